@@ -1,0 +1,112 @@
+#include "platform/Files.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/Log.h"
+
+namespace engine {
+
+namespace {
+struct State {
+  std::string folder = ".";
+  std::function<void()> sync;
+};
+State& S() {
+  static State s;
+  return s;
+}
+
+void MakeDirs(const std::string& path) {
+  std::string partial;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      if (!partial.empty()) ::mkdir(partial.c_str(), 0755);
+    }
+    if (i < path.size()) partial += path[i];
+  }
+}
+
+std::optional<std::string> ReadAll(const std::string& full) {
+  FILE* f = std::fopen(full.c_str(), "rb");
+  if (!f) return std::nullopt;
+  std::string out;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+  bool bad = std::ferror(f) != 0;
+  std::fclose(f);
+  if (bad) return std::nullopt;
+  return out;
+}
+
+bool WriteAll(const std::string& full, const void* data, size_t size) {
+  size_t slash = full.rfind('/');
+  if (slash != std::string::npos) MakeDirs(full.substr(0, slash));
+  std::string tmp = full + ".tmp";
+  FILE* f = std::fopen(tmp.c_str(), "wb");
+  if (!f) {
+    Log::Warning("Cannot write " + full + ": " + std::strerror(errno));
+    return false;
+  }
+  bool ok = std::fwrite(data, 1, size, f) == size;
+  ok = (std::fflush(f) == 0) && ok;
+  ok = (::fsync(::fileno(f)) == 0 || errno == EINVAL || errno == ENOSYS) && ok;
+  ok = (std::fclose(f) == 0) && ok;
+  if (!ok || std::rename(tmp.c_str(), full.c_str()) != 0) {
+    Log::Warning("Cannot write " + full + ": " + std::strerror(errno));
+    std::remove(tmp.c_str());
+    return false;
+  }
+  if (S().sync) S().sync();
+  return true;
+}
+}  // namespace
+
+void Files::SetDataFolder(std::string path) {
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  MakeDirs(path);
+  S().folder = std::move(path);
+}
+
+const std::string& Files::persistentDataPath() { return S().folder; }
+
+std::string Files::Resolve(std::string_view path) {
+  if (!path.empty() && path.front() == '/') return std::string(path);
+  return S().folder + "/" + std::string(path);
+}
+
+bool Files::Exists(std::string_view path) {
+  struct stat st;
+  return ::stat(Resolve(path).c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::optional<std::string> Files::ReadText(std::string_view path) { return ReadAll(Resolve(path)); }
+
+std::optional<std::vector<uint8_t>> Files::ReadBytes(std::string_view path) {
+  auto s = ReadAll(Resolve(path));
+  if (!s) return std::nullopt;
+  return std::vector<uint8_t>(s->begin(), s->end());
+}
+
+bool Files::WriteText(std::string_view path, std::string_view text) {
+  return WriteAll(Resolve(path), text.data(), text.size());
+}
+
+bool Files::WriteBytes(std::string_view path, const std::vector<uint8_t>& bytes) {
+  return WriteAll(Resolve(path), bytes.data(), bytes.size());
+}
+
+bool Files::Delete(std::string_view path) {
+  bool ok = std::remove(Resolve(path).c_str()) == 0;
+  if (ok && S().sync) S().sync();
+  return ok;
+}
+
+void Files::SetSyncHook(std::function<void()> hook) { S().sync = std::move(hook); }
+
+}  // namespace engine

@@ -1,0 +1,39 @@
+// Files: the persistent data folder and whole-file reads and writes.
+//
+// The data folder is where prefs, save data and downloaded caches live. Backends choose it at
+// start-up (desktop: $JIGSAW_DATA_DIR, else $XDG_DATA_HOME/jigsaw, else ~/.local/share/jigsaw;
+// web: an IndexedDB-backed mount; tests: a temporary folder) with SetDataFolder().
+//
+// Paths given to these functions are relative to the data folder unless absolute. Writes are
+// atomic: the bytes go to a temporary file beside the target, are flushed, and the temporary is
+// renamed over the target, so a crash leaves the old or the new content, never a torn file.
+// Reads return nothing (std::nullopt) when the file is missing or unreadable.
+// After every successful write the sync hook runs (the web backend persists the mount there).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+namespace Files {
+void SetDataFolder(std::string path);  // created if missing
+const std::string& persistentDataPath();
+// Joins a path relative to the data folder; absolute paths are returned unchanged.
+std::string Resolve(std::string_view path);
+
+bool Exists(std::string_view path);
+std::optional<std::string> ReadText(std::string_view path);
+std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path);
+bool WriteText(std::string_view path, std::string_view text);
+bool WriteBytes(std::string_view path, const std::vector<uint8_t>& bytes);
+bool Delete(std::string_view path);
+
+void SetSyncHook(std::function<void()> hook);
+}  // namespace Files
+
+}  // namespace engine

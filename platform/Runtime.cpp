@@ -1,0 +1,318 @@
+#include "platform/Runtime.h"
+
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/MainThread.h"
+#include "platform/MessageBus.h"
+#include "platform/Scene.h"
+#include "platform/Time.h"
+
+namespace engine {
+
+bool RunSceneBuilder(int index);  // Scene.cpp
+
+Runtime& Runtime::Get() {
+  static Runtime r;
+  return r;
+}
+
+namespace {
+// A component's callback failing must not take the frame down with it.
+template <class F>
+void Guarded(Component* c, const char* what, F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Log::Warning(std::string(what) + " of " + c->name() + " failed: " + e.what());
+  }
+}
+}  // namespace
+
+GameObject* Runtime::CreateObject(std::string name) {
+  auto go = std::unique_ptr<GameObject>(new GameObject(std::move(name)));
+  GameObject* raw = go.get();
+  owned_.push_back(std::move(go));
+  objectList_.push_back(raw);
+  if (building_) builtDuringLoad_.push_back(raw);
+  return raw;
+}
+
+void Runtime::Attached(Component* c) {
+  components_.push_back(c);
+  if (building_) return;  // woken when the builder returns
+  Wake(c);
+}
+
+void Runtime::Wake(Component* c) {
+  GameObject& go = c->gameObject();
+  if (c->destroyed_ || go.markedForDestruction() || !go.activeInHierarchy()) return;
+  if (!c->awoken_) {
+    c->awoken_ = true;
+    Guarded(c, "Awake", [&] { c->Awake(); });
+    // Awake may have destroyed or deactivated the object (a second keeper does so).
+    if (c->destroyed_ || go.markedForDestruction() || !go.activeInHierarchy()) return;
+  }
+  if (c->enabled_ && !c->enabledCalled_) {
+    c->enabledCalled_ = true;
+    Guarded(c, "OnEnable", [&] { c->OnEnable(); });
+  }
+  if (!c->started_ && c->enabled_) pendingStart_.emplace_back(c);
+}
+
+void Runtime::Sleep(Component* c) {
+  if (!c->enabledCalled_) return;
+  c->enabledCalled_ = false;
+  Guarded(c, "OnDisable", [&] { c->OnDisable(); });
+}
+
+void Runtime::ActivityChanged(GameObject& root) {
+  // Walk the subtree in order; each component follows its object's new activity.
+  std::vector<GameObject*> order;
+  std::vector<GameObject*> stack{&root};
+  while (!stack.empty()) {
+    GameObject* go = stack.back();
+    stack.pop_back();
+    order.push_back(go);
+    const auto& kids = go->transform().children();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) stack.push_back(&(*it)->gameObject());
+  }
+  for (GameObject* go : order) {
+    bool active = go->activeInHierarchy();
+    // Copy: callbacks may add components.
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) {
+      if (active) {
+        if (!building_) Wake(c);
+      } else {
+        Sleep(c);
+        c->StopAllCoroutines();
+      }
+    }
+  }
+}
+
+void Runtime::EnabledChanged(Component* c) {
+  if (building_) return;
+  if (c->enabled_) Wake(c);
+  else Sleep(c);
+}
+
+void Runtime::DestroyObject(GameObject* go) {
+  if (go->dying_) return;
+  std::vector<GameObject*> stack{go};
+  while (!stack.empty()) {
+    GameObject* g = stack.back();
+    stack.pop_back();
+    g->dying_ = true;
+    for (auto& c : g->components_) {
+      Sleep(c.get());
+      c->StopAllCoroutines();
+    }
+    for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
+  }
+  sweepNeeded_ = true;
+}
+
+void Runtime::DestroyComponent(Component* c) {
+  if (c->destroyed_) return;
+  Sleep(c);
+  c->StopAllCoroutines();
+  c->destroyed_ = true;
+  sweepNeeded_ = true;
+}
+
+void Runtime::RunStarts() {
+  // Starts may create components that also need starting; take them in turn.
+  for (size_t i = 0; i < pendingStart_.size(); ++i) {
+    Component* c = pendingStart_[i].get();
+    if (!c || c->started_ || !c->isActiveAndEnabled()) continue;
+    c->started_ = true;
+    Guarded(c, "Start", [&] { c->Start(); });
+  }
+  // Keep the ones that could not start yet (disabled again before their first frame).
+  std::vector<Ref<Component>> keep;
+  for (auto& r : pendingStart_) {
+    Component* c = r.get();
+    if (c && !c->started_ && !c->destroyed_) keep.push_back(r);
+  }
+  pendingStart_.swap(keep);
+}
+
+void Runtime::RunRoutines() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->routines_.empty() || c->destroyed_ || c->gameObject().markedForDestruction()) continue;
+    if (!c->gameObject().activeInHierarchy()) continue;
+    c->steppingRoutines_ = true;
+    size_t count = c->routines_.size();  // routines started now first run next frame
+    for (size_t k = 0; k < count && k < c->routines_.size(); ++k) {
+      Routine* r = c->routines_[k].second.get();
+      if (r->done()) continue;
+      r->Step();
+    }
+    c->steppingRoutines_ = false;
+    auto& list = c->routines_;
+    for (int id : c->stopRequests_) {
+      if (id == 0) list.clear();
+      else list.erase(std::remove_if(list.begin(), list.end(), [id](auto& p) { return p.first == id; }), list.end());
+    }
+    c->stopRequests_.clear();
+    list.erase(std::remove_if(list.begin(), list.end(), [](auto& p) { return p.second->done(); }), list.end());
+  }
+}
+
+void Runtime::FreeObject(GameObject* go) {
+  for (auto& c : go->components_) {
+    Component* comp = c.get();
+    if (!comp->destroyed_) {
+      comp->destroyed_ = true;
+      if (comp->awoken_) Guarded(comp, "OnDestroy", [&] { comp->OnDestroy(); });
+    }
+  }
+}
+
+void Runtime::Sweep() {
+  if (!sweepNeeded_) return;
+  sweepNeeded_ = false;
+  // OnDestroy first for everything that goes, then free memory, children before parents.
+  for (GameObject* go : objectList_)
+    if (go->dying_) FreeObject(go);
+  // Components destroyed on their own.
+  for (GameObject* go : objectList_) {
+    if (go->dying_) continue;
+    for (size_t i = 0; i < go->components_.size();) {
+      Component* c = go->components_[i].get();
+      if (c->destroyed_) {
+        if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+        components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
+        c->MarkFreed();
+        go->components_.erase(go->components_.begin() + i);
+        go->cloners_.erase(go->cloners_.begin() + i);
+      } else {
+        ++i;
+      }
+    }
+  }
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [](Component* c) { return c->gameObject().dying_; }),
+                    components_.end());
+  for (GameObject* go : objectList_) {
+    if (!go->dying_) continue;
+    for (auto& c : go->components_) c->MarkFreed();
+    go->MarkFreed();
+  }
+  // Detach dying objects from surviving parents, then free them.
+  for (GameObject* go : objectList_) {
+    if (!go->dying_) continue;
+    Transform* p = go->transform().parent();
+    if (p && !p->gameObject().dying_) go->transform().DetachFromParent();
+  }
+  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), [](GameObject* g) { return g->dying_; }),
+                    objectList_.end());
+  // Free children before parents so no transform points at freed memory.
+  std::vector<std::unique_ptr<GameObject>> dead;
+  for (auto& up : owned_)
+    if (up->dying_) dead.push_back(std::move(up));
+  owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
+  auto depth = [](GameObject* g) {
+    int d = 0;
+    for (Transform* t = g->transform().parent(); t; t = t->parent()) ++d;
+    return d;
+  };
+  std::stable_sort(dead.begin(), dead.end(), [&](auto& a, auto& b) { return depth(a.get()) > depth(b.get()); });
+  for (auto& g : dead) {
+    for (Transform* c : g->transform().children()) c->parent_ = nullptr;
+    g->transform().children_.clear();
+    g->transform().DetachFromParent();
+    g.reset();
+  }
+  pendingStart_.erase(std::remove_if(pendingStart_.begin(), pendingStart_.end(), [](auto& r) { return !r; }),
+                      pendingStart_.end());
+}
+
+void Runtime::LoadSceneNow(int buildIndex) {
+  // Everything that is not kept goes first.
+  for (GameObject* go : objectList_) {
+    if (go->transform().parent() == nullptr && !go->keep_) DestroyObject(go);
+  }
+  sweepNeeded_ = true;
+  Sweep();
+  activeScene_ = buildIndex;
+  building_ = true;
+  builtDuringLoad_.clear();
+  try {
+    RunSceneBuilder(buildIndex);
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("Building scene ") + std::to_string(buildIndex) + " failed: " + e.what());
+  }
+  building_ = false;
+  // Awake and OnEnable for every component of the new scene, in creation order; Start comes
+  // with the next frame, after all of them.
+  std::vector<GameObject*> built;
+  built.swap(builtDuringLoad_);
+  for (GameObject* go : built) {
+    if (go->dying_) continue;
+    std::vector<Component*> comps;
+    for (auto& c : go->components_) comps.push_back(c.get());
+    for (Component* c : comps) Wake(c);
+  }
+}
+
+void Runtime::Frame(double realDeltaSeconds) {
+  Time::BeginFrame(realDeltaSeconds);
+  InputFeed::BeginFrame();
+  MainThread::Drain();
+  for (auto& h : afterQueueHooks) h();
+  for (auto& h : inputHooks) h();
+  RunStarts();
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "Update", [&] { c->Update(); });
+  }
+  RunRoutines();
+  for (auto& h : afterRoutineHooks) h();
+  n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
+  }
+  Sweep();
+  if (pendingLoad_ >= 0) {
+    int index = pendingLoad_;
+    pendingLoad_ = -1;
+    LoadSceneNow(index);
+  }
+}
+
+void Runtime::Quit() {
+  size_t n = components_.size();
+  for (size_t i = 0; i < n; ++i) {
+    Component* c = components_[i];
+    if (c->isActiveAndEnabled()) Guarded(c, "OnApplicationQuit", [&] { c->OnApplicationQuit(); });
+  }
+}
+
+void Runtime::Reset() {
+  for (GameObject* go : objectList_)
+    if (go->transform().parent() == nullptr) DestroyObject(go);
+  sweepNeeded_ = true;
+  Sweep();
+  pendingStart_.clear();
+  pendingLoad_ = -1;
+  activeScene_ = -1;
+  building_ = false;
+  for (auto& h : resetHooks) h();
+  Time::Reset();
+  InputFeed::Reset();
+  MainThread::Reset();
+  MessageBus::Reset();
+}
+
+}  // namespace engine

@@ -1,0 +1,60 @@
+// World: the headless engine as tests and command-line tools drive it.
+//
+//   engine::World world;                      // fresh engine state, temp data folder, 1280×720
+//   GameObject* go = GameObject::Create("x");
+//   auto* c = go->AddComponent<MyComponent>();
+//   world.Step();                             // one frame of 1/30 s on the virtual clock
+//   world.Tap(640, 360);                      // mouse press and release, one frame each
+//
+// A World resets the engine when it is made and when it goes, so tests never see each other's
+// objects, listeners, clock or input. Only one World may live at a time.
+//
+// Coordinates are screen pixels with (0, 0) at the bottom-left, as Input reports them.
+#pragma once
+
+#include <string>
+
+#include "platform/Input.h"
+#include "platform/Math.h"
+
+namespace engine {
+
+class World {
+ public:
+  explicit World(int screenWidth = 1280, int screenHeight = 720);
+  ~World();
+  World(const World&) = delete;
+  World& operator=(const World&) = delete;
+
+  // Frames on the virtual clock.
+  void Step(int frames = 1);
+  void StepSeconds(float seconds);  // whole frames of frameTime() until at least `seconds` passed
+  float frameTime() const { return frameTime_; }
+  void set_frameTime(float seconds) { frameTime_ = seconds; }
+  // Loads a scene by build index at once (as at start-up).
+  void LoadScene(int buildIndex);
+  void Quit();
+
+  // Mouse (each call only queues the event; it takes effect with the next Step).
+  void MouseMove(Vector2 p);
+  void MouseDown(Vector2 p, int button = 0);
+  void MouseUp(Vector2 p, int button = 0);
+  // Press at p, step, release, step.
+  void Tap(Vector2 p);
+  // Press at `from`, move in `steps` frames to `to`, release there; one frame per step.
+  void Drag(Vector2 from, Vector2 to, int steps = 5);
+  // Touches.
+  void TouchDown(int id, Vector2 p);
+  void TouchMove(int id, Vector2 p);
+  void TouchUp(int id, Vector2 p);
+  // Key down in one frame, up in the next.
+  void PressKey(KeyCode key);
+
+  const std::string& dataFolder() const { return dataFolder_; }
+
+ private:
+  float frameTime_ = 1.0f / 30.0f;
+  std::string dataFolder_;
+};
+
+}  // namespace engine
