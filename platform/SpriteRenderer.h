@@ -1,0 +1,40 @@
+// SpriteRenderer: draws a sprite at its object's transform.
+//
+// Drawing order (see SoftwareRenderer): lower sortingOrder first; within one sorting order, far
+// to near, i.e. larger world z first (a smaller z is nearer the viewer, so it is drawn on top);
+// ties keep creation order. Each pixel is the sprite's texel × material colour × color.
+//
+// material(): the renderer's material. Unity-style, sharedMaterial() is the same pointer;
+// set_material() replaces it for this renderer only. Colour tint is `color` (default white).
+//
+// bounds(): the world axis-aligned box of the sprite's quad after the full transform, tilt
+// about x and y included (so a tilted sprite has depth); an inactive object or a renderer without
+// a sprite has a zero-size box at the object's position.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Math.h"
+#include "platform/Sprite.h"
+
+namespace engine {
+
+class SpriteRenderer : public Component {
+ public:
+  SpritePtr sprite;
+  Color color = Color::white();
+  int sortingOrder = 0;
+
+  const MaterialPtr& material() const { return material_; }
+  const MaterialPtr& sharedMaterial() const { return material_; }
+  void set_material(MaterialPtr m) { material_ = m ? std::move(m) : Material::Default(); }
+
+  Bounds bounds() const;
+  // The sprite quad's four world corners: local (min.x, min.y), (max.x, min.y), (min.x, max.y), (max.x, max.y).
+  void WorldCorners(Vector3 out[4]) const;
+
+ private:
+  MaterialPtr material_ = Material::Default();
+};
+
+}  // namespace engine
