@@ -1,0 +1,39 @@
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/GameObject.h"
+#include "platform/MainThread.h"
+#include "platform/headless/World.h"
+
+using namespace engine;
+
+namespace {
+
+std::vector<int> g_order;
+
+struct Recorder : Component {
+  void Update() override { g_order.push_back(-1); }
+};
+
+TEST(MainThreadTest, PostedWorkRunsNextFrameInOrderBeforeUpdates) {
+  World world;
+  g_order.clear();
+  GameObject::Create("r")->AddComponent<Recorder>();
+  world.Step();
+  g_order.clear();
+  std::thread worker([] {
+    for (int i = 0; i < 3; ++i) MainThread::Post([i] { g_order.push_back(i); });
+  });
+  worker.join();
+  MainThread::Post([] { MainThread::Post([] { g_order.push_back(99); }); });  // lands a frame later
+  EXPECT_TRUE(g_order.empty());
+  world.Step();
+  EXPECT_EQ(g_order, (std::vector<int>{0, 1, 2, -1}));
+  world.Step();
+  EXPECT_EQ(g_order, (std::vector<int>{0, 1, 2, -1, 99, -1}));
+}
+
+}  // namespace

@@ -1,0 +1,67 @@
+#include <gtest/gtest.h>
+
+#include "platform/GameObject.h"
+#include "platform/Time.h"
+#include "platform/Tween.h"
+#include "platform/headless/World.h"
+
+using namespace engine;
+
+TEST(TweenTest, MoveLocalXArrivesAfterDurationAndCompletesOnce) {
+  World world;
+  GameObject* go = GameObject::Create("menu");
+  int done = 0;
+  Tween::MoveLocalX(go->transform(), 10.0f, 0.5f, [&] { ++done; });
+  world.Step(7);  // 0.233 s
+  float mid = go->transform().localPosition().x;
+  EXPECT_GT(mid, 0.0f);
+  EXPECT_LT(mid, 10.0f);
+  world.Step(9);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().x, 10.0f);
+  EXPECT_EQ(done, 1);
+  EXPECT_EQ(Tween::activeCount(), 0);
+}
+
+TEST(TweenTest, PausedGameFreezesTweens) {
+  World world;
+  GameObject* go = GameObject::Create("menu");
+  Tween::MoveLocalX(go->transform(), 10.0f, 0.5f);
+  Time::set_timeScale(0);
+  world.Step(30);
+  EXPECT_FLOAT_EQ(go->transform().localPosition().x, 0.0f);
+}
+
+TEST(TweenTest, ShakeEndsWhereItStartedAndMovesOnlyAlongStrength) {
+  World world;
+  GameObject* go = GameObject::Create("panel");
+  go->transform().set_localPosition({3, 4, 0});
+  bool moved = false, closed = false;
+  Tween::ShakePosition(go->transform(), 0.5f, {1, 0, 0}, 100, [&] { closed = true; });
+  for (int i = 0; i < 20; ++i) {
+    world.Step();
+    Vector3 p = go->transform().localPosition();
+    EXPECT_FLOAT_EQ(p.y, 4.0f);
+    if (p.x != 3.0f) moved = true;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_TRUE(closed);
+  EXPECT_TRUE(go->transform().localPosition().ExactlyEqual({3, 4, 0}));
+}
+
+TEST(TweenTest, DestroyedTargetDropsTheTweenSilently) {
+  World world;
+  GameObject* go = GameObject::Create("menu");
+  bool done = false;
+  Tween::MoveLocalX(go->transform(), 10.0f, 0.5f, [&] { done = true; });
+  GameObject::Destroy(go);
+  world.Step(30);
+  EXPECT_FALSE(done);
+  EXPECT_EQ(Tween::activeCount(), 0);
+}
+
+TEST(TweenTest, ScaleXAtOnce) {
+  World world;
+  GameObject* go = GameObject::Create("arrow");
+  Tween::ScaleX(go->transform(), -1.0f);
+  EXPECT_FLOAT_EQ(go->transform().localScale().x, -1.0f);
+}

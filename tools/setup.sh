@@ -1,0 +1,30 @@
+#!/usr/bin/env bash
+# Installs what the game needs to build, test and play on Debian 12. Safe to run again: only
+# missing packages are installed. Uses sudo only when not root.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config git
+  libgtest-dev libbenchmark-dev
+  libsdl2-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libcpp-httplib-dev
+  emscripten nodejs npm
+  fonts-sil-andika
+  xvfb xdotool xauth
+  chromium
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]})); then
+  echo "setup: installing ${missing[*]}"
+  sudo=""
+  if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get update -qq
+  $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
