@@ -5,7 +5,11 @@
 // Files.h), so a killed app loses nothing; Save() writes again and is what "flush" means.
 // A torn or corrupt file is reported as a warning and treated as empty; the game goes on.
 //
-// Getters return the default when the key is absent or holds another kind of value.
+// Getters return the default when the key is absent or holds another kind of value (a value keeps
+// the kind it was set with; setting another kind replaces it). Floats come back bit for bit.
+// Keys and texts are any UTF-8 strings; bytes that are not UTF-8 are stored as U+FFFD (with a
+// warning). The values belong to the current data folder: after Files::SetDataFolder the next
+// call reads the new folder's file. Main thread only.
 #pragma once
 
 #include <string>

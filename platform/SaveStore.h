@@ -1,7 +1,8 @@
 // SaveStore: the game's save data, integer values by key.
 //
 // Kept apart from Prefs in its own file ("savedata.json") in the data folder, written atomically
-// on every Save; a torn or corrupt file is reported as a warning and treated as empty.
+// on every Save; a torn or corrupt file is reported as a warning and treated as empty. Like Prefs
+// it follows the current data folder and is for the main thread only.
 #pragma once
 
 #include <string_view>

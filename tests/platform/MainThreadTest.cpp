@@ -24,10 +24,15 @@ TEST(MainThreadTest, PostedWorkRunsNextFrameInOrderBeforeUpdates) {
   GameObject::Create("r")->AddComponent<Recorder>();
   world.Step();
   g_order.clear();
-  std::thread worker([] {
+  auto postThree = [] {
     for (int i = 0; i < 3; ++i) MainThread::Post([i] { g_order.push_back(i); });
-  });
+  };
+#ifdef __EMSCRIPTEN__
+  postThree();  // the web build has no threads; the queue's order is what is checked
+#else
+  std::thread worker(postThree);
   worker.join();
+#endif
   MainThread::Post([] { MainThread::Post([] { g_order.push_back(99); }); });  // lands a frame later
   EXPECT_TRUE(g_order.empty());
   world.Step();

@@ -1,0 +1,290 @@
+#include "platform/desktop/DesktopApp.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <csignal>
+#include <string>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Mixer.h"
+#include "platform/Runtime.h"
+#include "platform/Screen.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/Time.h"
+
+namespace engine::desktop {
+
+namespace {
+
+volatile std::sig_atomic_t g_signalled = 0;
+bool g_closeRequested = false;
+
+void OnSignal(int) { g_signalled = 1; }
+
+struct Window {
+  SDL_Window* window = nullptr;
+  SDL_Renderer* renderer = nullptr;
+  SDL_Texture* texture = nullptr;
+  int texW = 0, texH = 0;
+  int drawW = 0, drawH = 0;  // framebuffer pixels
+  int winW = 0, winH = 0;    // window points (mouse coordinates)
+};
+
+void UpdateSizes(Window& w) {
+  SDL_GetWindowSize(w.window, &w.winW, &w.winH);
+  SDL_GetRendererOutputSize(w.renderer, &w.drawW, &w.drawH);
+  float dpi = 96.0f;
+  float ddpi = 0;
+  int display = SDL_GetWindowDisplayIndex(w.window);
+  if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
+  if (w.winW > 0 && w.drawW != w.winW) dpi = 96.0f * w.drawW / w.winW;
+  Screen::Set(w.drawW, w.drawH, dpi);
+}
+
+// Window points (y down) to screen pixels (y up).
+void ToScreen(const Window& w, float x, float y, float& sx, float& sy) {
+  float kx = w.winW > 0 ? static_cast<float>(w.drawW) / w.winW : 1.0f;
+  float ky = w.winH > 0 ? static_cast<float>(w.drawH) / w.winH : 1.0f;
+  sx = x * kx;
+  sy = static_cast<float>(w.drawH) - y * ky;
+}
+
+int MouseButtonIndex(Uint8 b) {
+  switch (b) {
+    case SDL_BUTTON_LEFT: return 0;
+    case SDL_BUTTON_RIGHT: return 1;
+    case SDL_BUTTON_MIDDLE: return 2;
+    default: return -1;
+  }
+}
+
+bool KeyOf(SDL_Keycode k, KeyCode& out) {
+  switch (k) {
+    case SDLK_ESCAPE: out = KeyCode::Escape; return true;
+    case SDLK_SPACE: out = KeyCode::Space; return true;
+    case SDLK_RETURN: case SDLK_KP_ENTER: out = KeyCode::Return; return true;
+    case SDLK_BACKSPACE: out = KeyCode::Backspace; return true;
+    case SDLK_F11: out = KeyCode::F11; return true;
+    default: return false;
+  }
+}
+
+// Returns false when the app should close.
+bool PumpEvents(Window& w, bool& quitStepDone) {
+  SDL_Event e;
+  bool keepRunning = true;
+  while (SDL_PollEvent(&e)) {
+    switch (e.type) {
+      case SDL_QUIT:
+        keepRunning = false;
+        break;
+      case SDL_APP_WILLENTERBACKGROUND:
+        Runtime::Get().Quit();
+        quitStepDone = true;
+        break;
+      case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes(w);
+        if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !quitStepDone) {
+          Runtime::Get().Quit();
+          quitStepDone = true;
+        }
+        if (e.window.event == SDL_WINDOWEVENT_RESTORED) quitStepDone = false;
+        break;
+      case SDL_MOUSEMOTION: {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        float x, y;
+        ToScreen(w, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
+        InputFeed::MouseMove(x, y);
+        break;
+      }
+      case SDL_MOUSEBUTTONDOWN:
+      case SDL_MOUSEBUTTONUP: {
+        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        int b = MouseButtonIndex(e.button.button);
+        if (b < 0) break;
+        float x, y;
+        ToScreen(w, static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+        InputFeed::MouseMove(x, y);
+        InputFeed::MouseButton(b, e.type == SDL_MOUSEBUTTONDOWN);
+        break;
+      }
+      case SDL_MOUSEWHEEL:
+        InputFeed::Scroll(static_cast<float>(e.wheel.y));
+        break;
+      case SDL_FINGERDOWN:
+      case SDL_FINGERMOTION:
+      case SDL_FINGERUP: {
+        // Finger positions are normalised to the window; ids are per device, so fold the device in.
+        float x = e.tfinger.x * w.drawW, y = static_cast<float>(w.drawH) - e.tfinger.y * w.drawH;
+        int id = static_cast<int>((e.tfinger.touchId * 31 + e.tfinger.fingerId) & 0x7fffffff);
+        if (e.type == SDL_FINGERDOWN) InputFeed::TouchDown(id, x, y);
+        else if (e.type == SDL_FINGERMOTION) InputFeed::TouchMove(id, x, y);
+        else InputFeed::TouchUp(id, x, y);
+        break;
+      }
+      case SDL_KEYDOWN:
+      case SDL_KEYUP: {
+        KeyCode k;
+        if (e.key.repeat || !KeyOf(e.key.keysym.sym, k)) break;
+        bool down = e.type == SDL_KEYDOWN;
+        InputFeed::Key(k, down);
+        if (k == KeyCode::F11 && down) Screen::set_fullScreen(!Screen::fullScreen());
+        break;
+      }
+      case SDL_TEXTINPUT:
+        InputFeed::Text(e.text.text);
+        break;
+      default:
+        break;
+    }
+  }
+  return keepRunning;
+}
+
+void Present(Window& w, const Framebuffer& fb) {
+  if (fb.width() <= 0 || fb.height() <= 0) return;
+  if (!w.texture || w.texW != fb.width() || w.texH != fb.height()) {
+    if (w.texture) SDL_DestroyTexture(w.texture);
+    w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
+    w.texW = fb.width();
+    w.texH = fb.height();
+  }
+  if (!w.texture) return;
+  SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
+  SDL_RenderClear(w.renderer);
+  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  SDL_RenderPresent(w.renderer);
+}
+
+struct Audio {
+  SDL_AudioDeviceID device = 0;
+  std::vector<float> buffer;
+  double owed = 0;  // frames to pull when there is no device
+};
+
+void OpenAudio(Audio& a) {
+  SDL_AudioSpec want{}, have{};
+  want.freq = Mixer::sampleRate;
+  want.format = AUDIO_F32SYS;
+  want.channels = Mixer::channels;
+  want.samples = 1024;
+  a.device = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+  if (!a.device) {
+    Log::Warning(std::string("No audio device (") + SDL_GetError() + "); the game plays on silently");
+    return;
+  }
+  SDL_PauseAudioDevice(a.device, 0);
+}
+
+void FeedAudio(Audio& a, double realStep) {
+  int frames = 0;
+  if (a.device) {
+    const int target = Mixer::sampleRate * 80 / 1000;
+    int queued = static_cast<int>(SDL_GetQueuedAudioSize(a.device) / (sizeof(float) * Mixer::channels));
+    frames = std::max(0, target - queued);
+  } else {
+    a.owed += realStep * Mixer::sampleRate;
+    frames = static_cast<int>(a.owed);
+    a.owed -= frames;
+  }
+  if (frames <= 0) return;
+  a.buffer.resize(static_cast<size_t>(frames) * Mixer::channels);
+  Mixer::Get().Mix(a.buffer.data(), frames);
+  if (a.device) SDL_QueueAudio(a.device, a.buffer.data(), static_cast<Uint32>(a.buffer.size() * sizeof(float)));
+}
+
+}  // namespace
+
+void RequestClose() { g_closeRequested = true; }
+
+int Run(const Options& options) {
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // the engine maps the first touch itself
+  if (options.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
+  SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
+  if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
+    Log::Warning(std::string("Cannot open a window: ") + SDL_GetError());
+    return 1;
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    Log::Warning(std::string("No audio (") + SDL_GetError() + "); the game plays on silently");
+
+  Window w;
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
+  w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
+                              options.height, flags);
+  if (!w.window) {
+    Log::Warning(std::string("Cannot open a window: ") + SDL_GetError());
+    SDL_Quit();
+    return 1;
+  }
+  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+  if (!w.renderer) {
+    Log::Warning(std::string("Cannot draw into the window: ") + SDL_GetError());
+    SDL_DestroyWindow(w.window);
+    SDL_Quit();
+    return 1;
+  }
+  SDL_SetWindowMinimumSize(w.window, 480, 270);
+  UpdateSizes(w);
+  Screen::set_fullScreen(options.fullscreen);
+  SDL_StartTextInput();
+
+  Audio audio;
+  if (SDL_WasInit(SDL_INIT_AUDIO)) OpenAudio(audio);
+
+  std::signal(SIGINT, OnSignal);
+  std::signal(SIGTERM, OnSignal);
+
+  SoftwareRenderer renderer;
+  Framebuffer fb;
+  bool fullscreen = options.fullscreen;
+  bool quitStepDone = false;
+  Uint64 freq = SDL_GetPerformanceFrequency();
+  Uint64 last = SDL_GetPerformanceCounter();
+  double step = 0;
+  for (;;) {
+    bool running = PumpEvents(w, quitStepDone) && !g_signalled && !g_closeRequested;
+    if (!running) break;
+    if (Screen::fullScreen() != fullscreen) {
+      fullscreen = Screen::fullScreen();
+      SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      UpdateSizes(w);
+    }
+    Runtime::Get().Frame(step);
+    if (options.afterFrame) options.afterFrame();
+    renderer.Render(fb);
+    Present(w, fb);
+    FeedAudio(audio, step);
+
+    // Pace to the target frame rate; without one, present as fast as the display takes it.
+    int fps = Application::targetFrameRate();
+    Uint64 now = SDL_GetPerformanceCounter();
+    if (fps > 0) {
+      double budget = 1.0 / fps, spent = static_cast<double>(now - last) / freq;
+      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    } else {
+      double spent = static_cast<double>(now - last) / freq;
+      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000.0));
+      now = SDL_GetPerformanceCounter();
+    }
+    step = static_cast<double>(now - last) / freq;
+    last = now;
+  }
+
+  if (!quitStepDone) Runtime::Get().Quit();
+  if (audio.device) SDL_CloseAudioDevice(audio.device);
+  if (w.texture) SDL_DestroyTexture(w.texture);
+  SDL_DestroyRenderer(w.renderer);
+  SDL_DestroyWindow(w.window);
+  SDL_Quit();
+  return 0;
+}
+
+}  // namespace engine::desktop

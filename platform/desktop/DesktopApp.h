@@ -1,0 +1,41 @@
+// DesktopApp: the desktop backend. Opens a resizable, HiDPI-aware SDL2 window and runs the
+// engine's frame in a loop until the window closes.
+//
+// Each pass of the loop:
+//   1. SDL events become engine input (InputFeed): mouse buttons and position, touches (finger
+//      id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed text;
+//      the window's drawable size becomes the Screen size;
+//   2. Runtime::Frame(real step) runs the game;
+//   3. the software renderer draws into the framebuffer, which is uploaded to a streaming
+//      texture and presented;
+//   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
+//      the game plays on silently: the mixer is still pulled in real time so voices end);
+//   5. the loop sleeps to hold Application::targetFrameRate (or follows vsync when it is -1).
+// Closing the window, SIGINT/SIGTERM, the window being minimised and the system sending the app
+// to the background all run the quit step (Runtime::Quit) so the game saves; closing then ends
+// the loop.
+//
+// Options.mouseAsTouch turns mouse input into touch events (SDL's mouse-to-touch hint), so tests
+// under Xvfb can drive the touch code with xdotool.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine::desktop {
+
+struct Options {
+  int width = 1280, height = 720;  // window size in screen points
+  bool fullscreen = false;
+  std::string title = "Jigsaw";
+  bool mouseAsTouch = false;
+  // Called once per frame after Frame() and before presenting (tests, screenshots).
+  std::function<void()> afterFrame;
+};
+
+// Runs until the window is closed; returns the process exit code.
+int Run(const Options& options);
+// Asks the loop to end after the current frame (runs the quit step first).
+void RequestClose();
+
+}  // namespace engine::desktop
