@@ -9,6 +9,9 @@
 #include "platform/Files.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
+#ifndef __EMSCRIPTEN__
+#include "platform/native/CurlTransport.h"
+#endif
 
 namespace engine {
 
@@ -35,6 +38,9 @@ World::World(int w, int h) {
   Screen::Set(w, h);
   dataFolder_ = MakeTempFolder();
   Files::SetDataFolder(dataFolder_);
+#ifndef __EMSCRIPTEN__
+  InstallCurlTransport();
+#endif
 }
 
 World::~World() {

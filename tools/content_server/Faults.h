@@ -1,0 +1,62 @@
+// Fault rules of the content server: what to do wrong, chosen per request path.
+//
+// A rule is PATH=FAULT. PATH is an exact request path ("/slow.json") or a prefix ending in '*'
+// ("/pictures/*"); an exact path wins over prefixes, a longer prefix over a shorter one. FAULT is
+// one or more of these, joined by commas:
+//
+//   delay:MS         wait MS milliseconds before answering
+//   status:CODE      answer CODE with a short text body instead of the file (the file need not exist)
+//   truncate:N       announce the whole file's Content-Length, send N body bytes, close the connection
+//   drip:MS[:BYTES]  send the body BYTES (default 64) at a time, waiting MS between pieces
+//   chunked          send the body without Content-Length, in chunks
+//   redirect:URL     answer 302 with Location URL
+//
+// For example "delay:500,drip:50:16". Rules may also come from a JSON file: an object of
+// PATH: FAULT strings.
+#pragma once
+
+#include <cstddef>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace content_server {
+
+struct Fault {
+  int delayMs = 0;
+  int status = 0;                 // 0: serve the file
+  long long truncateAt = -1;      // -1: send the whole body
+  int dripMs = 0;                 // 0: send at full speed
+  size_t dripBytes = 64;
+  bool chunked = false;
+  std::string redirect;
+  std::string text;               // as written, for the log
+};
+
+// Parses FAULT; on failure returns nothing and says why in `error`.
+std::optional<Fault> ParseFault(const std::string& text, std::string& error);
+// Parses PATH=FAULT.
+bool ParseRule(const std::string& rule, std::string& path, Fault& fault, std::string& error);
+
+// The rules in force. Requests read them from many threads while the control endpoint may
+// replace them.
+class FaultTable {
+ public:
+  void Set(const std::string& path, Fault fault);
+  void Clear();
+  std::optional<Fault> Find(const std::string& path) const;
+  // One PATH=FAULT per line.
+  std::string Describe() const;
+  // Reads rules from a JSON object of PATH: FAULT; false with `error` on a bad file.
+  bool LoadJson(const std::string& text, std::string& error);
+  // Replaces every rule by the PATH=FAULT lines of `text` (blank lines and # comments skipped).
+  bool ReplaceFromLines(const std::string& text, std::string& error);
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, Fault> rules_;  // key as written, with the '*' of prefixes
+};
+
+}  // namespace content_server

@@ -1,0 +1,315 @@
+// content_server: serves a folder over HTTP, for play on one machine and for tests, with faults
+// injected on request.
+//
+//   content_server [options] FOLDER
+//     --host ADDR         address to bind (default 127.0.0.1; 0.0.0.0 serves the LAN)
+//     --port N            port (default 8080; 0 picks a free one)
+//     --fault PATH=FAULT  a fault rule, repeatable; see Faults.h ("/slow.json=delay:2000")
+//     --faults FILE       fault rules from a JSON object of "PATH": "FAULT"
+//     --control           enables /__faults: GET lists the rules, POST replaces them all by the
+//                         body's PATH=FAULT lines (an empty body clears them). Anyone who can
+//                         reach the port can change them: for tests on loopback only
+//     --watch-stdin       exits when standard input closes, so a test's server never outlives it
+//
+// The first line on standard output is "listening on http://HOST:PORT" (with the port really
+// bound). Every request is logged as one line on standard error:
+//   ADDR METHOD TARGET STATUS BYTES [FAULT]
+// Only GET and HEAD are served. No folder listings; paths outside FOLDER are refused (SafePath.h).
+#include <httplib.h>
+#include <pthread.h>
+#include <sys/socket.h>
+#include <signal.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <mutex>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "Faults.h"
+#include "SafePath.h"
+
+namespace cs = content_server;
+
+namespace {
+
+std::mutex g_logMutex;
+
+// A request line may carry any byte; the log shows only printable ASCII of it.
+std::string Printable(const std::string& s) {
+  std::string out = s;
+  for (char& c : out)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) >= 0x7f) c = '?';
+  return out;
+}
+
+void LogRequest(const httplib::Request& req, int status, size_t bytes, const cs::Fault* fault) {
+  std::string method = Printable(req.method), target = Printable(req.target);
+  std::lock_guard<std::mutex> lock(g_logMutex);
+  std::fprintf(stderr, "%s %s %s %d %zu%s%s\n", req.remote_addr.c_str(), method.c_str(), target.c_str(), status,
+               bytes, fault ? " " : "", fault ? fault->text.c_str() : "");
+  std::fflush(stderr);
+}
+
+bool ReadFile(const std::string& path, std::string& out) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  std::ostringstream ss;
+  ss << in.rdbuf();
+  out = ss.str();
+  return !in.bad();
+}
+
+// Sends `data` as the body, shaped by the fault: cut short, dripped, chunked.
+void SendBody(httplib::Response& res, std::shared_ptr<std::string> data, const std::string& type, const cs::Fault& f) {
+  size_t total = data->size();
+  size_t limit = f.truncateAt >= 0 ? std::min<size_t>(static_cast<size_t>(f.truncateAt), total) : total;
+  bool cut = limit < total;
+  if (!cut && !f.chunked && f.dripMs == 0) {
+    res.set_content(*data, type.c_str());
+    return;
+  }
+  const int dripMs = f.dripMs;
+  const size_t piece = dripMs > 0 ? f.dripBytes : 65536;
+  // Returning false makes the server drop the connection, which is how a body is cut short.
+  auto next = [data, limit, dripMs, piece](size_t offset, httplib::DataSink& sink) {
+    if (offset > 0 && dripMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(dripMs));
+    size_t n = std::min(piece, limit - offset);
+    return sink.write(data->data() + offset, n);
+  };
+  if (f.chunked) {
+    res.set_chunked_content_provider(type, [next, limit, cut](size_t offset, httplib::DataSink& sink) {
+      if (offset >= limit) {
+        if (cut) return false;
+        sink.done();
+        return true;
+      }
+      return next(offset, sink);
+    });
+  } else {
+    res.set_content_provider(total, type, [next, limit](size_t offset, size_t, httplib::DataSink& sink) {
+      if (offset >= limit) return false;
+      return next(offset, sink);
+    });
+  }
+}
+
+void Usage() {
+  std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
+               "                      [--control] [--watch-stdin] FOLDER\n"
+               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL\n";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string host = "127.0.0.1";
+  int port = 8080;
+  std::string folder;
+  bool control = false;
+  bool watchStdin = false;
+  cs::FaultTable faults;
+
+  for (int i = 1; i < argc; ++i) {
+    std::string a = argv[i];
+    auto value = [&](const char* name) -> std::string {
+      if (i + 1 >= argc) {
+        std::cerr << "content_server: " << name << " needs a value\n";
+        std::exit(2);
+      }
+      return argv[++i];
+    };
+    std::string error;
+    if (a == "--host") {
+      host = value("--host");
+    } else if (a == "--port") {
+      std::string v = value("--port");
+      char* end = nullptr;
+      long p = std::strtol(v.c_str(), &end, 10);
+      if (v.empty() || *end || p < 0 || p > 65535) {
+        std::cerr << "content_server: bad port " << v << "\n";
+        return 2;
+      }
+      port = static_cast<int>(p);
+    } else if (a == "--fault") {
+      std::string path;
+      cs::Fault f;
+      if (!cs::ParseRule(value("--fault"), path, f, error)) {
+        std::cerr << "content_server: " << error << "\n";
+        return 2;
+      }
+      faults.Set(path, f);
+    } else if (a == "--faults") {
+      std::string file = value("--faults"), text;
+      if (!ReadFile(file, text) || !faults.LoadJson(text, error)) {
+        std::cerr << "content_server: " << file << ": " << (error.empty() ? "cannot read" : error) << "\n";
+        return 2;
+      }
+    } else if (a == "--control") {
+      control = true;
+    } else if (a == "--watch-stdin") {
+      watchStdin = true;
+    } else if (a == "--help" || a == "-h") {
+      Usage();
+      return 0;
+    } else if (!a.empty() && a[0] != '-' && folder.empty()) {
+      folder = a;
+    } else {
+      Usage();
+      return 2;
+    }
+  }
+  if (folder.empty()) {
+    Usage();
+    return 2;
+  }
+  std::error_code ec;
+  std::string root = std::filesystem::canonical(folder, ec).string();
+  if (ec || !std::filesystem::is_directory(root)) {
+    std::cerr << "content_server: " << folder << " is not a folder\n";
+    return 2;
+  }
+
+  // Signals are taken by one thread that stops the server; every other thread keeps them blocked.
+  ::signal(SIGPIPE, SIG_IGN);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  httplib::Server server;
+  // Delays and drips hold a thread each, and idle keep-alive connections too: many threads.
+  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  server.set_keep_alive_timeout(2);
+  server.set_payload_max_length(1 << 20);
+  server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Cache-Control", "no-cache"}});
+
+  if (control) {
+    server.Get("/__faults", [&](const httplib::Request& req, httplib::Response& res) {
+      std::string text = faults.Describe();
+      LogRequest(req, 200, text.size(), nullptr);
+      res.set_content(text, "text/plain");
+    });
+    server.Post("/__faults", [&](const httplib::Request& req, httplib::Response& res) {
+      std::string error;
+      bool ok = faults.ReplaceFromLines(req.body, error);
+      res.status = ok ? 200 : 400;
+      res.set_content(ok ? faults.Describe() : error + "\n", "text/plain");
+      LogRequest(req, res.status, res.body.size(), nullptr);
+    });
+  }
+
+  // Every target, newlines included (".*" alone would not match those).
+  server.Get(R"([\s\S]*)", [&](const httplib::Request& req, httplib::Response& res) {
+    std::string rawPath = req.target.substr(0, req.target.find_first_of("?#")), path;
+    if (!cs::PercentDecode(rawPath, path)) path = rawPath;
+    std::optional<cs::Fault> fault = faults.Find(path);
+    cs::Fault none;
+    const cs::Fault& f = fault ? *fault : none;
+    const cs::Fault* shown = fault ? &*fault : nullptr;
+
+    if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+    if (!f.redirect.empty()) {
+      res.set_redirect(f.redirect, 302);
+      LogRequest(req, 302, 0, shown);
+      return;
+    }
+    if (f.status != 0) {
+      res.status = f.status;
+      auto body = std::make_shared<std::string>(std::to_string(f.status) + " (injected fault)\n");
+      LogRequest(req, f.status, body->size(), shown);
+      SendBody(res, body, "text/plain", f);
+      return;
+    }
+    cs::ResolvedPath where = cs::ResolveTarget(root, req.target);
+    if (where.status != cs::PathStatus::Ok) {
+      int status = where.status == cs::PathStatus::Refused ? 403 : 404;
+      res.status = status;
+      res.set_content(status == 403 ? "403 Forbidden\n" : "404 Not Found\n", "text/plain");
+      LogRequest(req, status, res.body.size(), shown);
+      return;
+    }
+    auto data = std::make_shared<std::string>();
+    if (!ReadFile(where.file, *data)) {
+      res.status = 500;
+      res.set_content("500 Cannot read the file\n", "text/plain");
+      LogRequest(req, 500, res.body.size(), shown);
+      return;
+    }
+    LogRequest(req, 200, data->size(), shown);
+    SendBody(res, data, cs::ContentTypeFor(where.file), f);
+  });
+
+  // The library's own options share the port with any other process (SO_REUSEPORT), which would
+  // hide a second server on the same port; plain address reuse is enough. Its listen backlog of 5
+  // makes bursts of connections (a panel fetching 31 pictures) wait for SYN retries, so the
+  // socket is kept here and given a longer queue once bound.
+  // Everything else is refused, and logged like the rest.
+  auto refuse = [](const httplib::Request& req, httplib::Response& res) {
+    res.status = 405;
+    res.set_header("Allow", "GET, HEAD");
+    res.set_content("405 Method Not Allowed\n", "text/plain");
+    LogRequest(req, 405, res.body.size(), nullptr);
+  };
+  server.Post(R"([\s\S]*)", refuse);
+  server.Put(R"([\s\S]*)", refuse);
+  server.Patch(R"([\s\S]*)", refuse);
+  server.Delete(R"([\s\S]*)", refuse);
+  server.Options(R"([\s\S]*)", refuse);
+
+  int listenFd = -1;
+  server.set_socket_options([&listenFd](socket_t sock) {
+    int yes = 1;
+    ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    listenFd = sock;
+  });
+
+  int bound = port;
+  if (port == 0) {
+    bound = server.bind_to_any_port(host);
+  } else if (!server.bind_to_port(host, port)) {
+    bound = -1;
+  }
+  if (bound <= 0) {
+    std::cerr << "content_server: cannot listen on " << host << ":" << port << "\n";
+    return 1;
+  }
+  if (listenFd >= 0) ::listen(listenFd, 256);
+  std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
+  std::printf("listening on http://%s:%d\n", shownHost.c_str(), bound);
+  std::fflush(stdout);
+
+  // Stopping ends the process at once: a clean server shutdown would first wait out every idle
+  // keep-alive connection, and there is nothing to save.
+  auto quit = [] {
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::fflush(stderr);
+    std::_Exit(0);
+  };
+  std::thread([quit, stopSignals] {
+    int sig = 0;
+    sigwait(&stopSignals, &sig);
+    quit();
+  }).detach();
+  if (watchStdin) {
+    std::thread([quit] {
+      char buf[256];
+      while (::read(0, buf, sizeof buf) > 0) {
+      }
+      quit();
+    }).detach();
+  }
+
+  server.listen_after_bind();
+  std::cerr << "content_server: stopped listening\n";
+  return 1;
+}
