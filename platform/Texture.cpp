@@ -29,6 +29,7 @@ std::vector<Color> Texture::GetPixels(int x, int y, int w, int h) const {
   if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_)
     throw std::out_of_range("GetPixels block outside the texture");
   std::vector<Color> out(static_cast<size_t>(w) * h);
+  if (w == 0) return out;
   for (int j = 0; j < h; ++j) {
     const Rgba8* row = &at(x, y + j);
     Color* dst = &out[static_cast<size_t>(j) * w];
@@ -43,6 +44,7 @@ void Texture::SetPixels(int x, int y, int w, int h, const std::vector<Color>& pi
   if (x < 0 || y < 0 || w < 0 || h < 0 || x + w > width_ || y + h > height_)
     throw std::out_of_range("SetPixels block outside the texture");
   if (pixels.size() < static_cast<size_t>(w) * h) throw std::invalid_argument("SetPixels: too few pixels");
+  if (w == 0) return;
   for (int j = 0; j < h; ++j) {
     Rgba8* row = &at(x, y + j);
     const Color* src = &pixels[static_cast<size_t>(j) * w];
