@@ -1,0 +1,98 @@
+// PuzzleController: one jigsaw puzzle while it is played.
+//
+// A component on the puzzle object, whose direct children are the pieces (in the cutter's order,
+// row by row from the top-left). Prepare() makes one PuzzlePiece record per child — the child's
+// local position and rotation are its home — and works out the picture's outline. The game
+// controller then scatters it (DecomposePuzzle) or, under inverted rules, marks every piece as
+// moved without moving it (NonrandomPuzzle), and calls ProcessPuzzle once per frame with the
+// world pointer position, whether dragging is held and whether rotating is held.
+//
+// Two lists of piece indices drive play: `movedPieces` (away from their places) and
+// `piecesInMovement` (gliding). Both keep insertion order and accept duplicates. The puzzle is
+// assembled exactly when both exist and are empty, so the game learns of completion one frame
+// after the last glide ended.
+//
+// Per frame, ProcessPuzzle: glides the moving pieces (stopping at the first arrival), picks up the
+// first moved piece under the pointer while drag is held and nothing is held (so sliding a held
+// pointer onto a loose piece picks it up), makes the held piece follow the pointer, turns and
+// tilts it, and on release either sends it home (close enough, or inverted rules) or leaves it
+// where it was dropped (rescued to y = -5 when dropped too low).
+//
+// Placed pieces are saved as text: every index not on the moved list, in increasing order, each
+// followed by "|" (e.g. "0|2|").
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/Component.h"
+#include "platform/Material.h"
+#include "platform/Math.h"
+#include "play/PuzzlePiece.h"
+#include "play/PuzzleState.h"
+
+class PuzzleController : public engine::Component {
+ public:
+  // Settings.
+  bool decomposeToLeft = true;
+  bool decomposeToRight = true;
+  bool decomposeToTop = false;
+  bool decomposeToBottom = false;
+  engine::Vector2 decomposeDistance{5, 5};   // width (x) and depth (y) of the top and bottom zones
+  bool calculateDecomposeOffset = false;     // Prepare sets decomposeOffset = maxPieceSize / 2
+  engine::Vector2 decomposeOffset{1, 1};     // gap to the top/bottom zones (y); zones shift left by x/2
+  bool randomizeRotation = false;
+  float movementTime = 0.1f;                 // smoothing time of a glide, seconds
+  float rotationSpeed = 10;                  // × 10 degrees per second while rotate is held
+  float dragOffsetZ = 0;                     // how far a held piece is lifted toward the viewer
+  float dragTiltSpeed = 0;                   // 0: no tilt
+  float mobileDragOffsetY = 0.5f;            // kept for scene compatibility; nothing reads it
+  float allowedDistance = 0.5f;              // in place when closer than this to home (x, y)
+  float allowedRotation = 10;                // and turned less than this from the home turn
+  float finalTransparency = 1.0f;            // alpha of the assembled material
+  bool invertedRules = true;                 // every release counts as placed; the game sets it
+
+  // Run-time state.
+  PuzzleState state = PuzzleState::None;
+  engine::Bounds puzzleBounds;               // the picture's outline with the current rotations
+  engine::Bounds puzzleDefaultBounds;        // the same, unrotated
+  int topLeftPiece = -1;
+  int bottomRightPiece = -1;
+  engine::Vector2 maxPieceSize{0, 0};
+  std::optional<std::vector<PuzzlePiece>> pieces;     // absent until Prepare
+  std::optional<std::vector<int>> movedPieces;        // away from their places
+  std::optional<std::vector<int>> piecesInMovement;   // gliding
+  int currentPiece = -1;                     // the held piece, -1 when none
+  engine::Vector2 pieceCenterOffset;
+  engine::Vector2 oldPointerPosition;
+  engine::MaterialPtr pieceMaterial_assembled;
+  engine::Vector3 offset;                    // held piece position minus pointer at pick-up
+
+  void Prepare();
+  PuzzleState ProcessPuzzle(engine::Vector3 _pointerPosition, bool _dragInput, bool _rotateInput);
+  void DecomposePuzzle();
+  void NonrandomPuzzle();
+  void CalculateBounds();
+  bool IsPieceInPlace(int _id, float _allowedDistance, float _allowedRotation) const;
+  int GetPointedPieceId(engine::Vector3 _pointerPosition, bool _onlyMoved) const;
+  engine::Vector2 GetPieceCenterOffset(int _id) const;
+  int GetPieceId(const PuzzlePiece* _piece) const;
+  PuzzlePiece* GetCurrentPiece();
+  void MovePiece(int _id, engine::Vector3 _targetPosition, bool _useLocalSpace, float _movementTime);
+  void ReturnPiece(int _id, float _movementTime);
+  void ReturnPiece(int _id) { ReturnPiece(_id, movementTime); }
+  void ReturnCurrentPiece(float _movementTime);
+  void ReturnAll(float _movementTime);
+  void SetPiecesActive(bool isActive);
+  bool IsAssembled() const;
+  void SaveProgress(const std::string& _saveKey) const;
+  void LoadProgress(const std::string& _saveKey);
+
+  // The progress text as SaveProgress stores it.
+  std::string ProgressText() const;
+
+ private:
+  int pieceCount() const { return pieces ? static_cast<int>(pieces->size()) : 0; }
+  bool validIndex(int id) const { return id >= 0 && id < pieceCount(); }
+};

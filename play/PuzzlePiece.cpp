@@ -1,0 +1,58 @@
+#include "play/PuzzlePiece.h"
+
+#include <algorithm>
+
+#include "platform/Time.h"
+
+using namespace engine;
+
+PuzzlePiece::PuzzlePiece(Transform& _transform, MaterialPtr _materialAssembled)
+    : startPosition(_transform.localPosition()),
+      startRotation(_transform.localRotation()),
+      renderer(_transform.gameObject().GetComponent<SpriteRenderer>()),
+      velocity(0, 0, 0),
+      materialAssembled(std::move(_materialAssembled)),
+      object_(&_transform.gameObject()) {}
+
+void PuzzlePiece::StartMovement(Vector3 _targetPosition, bool _inLocalSpace, float _movementTime) {
+  targetPosition = _targetPosition;
+  useLocalSpace = _inLocalSpace;
+  movementTime = _movementTime;
+}
+
+Vector3 PuzzlePiece::SmoothStep(Vector3 current, Vector3 target, Vector3& velocity, float smoothTime,
+                                float deltaTime) {
+  smoothTime = std::max(0.0001f, smoothTime);
+  float omega = 2.0f / smoothTime;
+  float x = omega * deltaTime;
+  float k = 1.0f / (1.0f + x + 0.48f * x * x + 0.235f * x * x * x);
+  Vector3 d = current - target;
+  Vector3 t = (velocity + d * omega) * deltaTime;
+  velocity = (velocity - t * omega) * k;
+  Vector3 result = target + (d + t) * k;
+  // Landing beyond the target means the step passed it: stop on it instead.
+  if (Vector3::Dot(target - current, result - target) > 0) {
+    result = target;
+    velocity = Vector3::zero();
+  }
+  return result;
+}
+
+bool PuzzlePiece::Move() {
+  Transform* t = transform();
+  if (!t) return false;
+  Vector3 current = useLocalSpace ? t->localPosition() : t->position();
+  Vector3 next = SmoothStep(current, targetPosition, velocity, movementTime, Time::deltaTime());
+  if (useLocalSpace) t->set_localPosition(next);
+  else t->set_position(next);
+  if (next != targetPosition) return true;
+
+  Vector3 local = t->localPosition();
+  if (Vector2::Distance(local.xy(), startPosition.xy()) < 0.1f) {
+    // Home: sink behind the loose pieces so they are drawn over placed ones.
+    t->set_position(t->position() + Vector3(0, 0, 0.1f));
+    if (t->childCount() > 0) t->GetChild(0)->gameObject().SetActive(false);
+    if (SpriteRenderer* r = renderer.get()) r->set_material(materialAssembled);
+  }
+  return false;
+}
