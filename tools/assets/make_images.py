@@ -1,0 +1,176 @@
+#!/usr/bin/env python3
+"""Draw the splash picture, the puzzle backdrop and the UI icons.
+
+- assets/splash/splash.jpg: 1920 x 1080, the maker's logo screen (a smiling sun over four
+  coloured puzzle pieces on a soft sky, no text).
+- assets/ui/backdrop.jpg: 1600 x 1200 (the size of a puzzle picture), a light wooden board,
+  lighter in the middle, placed behind the puzzle.
+- assets/ui/icons/*.png: 256 x 256 with alpha, one Noto emoji each (trimmed and centred), a few
+  composed (music off = notes + prohibited sign, an empty star = a greyed star).
+"""
+import json
+import os
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+import common  # noqa: E402
+import scenery as sc  # noqa: E402
+
+ICON = 256
+ICON_MARGIN = 10
+
+# file name -> (emoji, what it is for). The order is the order of the table in SOURCES.md.
+ICONS = {
+    "music": ("musical-notes", "background music on"),
+    "music_off": ("musical-notes", "background music off (notes under a prohibited sign)"),
+    "sound": ("speaker-high-volume", "sounds on"),
+    "sound_off": ("muted-speaker", "sounds off"),
+    "settings": ("gear", "settings"),
+    "star": ("star", "star (rate-us, win)"),
+    "star_empty": ("star", "star not chosen (greyed star)"),
+    "home": ("house", "back to the menu"),
+    "next": ("right-arrow", "next picture"),
+    "hint": ("light-bulb", "hint"),
+    "pause": ("pause-button", "pause"),
+    "play": ("play-button", "play / resume / start"),
+    "restart": ("counterclockwise-arrows-button", "start again"),
+    "close": ("cross-mark", "close a panel"),
+    "lock": ("locked", "parent gate, grown-ups only"),
+    "menu_arrow": ("left-arrow", "slide-in menu arrow (mirrored while the menu is open)"),
+    "pointer": ("backhand-index-pointing-right", "pointing hand, an alternative menu arrow"),
+    "ok": ("check-mark-button", "confirm"),
+    "trophy": ("trophy", "win panel"),
+    "timer": ("stopwatch", "timer"),
+    "puzzle": ("puzzle-piece", "piece count"),
+}
+
+
+# Emoji on the splash picture (for the credits).
+SPLASH_EMOJI = ["sun-with-face", "puzzle-piece", "tulip", "blossom", "sunflower"]
+
+
+def fit(name, box, flip=False, extra=""):
+    """A nested emoji element fitted (trimmed, aspect kept) into box = (x, y, w, h)."""
+    vb = common.trimmed_viewbox(name)
+    x, y, w, h = box
+    k = min(w / vb[2], h / vb[3])
+    ew, eh = vb[2] * k, vb[3] * k
+    return common.icons().nested(name, x + (w - ew) / 2, y + (h - eh) / 2, ew, eh, vb, flip=flip, extra=extra)
+
+
+def svg_doc(w, h, body, defs=""):
+    return ('<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" '
+            f'width="{w}" height="{h}" viewBox="0 0 {w} {h}"><defs>{defs}</defs>{body}</svg>')
+
+
+def render_png(svg_text, out_png, w, h, scale=2):
+    """Render at `scale` times the size, then scale down to w x h."""
+    svg = common.work("images", os.path.basename(out_png) + ".svg")
+    big = common.work("images", os.path.basename(out_png) + ".big.png")
+    with open(svg, "w") as f:
+        f.write(svg_text)
+    common.run(["rsvg-convert", "-w", str(w * scale), "-h", str(h * scale), "-o", big, svg])
+    return big
+
+
+def icons():
+    out_dir = os.path.join(common.ASSETS, "ui", "icons")
+    os.makedirs(out_dir, exist_ok=True)
+    m = ICON_MARGIN
+    box = (m, m, ICON - 2 * m, ICON - 2 * m)
+    for file, (emoji, _) in ICONS.items():
+        defs = ""
+        if file == "music_off":
+            body = (fit(emoji, (m + 24, m + 24, ICON - 2 * m - 48, ICON - 2 * m - 48))
+                    + fit("prohibited", box, extra=' opacity="0.92"'))
+        elif file == "star_empty":
+            defs = ('<filter id="grey" color-interpolation-filters="sRGB"><feColorMatrix type="saturate" values="0"/>'
+                    '<feComponentTransfer><feFuncR type="linear" slope="0.55" intercept="0.42"/>'
+                    '<feFuncG type="linear" slope="0.55" intercept="0.44"/>'
+                    '<feFuncB type="linear" slope="0.55" intercept="0.48"/></feComponentTransfer></filter>')
+            body = f'<g filter="url(#grey)">{fit(emoji, box)}</g>'
+        else:
+            body = fit(emoji, box)
+        big = render_png(svg_doc(ICON, ICON, body, defs), os.path.join(out_dir, file + ".png"), ICON, ICON, 4)
+        out = os.path.join(out_dir, file + ".png")
+        common.run([common.tool("convert"), big, "-filter", "Lanczos", "-resize", f"{ICON}x{ICON}", "-strip",
+                    "-define", "png:compression-level=9", out])
+    with open(os.path.join(out_dir, "icons.json"), "w") as f:
+        json.dump({k: dict(file=f"ui/icons/{k}.png", emoji=v[0], use=v[1]) for k, v in ICONS.items()}, f, indent=2)
+        f.write("\n")
+
+
+def splash():
+    w, h = 1920, 1080
+    defs = "".join(
+        f'<filter id="hue{d}" color-interpolation-filters="sRGB"><feColorMatrix type="hueRotate" values="{d}"/></filter>'
+        for d in (-120, 0, 120, -150))
+    sun_box = (w / 2 - 230, 90, 460, 460)
+    body = [sc.rect_gradient(0, 0, w, h, [(0, "#5cc3f7"), (0.65, "#c9efff"), (1, "#fff7dd")]),
+            sc.rays(w / 2, 320, colour="#fffbe0", opacity=0.35, count=18, r0=200, r1=1500),
+            f'<circle cx="{w / 2}" cy="320" r="300" fill="#fff6c8" opacity="0.55"/>',
+            sc.cloud(300, 260, 360), sc.cloud(1620, 200, 300), sc.cloud(1500, 470, 220, opacity=0.9),
+            sc.cloud(420, 520, 240, opacity=0.9),
+            f'<path d="{sc.wave_path(900, 40, 1.2, 0.5, bottom=h + 20, x1=w + 20)}" fill="#9fdc6a"/>',
+            f'<path d="{sc.wave_path(980, 30, 1.6, 2.1, bottom=h + 20, x1=w + 20)}" fill="#6cc244"/>',
+            fit("sun-with-face", sun_box)]
+    # four puzzle pieces in a row: the logo's "word", each its own colour, gently tilted
+    size = 250
+    gap = 36
+    x0 = w / 2 - (4 * size + 3 * gap) / 2
+    for k, (hue, rot) in enumerate([(-120, -8), (0, 6), (120, -5), (-150, 9)]):
+        x = x0 + k * (size + gap)
+        y = 610 + (18 if k % 2 else 0)
+        inner = fit("puzzle-piece", (x, y, size, size))
+        body.append(f'<g filter="url(#hue{hue})" transform="rotate({rot} {x + size / 2} {y + size / 2})">{inner}</g>')
+    for name, bx in [("tulip", 140), ("blossom", 330), ("sunflower", 1560), ("tulip", 1760)]:
+        body.append(fit(name, (bx - 80, 900, 160, 160)))
+    big = render_png(svg_doc(w, h, "".join(body), defs), "splash.jpg", w, h, 2)
+    out = os.path.join(common.ASSETS, "splash", "splash.jpg")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    common.run([common.tool("convert"), big, "-filter", "Lanczos", "-resize", f"{w}x{h}!", "-strip",
+                "-quality", "88", out])
+
+
+def backdrop():
+    """A light wooden board: stretched turbulence for the grain, lighter in the middle."""
+    w, h = 1600, 1200
+    defs = ('<filter id="grain" x="0" y="0" width="100%" height="100%" color-interpolation-filters="sRGB">'
+            '<feTurbulence type="fractalNoise" baseFrequency="0.0025 0.045" numOctaves="4" seed="7"/>'
+            '<feColorMatrix type="matrix" values="0 0 0 0 0.55  0 0 0 0 0.33  0 0 0 0 0.14  1.4 0 0 0 -0.45"/>'
+            '</filter>'
+            '<radialGradient id="light" cx="0.5" cy="0.5" r="0.75">'
+            '<stop offset="0" stop-color="#fff6e6" stop-opacity="0.55"/>'
+            '<stop offset="0.6" stop-color="#fff6e6" stop-opacity="0.15"/>'
+            '<stop offset="1" stop-color="#6b3f16" stop-opacity="0.28"/></radialGradient>')
+    planks = "".join(f'<rect x="0" y="{y}" width="{w}" height="3" fill="#a86f3c" opacity="0.35"/>'
+                     for y in range(300, h, 300))
+    body = (f'<rect width="{w}" height="{h}" fill="#e2b782"/>'
+            f'<rect width="{w}" height="{h}" filter="url(#grain)" opacity="0.55"/>{planks}'
+            f'<rect width="{w}" height="{h}" fill="url(#light)"/>'
+            f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="18" fill="none" stroke="#b9804a" '
+            f'stroke-width="12" opacity="0.6"/>')
+    svg = common.work("images", "backdrop.svg")
+    big = common.work("images", "backdrop.png")
+    with open(svg, "w") as f:
+        f.write(svg_doc(w, h, body, defs))
+    common.run(["rsvg-convert", "-o", big, svg])
+    out = os.path.join(common.ASSETS, "ui", "backdrop.jpg")
+    os.makedirs(os.path.dirname(out), exist_ok=True)
+    common.run([common.tool("convert"), big, "-strip", "-quality", "85", out])
+
+
+def main():
+    icons()
+    splash()
+    backdrop()
+    for d in ["splash", "ui", "ui/icons"]:
+        full = os.path.join(common.ASSETS, d)
+        for f in sorted(os.listdir(full)):
+            p = os.path.join(full, f)
+            if os.path.isfile(p):
+                print(f"{d}/{f}: {os.path.getsize(p) // 1024} KB")
+
+
+if __name__ == "__main__":
+    main()
