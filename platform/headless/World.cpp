@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/Files.h"
+#include "platform/headless/AudioCapture.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #ifndef __EMSCRIPTEN__
@@ -41,9 +42,11 @@ World::World(int w, int h) {
 #ifndef __EMSCRIPTEN__
   InstallCurlTransport();
 #endif
+  device_ = std::make_unique<AudioCapture>(false);
 }
 
 World::~World() {
+  device_.reset();
   Runtime::Get().Reset();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);

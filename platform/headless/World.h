@@ -6,18 +6,22 @@
 //   world.Step();                             // one frame of 1/30 s on the virtual clock
 //   world.Tap(640, 360);                      // mouse press and release, one frame each
 //
-// A World resets the engine when it is made and when it goes, so tests never see each other's
+// Sound is pulled from the mixer every frame as a device would (keep an AudioCapture to read
+// it). A World resets the engine when it is made and when it goes, so tests never see each other's
 // objects, listeners, clock or input. Only one World may live at a time.
 //
 // Coordinates are screen pixels with (0, 0) at the bottom-left, as Input reports them.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "platform/Input.h"
 #include "platform/Math.h"
 
 namespace engine {
+
+class AudioCapture;
 
 class World {
  public:
@@ -55,6 +59,8 @@ class World {
  private:
   float frameTime_ = 1.0f / 30.0f;
   std::string dataFolder_;
+  // Pulls the mixer every frame as a sound device would, so sounds end in headless runs too.
+  std::unique_ptr<AudioCapture> device_;
 };
 
 }  // namespace engine
