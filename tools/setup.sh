@@ -9,7 +9,7 @@ packages=(
   libsdl2-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libcpp-httplib-dev
   emscripten nodejs npm
   fonts-sil-andika
-  xvfb xdotool xauth
+  xvfb xdotool xauth imagemagick
   chromium
 )
 
