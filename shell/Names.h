@@ -1,0 +1,36 @@
+// Names: the fixed names the shell's components meet each other and the engine by.
+//
+// Scenes are loaded by these names, some scene objects are found by theirs, the music choice is
+// saved under one key, and each picture's win tune lives under one asset folder. They are the
+// only places these strings are spelled.
+#pragma once
+
+#include <string_view>
+
+namespace names {
+
+namespace scene {
+// The menu every scene button returns to.
+inline constexpr std::string_view MainMenu = "MainMenu";
+// The puzzle screen; picture buttons load it and every way on from it reloads it.
+inline constexpr std::string_view GameScene = "GameScene";
+}  // namespace scene
+
+namespace object {
+// Carries the music keeper; the settings panel and the ad scheduler find it by name.
+inline constexpr std::string_view MusicManager = "MusicManager";
+// Carries the puzzle screen controller; the ad scheduler finds it after an interstitial.
+inline constexpr std::string_view GameManager = "GameManager";
+}  // namespace object
+
+namespace save {
+// Save-data key of the music choice: 1 on, 2 off, absent before the first run.
+inline constexpr std::string_view musicCheck = "musicCheck";
+}  // namespace save
+
+namespace asset {
+// Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").
+inline constexpr std::string_view audioPrefix = "audio/";
+}  // namespace asset
+
+}  // namespace names

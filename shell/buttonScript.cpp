@@ -1,0 +1,14 @@
+#include "shell/buttonScript.h"
+
+#include "platform/MessageBus.h"
+#include "platform/Scene.h"
+#include "shell/Messages.h"
+#include "shell/Names.h"
+
+using namespace engine;
+
+void buttonScript::OnChangeScene(std::string nameScene) {
+  MessageBus::Send(this, msg::PopButton, 0);
+  if (nameScene == names::scene::MainMenu) MessageBus::Send(this, msg::OnSceneOver, 1.0f);
+  SceneManager::LoadScene(nameScene);
+}
