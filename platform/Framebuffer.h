@@ -11,7 +11,10 @@
 // DrawTexturedParallelogram maps a texture region affinely onto the parallelogram spanned by
 // `origin`, `origin + axisU` and `origin + axisV`, sampling bilinearly with texel centres at
 // (i + 0.5) / width (clamped at the texture's borders), multiplied by `tint`. A rotated or tilted
-// sprite under the orthographic camera is exactly such a parallelogram.
+// sprite under the orthographic camera is exactly such a parallelogram. A pixel is drawn when its
+// centre lies inside (parallelogram coordinates s, t in [0, 1)); a channel of texel × tint above
+// 1 counts as 1. The primitives work in 8-bit fixed point and agree with the same rules computed
+// in floats to within one or two steps per channel.
 #pragma once
 
 #include <cstdint>

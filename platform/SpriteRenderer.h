@@ -4,8 +4,11 @@
 // to near, i.e. larger world z first (a smaller z is nearer the viewer, so it is drawn on top);
 // ties keep creation order. Each pixel is the sprite's texel × material colour × color.
 //
-// material(): the renderer's material. Unity-style, sharedMaterial() is the same pointer;
-// set_material() replaces it for this renderer only. Colour tint is `color` (default white).
+// material(): the renderer's material, held by pointer; sharedMaterial() is the same pointer.
+// Every renderer starts with the one Material::Default(), so writing material()->color there
+// recolours every renderer that still has the default: give the renderer its own copy first
+// (set_material(Material::Copy(*material()))). set_material() replaces the material for this
+// renderer only; nullptr restores the default. Colour tint is `color` (default white).
 //
 // bounds(): the world axis-aligned box of the sprite's quad after the full transform, tilt
 // about x and y included (so a tilted sprite has depth); an inactive object or a renderer without

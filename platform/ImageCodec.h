@@ -1,0 +1,48 @@
+// ImageCodec: PNG and JPEG bytes to textures and back, and texture assets.
+//
+//   TexturePtr t = ImageCodec::Decode(bytes, "cat");        // nullptr when refused (logged)
+//   std::vector<uint8_t> png = ImageCodec::EncodePng(*t);   // empty on failure
+//   TexturePtr cat = ImageCodec::LoadTextureAsset("pictures/cat");  // .png, then .jpg, .jpeg
+//
+// Decoded textures are RGBA8 with rows bottom-up as Texture.h has them: the image's top row
+// becomes the texture's highest y. Grey, palette and 16-bit images come out as 8-bit RGBA
+// (16-bit channels keep their high byte); images without alpha are opaque. The texture is
+// applied before it is returned. EncodePng writes the texture as an RGBA PNG, top row first.
+//
+// Bytes are untrusted (downloads, cached files): only PNG and JPEG are accepted; a PNG must be
+// well formed chunk by chunk (signature, lengths, CRCs, IHDR first, IEND present); the size is
+// read from the header before anything is decoded, and images wider or taller than kMaxSide, or
+// with more than kMaxPixels pixels, are refused (a picture of the game is far smaller; the limit
+// keeps a hostile header from claiming hundreds of megabytes on a phone or in the browser). A
+// refused or broken image logs a warning and yields nullptr; nothing throws.
+//
+// LoadTextureAsset names the texture after its file without extension ("cat" for
+// "pictures/cat"), since a puzzle is named after its picture.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Texture.h"
+
+namespace engine {
+
+namespace ImageCodec {
+
+inline constexpr int kMaxSide = 8192;
+inline constexpr int64_t kMaxPixels = int64_t{16} * 1024 * 1024;
+
+TexturePtr Decode(const uint8_t* bytes, size_t size, std::string name = {});
+inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {}) {
+  return Decode(bytes.data(), bytes.size(), std::move(name));
+}
+std::vector<uint8_t> EncodePng(const Texture& texture);
+
+TexturePtr LoadTextureAsset(std::string_view path);
+
+}  // namespace ImageCodec
+
+}  // namespace engine

@@ -1,0 +1,52 @@
+// SoftwareRenderer: draws one frame of the world into a Framebuffer on the CPU. It is the
+// reference renderer: headless tests read its pixels, and the desktop and web backends present
+// the framebuffer it fills.
+//
+// A frame, Render(fb):
+//   1. fb is resized to the screen size (Screen::width() × height()) when it differs, and cleared
+//      to the main camera's background colour (opaque black when there is no camera);
+//   2. every enabled SpriteRenderer with a sprite, on an active object, is drawn through the
+//      main camera (orthographic, the mapping in Camera.h): lower sortingOrder first; within one
+//      sorting order, larger world z first (far to near, so the smaller z ends on top); ties keep
+//      creation order. Each sprite's four world corners are projected to the screen (z ignored),
+//      which keeps a tilted or rotated sprite an affine parallelogram, and drawn with
+//      DrawTexturedParallelogram: bilinear, tinted by material colour × renderer colour,
+//      source-over;
+//   3. RenderPasses::DrawOverlays(fb) draws what lies over the world (the UI canvas).
+// Without a main camera no sprite is drawn; the overlays still are.
+//
+// BuildDrawList() is step 2 without the drawing, for backends that draw the same list another
+// way. The quads point at textures owned by the sprites: use the list within the frame.
+//
+// Main thread only, after Runtime::Frame() and outside it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Framebuffer.h"
+
+namespace engine {
+
+struct DrawList {
+  Rgba8 clearColor{0, 0, 0, 255};
+  std::vector<TexturedParallelogram> quads;  // in drawing order, framebuffer coordinates
+};
+
+class SoftwareRenderer {
+ public:
+  // The draw list of the main camera for a target of width × height pixels.
+  static void BuildDrawList(int width, int height, DrawList& out);
+
+  void Render(Framebuffer& fb);
+  // Renders into the renderer's own framebuffer and writes it as a PNG; false on failure (logged).
+  bool Screenshot(const std::string& path);
+  // The renderer's own framebuffer (the last Screenshot's frame).
+  const Framebuffer& framebuffer() const { return own_; }
+
+ private:
+  DrawList list_;  // kept between frames so its storage is reused
+  Framebuffer own_;
+};
+
+}  // namespace engine
