@@ -22,6 +22,8 @@ namespace {
 
 volatile std::sig_atomic_t g_signalled = 0;
 bool g_closeRequested = false;
+int g_winW = 1, g_winH = 1, g_drawW = 1, g_drawH = 1;
+const Framebuffer* g_lastFrame = nullptr;
 
 void OnSignal(int) { g_signalled = 1; }
 
@@ -43,6 +45,10 @@ void UpdateSizes(Window& w) {
   if (display >= 0 && SDL_GetDisplayDPI(display, &ddpi, nullptr, nullptr) == 0 && ddpi > 0) dpi = ddpi;
   if (w.winW > 0 && w.drawW != w.winW) dpi = 96.0f * w.drawW / w.winW;
   Screen::Set(w.drawW, w.drawH, dpi);
+  g_winW = w.winW;
+  g_winH = w.winH;
+  g_drawW = w.drawW;
+  g_drawH = w.drawH;
 }
 
 // Window points (y down) to screen pixels (y up).
@@ -201,6 +207,13 @@ void FeedAudio(Audio& a, double realStep) {
 
 void RequestClose() { g_closeRequested = true; }
 
+void ScreenToWindow(float x, float y, float& wx, float& wy) {
+  wx = x * g_winW / g_drawW;
+  wy = (static_cast<float>(g_drawH) - y) * g_winH / g_drawH;
+}
+
+const Framebuffer* LastFrame() { return g_lastFrame; }
+
 int Run(const Options& options) {
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // the engine maps the first touch itself
   if (options.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
@@ -260,6 +273,7 @@ int Run(const Options& options) {
     if (options.afterFrame) options.afterFrame();
     renderer.Render(fb);
     Present(w, fb);
+    g_lastFrame = &fb;
     FeedAudio(audio, step);
 
     // Pace to the target frame rate; without one, present as fast as the display takes it.
@@ -278,6 +292,7 @@ int Run(const Options& options) {
     last = now;
   }
 
+  g_lastFrame = nullptr;
   if (!quitStepDone) Runtime::Get().Quit();
   if (audio.device) SDL_CloseAudioDevice(audio.device);
   if (w.texture) SDL_DestroyTexture(w.texture);

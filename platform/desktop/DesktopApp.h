@@ -22,6 +22,10 @@
 #include <functional>
 #include <string>
 
+namespace engine {
+class Framebuffer;
+}
+
 namespace engine::desktop {
 
 struct Options {
@@ -35,6 +39,10 @@ struct Options {
 
 // Runs until the window is closed; returns the process exit code.
 int Run(const Options& options);
+// A screen point (pixels, y up) in window points (y down), as a script driving the window sees it.
+void ScreenToWindow(float x, float y, float& wx, float& wy);
+// The framebuffer last presented (for screenshots from the automation channel).
+const Framebuffer* LastFrame();
 // Asks the loop to end after the current frame (runs the quit step first).
 void RequestClose();
 

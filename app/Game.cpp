@@ -1,0 +1,37 @@
+#include "app/Game.h"
+
+#include <cstdlib>
+
+#include "app/Pictures.h"
+#include "platform/Assets.h"
+#include "platform/Runtime.h"
+#include "platform/Scene.h"
+#include "shell/Names.h"
+
+namespace app {
+
+std::string AssetRootFor(const BootOptions& options) {
+  if (!options.assetRoot.empty()) return options.assetRoot;
+  if (const char* env = std::getenv("JIGSAW_ASSETS"); env && *env) return env;
+  return std::string(JIGSAW_SOURCE_DIR) + "/assets";
+}
+
+void RegisterScenes(const BootOptions& options) {
+  std::string root = AssetRootFor(options);
+  if (engine::Assets::root() != root) {
+    engine::Assets::SetRoot(root);
+    PictureLibrary::Get().Reset();
+  }
+  engine::SceneManager::SetBuildList({
+      {"Splash", BuildSplash},
+      {std::string(names::scene::MainMenu), BuildMenu},
+      {std::string(names::scene::GameScene), BuildGameScene},
+  });
+}
+
+void Boot(const BootOptions& options) {
+  RegisterScenes(options);
+  engine::Runtime::Get().LoadSceneNow(options.firstScene);
+}
+
+}  // namespace app

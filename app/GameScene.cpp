@@ -1,0 +1,269 @@
+// "GameScene": the puzzle screen. The chosen picture is shown as a preview where the puzzle will
+// lie; a start button cuts it into the chosen number of pieces, which scatter to both sides; the
+// child drags them home. Around it: home, restart, hint, pause and next-picture buttons, the
+// slide-in menu with the piece-count slider, and the win, lose and pause panels.
+//
+// World layout (world units; the scatter zones of the puzzle controller are fixed there): the
+// assembled picture spans x 0..9 and y 0..-6.75 (a 4:3 picture at kPixelsPerUnit); loose pieces
+// land left of it (x -7..-1) and right of it (x 10..14.5), their top-left corners anywhere in
+// y -6.5..2. The camera frames that whole area between the top row of buttons and the banner
+// strip at the bottom, for the screen's shape at the time the scene is built.
+#include <algorithm>
+#include <string>
+
+#include "app/Game.h"
+#include "app/Look.h"
+#include "app/Pictures.h"
+#include "app/PlayPhase.h"
+#include "app/SceneParts.h"
+#include "generation/PuzzleGenerator_Runtime.h"
+#include "generation/RuntimeGeneration.h"
+#include "platform/ImageCodec.h"
+#include "platform/Screen.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/ui/Factory.h"
+#include "play/CameraController.h"
+#include "play/GameController.h"
+#include "shell/MainAppManager.h"
+#include "shell/Names.h"
+#include "shell/OnPuzzleStart.h"
+#include "shell/buttonScript.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace app {
+
+namespace {
+
+constexpr float kPictureWidth = 9.0f;  // world units
+constexpr int kPixelsPerUnit = 178;    // 1600 px pictures come out 9 units wide
+// Everything that may hold pieces: the scatter zones plus the largest piece reaching from them.
+constexpr float kLayoutLeft = -7.4f, kLayoutRight = 18.6f, kLayoutTop = 2.5f, kLayoutBottom = -8.6f;
+constexpr Vector3 kPictureCentre{4.5f, -3.375f, 0};
+
+// Orthographic size and position that fit the layout into the band between the top bar and the
+// banner strip.
+void FrameCamera(Camera& cam) {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  // The canvas scale the UI uses (expand from 1280 × 720).
+  float scale = std::min(w / 1280.0f, h / 720.0f);
+  float top = look::kTopBar * scale / h, bottom = look::kBannerReserve * scale / h;
+  float band = std::max(0.3f, 1.0f - top - bottom);
+  float aspect = w / h;
+  float layoutW = kLayoutRight - kLayoutLeft, layoutH = kLayoutTop - kLayoutBottom;
+  float size = std::max(layoutH / (2.0f * band), layoutW / (2.0f * aspect));
+  float centreY = (kLayoutTop + kLayoutBottom) / 2 - (bottom - top) * size;
+  cam.orthographicSize = size;
+  cam.transform().set_position({(kLayoutLeft + kLayoutRight) / 2, centreY, -10});
+}
+
+template <class T, class M>
+void Bind(Button* b, T* target, void (M::*method)()) {
+  b->onClick.AddListener(Call(Ref<T>(target), method));
+}
+
+GameObject* Group(GameObject* parent, const std::string& name) {
+  UIRect* r = NewRect(parent, name, {0, 0});
+  r->StretchToParent();
+  return &r->gameObject();
+}
+
+UIRect* At(Component* c, Anchor a, Vector2 offset, Vector2 size) {
+  UIRect* r = c->GetComponent<UIRect>();
+  r->Place(a, offset, size, true);
+  return r;
+}
+
+// A modal panel over a dimmed screen: a title and a row of buttons added by the caller.
+GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::string& title, const std::string& icon,
+                       Color titleColor) {
+  Image* dim = look::Dimmer(canvas, name);
+  Image* panel = look::Panel(&dim->gameObject(), "Panel", {620, 380});
+  At(panel, Anchor::Center, {0, 10}, {620, 380});
+  Image* badge = NewImage(&panel->gameObject(), "Badge", {130, 130}, Color::white(), 0);
+  badge->texture = look::Icon(icon);
+  badge->preserveAspect = true;
+  badge->raycastTarget = false;
+  At(badge, Anchor::Top, {0, -30}, {130, 130});
+  Text* t = look::Label(&panel->gameObject(), "Title", title, 64, {560, 90}, titleColor);
+  At(t, Anchor::Center, {0, 6}, {560, 90});
+  dim->gameObject().SetActive(false);
+  return &dim->gameObject();
+}
+
+}  // namespace
+
+void BuildGameScene() {
+  PictureLibrary& library = PictureLibrary::Get();
+  MainAppManager* keeper = MainAppManager::Instance();
+  int chosen = keeper ? keeper->levelNumber : 0;
+
+  // ---- world ----
+  Camera* cam = NewMainCamera(look::kTable);
+  FrameCamera(*cam);
+  cam->gameObject().AddComponent<CameraController>();
+
+  // Only the chosen picture is decoded: every way on from this screen reloads it, and the next
+  // build decodes the next picture. The others are named stand-ins that keep the list's order
+  // and length (which is all the screen reads of them).
+  std::vector<TexturePtr> pictures;
+  for (int i = 0; i < library.count(); ++i) {
+    TexturePtr t = i == chosen ? library.Full(i) : nullptr;
+    pictures.push_back(t ? t : MakeTexture(1, 1, library.pictures()[i].puzzle));
+  }
+  int pictureWidth = (chosen >= 0 && chosen < static_cast<int>(pictures.size())) ? pictures[chosen]->width() : 1600;
+
+  GameObject* backdrop = GameObject::Create("PuzzleBackdrop");
+  if (TexturePtr board = ImageCodec::LoadTextureAsset("ui/backdrop")) {
+    auto* r = backdrop->AddComponent<SpriteRenderer>();
+    r->sprite = Sprite::Create(board, {0, 0, float(board->width()), float(board->height())}, {0.5f, 0.5f},
+                               board->width() / (kPictureWidth + 0.9f));
+    r->sortingOrder = -5;
+  }
+  backdrop->transform().set_position({kPictureCentre.x, kPictureCentre.y, 2});
+
+  // The preview; once play starts the game controller fades it to a faint guide behind the
+  // pieces and, after the win, back in as the whole picture.
+  GameObject* preview = GameObject::Create("Picture");
+  auto* bg = preview->AddComponent<SpriteRenderer>();
+  bg->sortingOrder = -2;
+  preview->transform().set_position({kPictureCentre.x, kPictureCentre.y, 1});
+  float previewScale = kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
+  preview->transform().set_localScale({previewScale, previewScale, 1});
+
+  // ---- the game's components, on "GameManager" ----
+  GameObject* manager = GameObject::Create(std::string(names::object::GameManager));
+  auto* cutter = manager->AddComponent<PuzzleGenerator_Runtime>();
+  cutter->subElement = ImageCodec::LoadTextureAsset("tab");
+  cutter->pixelsPerUnit = kPixelsPerUnit;
+  cutter->useShadows = true;
+  cutter->shadowOffset = {0.06f, -0.08f, 1};
+  cutter->shadowColor = {0.15f, 0.10f, 0.05f, 0.35f};
+  auto* entry = manager->AddComponent<RuntimeGeneration>();
+  auto* game = manager->AddComponent<GameController>();
+  game->set_enabled(false);  // idle until the start button hands it a puzzle
+  entry->puzzleGenerator = cutter;
+  entry->gameController = game;
+  game->gameCamera = cam;
+  game->background = bg;
+  game->musicPlayer = manager->AddComponent<AudioSource>();
+  game->soundPlayer = manager->AddComponent<AudioSource>();
+  game->soundGrab = Clip("grab");
+  game->soundDrop = Clip("drop");
+  game->soundAssemble = Clip("snap");
+  game->musicLose = Clip("music_lose");
+  auto* screen = manager->AddComponent<OnPuzzleStart>();
+  screen->puzzleSprite = pictures;
+  screen->bg = bg;
+  screen->puzzlebg = backdrop;
+  screen->runGen = entry;
+  screen->PuzRunGen = cutter;
+  screen->PuzGameController = game;
+  auto* scenes = manager->AddComponent<buttonScript>();
+
+  // ---- UI ----
+  GameObject* canvas = NewCanvas("Canvas");
+  GameObject* always = Group(canvas, "TopLeft");
+  Button* home = look::IconButton(always, "Home", "home", look::kOrange);
+  At(home, Anchor::TopLeft, {look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
+  home->onClick.AddListener([s = Ref<buttonScript>(scenes)] {
+    if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::MainMenu));
+  });
+  Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
+  At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
+  Bind(next, screen, &OnPuzzleStart::OnGenerate);
+
+  // Before the start: the big start button.
+  GameObject* beforeStart = Group(canvas, "BeforeStart");
+  Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
+  At(start, Anchor::Bottom, {0, look::kBannerReserve + 18}, {330, 116});
+  Bind(start, screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
+
+  // While playing: restart, hint, pause.
+  GameObject* playing = Group(canvas, "WhilePlaying");
+  Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
+  At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
+     {look::kIconButton, look::kIconButton});
+  Bind(restart, game, &GameController::Restart);
+  Button* pause = look::IconButton(playing, "Pause", "pause", look::kBlue);
+  At(pause, Anchor::TopRight, {-(look::kMargin * 2 + look::kIconButton), -look::kMargin},
+     {look::kIconButton, look::kIconButton});
+  Bind(pause, game, &GameController::Pause);
+  Button* hint = look::IconButton(playing, "Hint", "hint", look::kPink);
+  At(hint, Anchor::TopRight, {-(look::kMargin * 3 + look::kIconButton * 2), -look::kMargin},
+     {look::kIconButton, look::kIconButton});
+  Bind(hint, game, &GameController::ShowHint);
+  Text* hints = look::Label(&hint->gameObject(), "Count", "", 34, {60, 50});
+  At(hints, Anchor::BottomRight, {14, -14}, {60, 50});
+  game->hintCounterUI = hints;
+  Text* timer = look::Label(playing, "Timer", "", 52, {240, 80});
+  At(timer, Anchor::Top, {0, -look::kMargin - 10}, {240, 80});
+  game->timerCounterUI = timer;
+
+  // The slide-in menu on the right edge: closed, only its arrow shows.
+  constexpr Vector2 kMenu{420, 250};
+  Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
+  UIRect* menuRect = menu->GetComponent<UIRect>();
+  menuRect->anchorMin = menuRect->anchorMax = {1, 0.5f};
+  menuRect->pivot = {0, 0.5f};
+  menuRect->sizeDelta = kMenu;
+  menuRect->set_anchoredPosition({12, -20});  // closed: just off the right edge
+  Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 54, {380, 80});
+  At(count, Anchor::Top, {0, -26}, {380, 80});
+  Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 76}, 1, 5, true);
+  At(slider, Anchor::Bottom, {0, 44}, {350, 76});
+  GameObject* openMark = GameObject::Create("MenuOpen");
+  openMark->transform().SetParent(&canvas->transform(), false);
+  openMark->transform().set_localPosition({-kMenu.x - look::kMargin, 0, 0});
+  Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "menu_arrow", look::kOrange);
+  At(arrow, Anchor::Left, {-look::kIconButton - 14, 0}, {look::kIconButton, look::kIconButton});
+  Bind(arrow, screen, &OnPuzzleStart::OnShowSlideMenu);
+  screen->mainSlider = slider;
+  screen->NoPieces = count;
+  screen->sliderMenu = &menu->gameObject();
+  screen->refMenu = openMark;
+  screen->arrowbtn = &arrow->gameObject();
+
+  // The panels of the game controller.
+  GameObject* win = Group(canvas, "WinPanel");
+  Image* cheer = look::Panel(win, "Banner", {600, 150});
+  At(cheer, Anchor::Top, {0, -look::kMargin}, {600, 150});
+  Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {110, 110}, Color::white(), 0);
+  trophy->texture = look::Icon("trophy");
+  trophy->preserveAspect = true;
+  trophy->raycastTarget = false;
+  At(trophy, Anchor::Left, {30, 0}, {110, 110});
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {420, 120}, look::kGreen);
+  At(wellDone, Anchor::Right, {-24, 0}, {420, 120});
+  // Beside the revealed picture, not over it.
+  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
+  At(again, Anchor::BottomRight, {-(look::kMargin * 2 + 330), look::kBannerReserve + 18}, {116, 116});
+  Bind(again, screen, &OnPuzzleStart::OnResetPlay);
+  Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
+  At(onward, Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116});
+  Bind(onward, screen, &OnPuzzleStart::OnGenerate);
+  win->SetActive(false);
+  game->winUI = win;
+
+  GameObject* lose = ModalPanel(canvas, "LosePanel", "Time's up!", "timer", look::kOrange);
+  GameObject* losePanel = &lose->transform().GetChild(0)->gameObject();
+  Button* tryAgain = look::WordButton(losePanel, "TryAgain", "Again", {300, 100}, look::kGreen, "restart");
+  At(tryAgain, Anchor::Bottom, {0, 34}, {300, 100});
+  Bind(tryAgain, screen, &OnPuzzleStart::OnResetPlay);
+  game->loseUI = lose;
+
+  GameObject* paused = ModalPanel(canvas, "PausePanel", "Paused", "pause", look::kBlue);
+  GameObject* pausePanel = &paused->transform().GetChild(0)->gameObject();
+  Button* resume = look::WordButton(pausePanel, "Resume", "Play", {300, 100}, look::kGreen, "play");
+  At(resume, Anchor::Bottom, {0, 34}, {300, 100});
+  Bind(resume, game, &GameController::Pause);
+  game->pauseUI = paused;
+
+  auto* phase = manager->AddComponent<PlayPhase>();
+  phase->game = game;
+  phase->beforeStart = beforeStart;
+  phase->whilePlaying = playing;
+}
+
+}  // namespace app

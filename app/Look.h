@@ -1,0 +1,58 @@
+// Look: the game's visual style in one place: colours, sizes and the few widgets every screen
+// builds from (round icon buttons, cream panels, big labels).
+//
+// Sizes are canvas units of the 1280 × 720 reference canvas. On the smallest phone we aim at
+// (844 × 390 CSS px) one canvas unit is about 0.54 CSS px, so a 96-unit button is 52 CSS px:
+// every touch target is at least 48 CSS px there. The bottom kBannerReserve units of every
+// screen stay free of anything important: a banner will sit there.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "platform/GameObject.h"
+#include "platform/Math.h"
+#include "platform/Texture.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Text.h"
+
+namespace app::look {
+
+inline constexpr const char* kTitle = "Happy Jigsaw";
+
+inline constexpr engine::Color kSky{0.62f, 0.85f, 0.98f, 1};
+inline constexpr engine::Color kSkyDeep{0.45f, 0.74f, 0.95f, 1};
+inline constexpr engine::Color kTable{0.99f, 0.93f, 0.78f, 1};
+inline constexpr engine::Color kOrange{1.0f, 0.72f, 0.24f, 1};
+inline constexpr engine::Color kGreen{0.36f, 0.75f, 0.36f, 1};
+inline constexpr engine::Color kPink{0.98f, 0.55f, 0.66f, 1};
+inline constexpr engine::Color kBlue{0.36f, 0.62f, 0.96f, 1};
+inline constexpr engine::Color kPanel{1.0f, 0.97f, 0.90f, 1};
+inline constexpr engine::Color kInk{0.24f, 0.18f, 0.14f, 1};
+inline constexpr engine::Color kShadow{0, 0, 0, 0.22f};
+inline constexpr engine::Color kDim{0.10f, 0.12f, 0.20f, 0.45f};
+
+inline constexpr float kIconButton = 100;  // side of the round icon buttons
+inline constexpr float kMargin = 24;
+inline constexpr float kBannerReserve = 96;
+inline constexpr float kTopBar = 130;  // height kept for the top row of buttons
+
+// An icon from assets/ui/icons/ (cached; nullptr when missing).
+engine::TexturePtr Icon(const std::string& name);
+
+// A round button with an icon on a coloured face.
+engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& name, const std::string& icon,
+                               engine::Color face, float size = kIconButton);
+// A wide rounded button with a label (and an optional icon on its left).
+engine::ui::Button* WordButton(engine::GameObject* parent, const std::string& name, const std::string& label,
+                               engine::Vector2 size, engine::Color face, const std::string& icon = {});
+// A cream rounded panel with a soft shadow.
+engine::ui::Image* Panel(engine::GameObject* parent, const std::string& name, engine::Vector2 size);
+// A bold label in the game's ink colour.
+engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
+                        float fontSize, engine::Vector2 size, engine::Color color = kInk);
+// A full-screen translucent layer that blocks the pointer (behind a modal panel).
+engine::ui::Image* Dimmer(engine::GameObject* parent, const std::string& name);
+
+}  // namespace app::look

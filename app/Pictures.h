@@ -1,0 +1,49 @@
+// Pictures: the ordered list of puzzle pictures and their menu thumbnails.
+//
+// The list is assets/pictures/pictures.json (made by tools/assets): for each picture its display
+// name, its puzzle name (the texture's name, which names the puzzle and its saved progress), the
+// full picture and a small thumbnail. Full pictures are large (1600 × 1200), so they are decoded
+// only when a puzzle needs one and the last two stay cached across scene loads (starting again
+// or coming back to the same picture is instant); thumbnails are small and decoded for the menu.
+//
+// Main thread only. A missing or broken list gives an empty library (a warning is logged), and a
+// picture that cannot be decoded gives nothing: callers skip it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/Texture.h"
+
+namespace app {
+
+struct PictureInfo {
+  std::string name;     // "Lion"
+  std::string puzzle;   // "01_lion"
+  std::string file;     // "pictures/01_lion.jpg", relative to the asset root
+  std::string thumb;    // "thumbs/01_lion.jpg"
+};
+
+class PictureLibrary {
+ public:
+  static PictureLibrary& Get();
+
+  const std::vector<PictureInfo>& pictures();
+  int count() { return static_cast<int>(pictures().size()); }
+  // The full picture, named after its puzzle name; nullptr when it cannot be read.
+  engine::TexturePtr Full(int index);
+  engine::TexturePtr Thumbnail(int index);
+  // Forgets the list and the cache (the asset root changed; tests).
+  void Reset();
+
+ private:
+  bool loaded_ = false;
+  std::vector<PictureInfo> list_;
+  struct Cached {
+    int index;
+    engine::TexturePtr texture;
+  };
+  std::vector<Cached> cache_;  // most recent last
+};
+
+}  // namespace app

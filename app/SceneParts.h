@@ -1,0 +1,20 @@
+// SceneParts: pieces that more than one scene builder uses.
+#pragma once
+
+#include <string>
+
+#include "platform/Audio.h"
+#include "platform/Camera.h"
+#include "platform/Math.h"
+
+namespace app {
+
+// An audio clip from assets/audio/, decoded once per process (nullptr when missing).
+engine::AudioClipPtr Clip(const std::string& name);
+// The "Main Camera": orthographic, looking along +z from z = -10.
+engine::Camera* NewMainCamera(engine::Color background, float orthographicSize = 5);
+// The persistent keepers: app state, music ("MusicManager") and the button click. A scene that
+// is entered again makes copies that remove themselves.
+void BuildKeepers();
+
+}  // namespace app
