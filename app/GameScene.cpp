@@ -211,8 +211,8 @@ void BuildGameScene() {
   menuRect->set_anchoredPosition({12, -20});  // closed: just off the right edge
   Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 54, {380, 80});
   At(count, Anchor::Top, {0, -26}, {380, 80});
-  Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 76}, 1, 5, true);
-  At(slider, Anchor::Bottom, {0, 44}, {350, 76});
+  Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 92}, 1, 5, true);
+  At(slider, Anchor::Bottom, {0, 36}, {350, 92});
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
   openMark->transform().set_localPosition({-kMenu.x - look::kMargin, 0, 0});
