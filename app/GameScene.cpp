@@ -38,24 +38,33 @@ namespace {
 
 constexpr float kPictureWidth = 9.0f;  // world units
 constexpr int kPixelsPerUnit = 178;    // 1600 px pictures come out 9 units wide
-// Everything that may hold pieces: the scatter zones plus the largest piece reaching from them.
-constexpr float kLayoutLeft = -7.4f, kLayoutRight = 18.6f, kLayoutTop = 2.5f, kLayoutBottom = -8.6f;
+constexpr float kPictureHeight = 6.75f;
 constexpr Vector3 kPictureCentre{4.5f, -3.375f, 0};
+// A knob reaches this share of a cell beyond the cell (tab template height / base size).
+constexpr float kKnob = 55.0f / 200.0f;
+
+// Everything that may hold pieces: the scatter zones (the top-left corners of loose pieces) and
+// the pieces reaching from there, for the chosen grid.
+struct Layout {
+  float left, right, top, bottom;
+};
+Layout LayoutFor(int cols, int rows) {
+  float cw = kPictureWidth / cols, ch = kPictureHeight / rows;
+  return {-7.0f - kKnob * cw, 14.5f + (1 + kKnob) * cw, 2.0f + kKnob * ch, -6.5f - (1 + kKnob) * ch};
+}
 
 // Orthographic size and position that fit the layout into the band between the top bar and the
 // banner strip.
-void FrameCamera(Camera& cam) {
+void FrameCamera(Camera& cam, const Layout& l) {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
   // The canvas scale the UI uses (expand from 1280 × 720).
   float scale = std::min(w / 1280.0f, h / 720.0f);
   float top = look::kTopBar * scale / h, bottom = look::kBannerReserve * scale / h;
   float band = std::max(0.3f, 1.0f - top - bottom);
-  float aspect = w / h;
-  float layoutW = kLayoutRight - kLayoutLeft, layoutH = kLayoutTop - kLayoutBottom;
-  float size = std::max(layoutH / (2.0f * band), layoutW / (2.0f * aspect));
-  float centreY = (kLayoutTop + kLayoutBottom) / 2 - (bottom - top) * size;
+  float size = std::max((l.top - l.bottom) / (2.0f * band), (l.right - l.left) / (2.0f * (w / h)));
+  float centreY = (l.top + l.bottom) / 2 - (bottom - top) * size;
   cam.orthographicSize = size;
-  cam.transform().set_position({(kLayoutLeft + kLayoutRight) / 2, centreY, -10});
+  cam.transform().set_position({(l.left + l.right) / 2, centreY, -10});
 }
 
 template <class T, class M>
@@ -101,7 +110,8 @@ void BuildGameScene() {
 
   // ---- world ----
   Camera* cam = NewMainCamera(look::kTable);
-  FrameCamera(*cam);
+  const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
+  FrameCamera(*cam, step ? LayoutFor(step->cols, step->rows) : LayoutFor(2, 2));
   cam->gameObject().AddComponent<CameraController>();
 
   // Only the chosen picture is decoded: every way on from this screen reloads it, and the next

@@ -14,12 +14,8 @@ using namespace engine;
 
 namespace {
 
-struct PieceStep {
-  int cols, rows;
-  const char* label;
-};
 // Slider positions 1..5.
-constexpr PieceStep kSteps[] = {
+constexpr OnPuzzleStart::PieceStep kSteps[] = {
     {2, 2, "4 Pieces"}, {2, 3, "6 Pieces"}, {3, 3, "9 Pieces"}, {3, 4, "12 Pieces"}, {3, 5, "15 Pieces"},
 };
 
@@ -80,6 +76,10 @@ void OnPuzzleStart::Start() {
     // The win tune of picture n (counted from 1); no such clip leaves the game without one.
     game->musicWin = AudioClip::Load(std::string(names::asset::audioPrefix) + std::to_string(numPuzzleUsed + 1));
   }
+}
+
+const OnPuzzleStart::PieceStep* OnPuzzleStart::StepFor(int position) {
+  return position >= 1 && position <= 5 ? &kSteps[position - 1] : nullptr;
 }
 
 void OnPuzzleStart::OnSetPieces(int numPieces) {

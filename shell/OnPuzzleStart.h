@@ -69,6 +69,13 @@ class OnPuzzleStart : public engine::Component {
   void OnResetPlay();             // the reset button; also when the menu closes
   void OnGenerate();              // the next-picture button; also the ad scheduler
   void OnSetPieces(int numPieces);
+
+  // The piece-count table: slider position 1..5 -> grid and label; nullptr for other positions.
+  struct PieceStep {
+    int cols, rows;
+    const char* label;
+  };
+  static const PieceStep* StepFor(int position);
   void ValueChangeCheck();        // runs whenever the slider's value changes
 
  private:
