@@ -8,7 +8,7 @@ namespace engine {
 Texture::Texture(int width, int height, std::string name)
     : width_(width), height_(height), name_(std::move(name)) {
   if (width < 0 || height < 0) throw std::invalid_argument("texture size must not be negative");
-  pixels_.resize(static_cast<size_t>(width) * height);
+  pixels_.resize(static_cast<size_t>(width) * height, Rgba8{});  // a fill, not one constructor call per pixel
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -1,0 +1,247 @@
+// `jigsaw cut`: cuts a picture the way the game does and writes the pieces out.
+//
+//   jigsaw cut PICTURE --cols C --rows R [--template FILE] [--base B] [--ppu P] [--seed N] --out DIR
+//
+// The picture (PNG or JPEG) is cut by the game's own generator inside a headless world, so the
+// puzzle's name, the clamping of the counts and the random edge layout are exactly the game's.
+// `--seed N` makes the layout repeatable; without it the cut is seeded from the clock, as in the
+// game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
+// project's assets/).
+//
+// DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
+// the root's name, the clamped counts, the size ratio and the cell size, and per piece in child
+// order its name, grid position, edge kinds, outline extensions (pixelOffset), texture size,
+// pivot, world position and PNG file.
+//
+// Exit codes: 0 done; 1 the picture or template cannot be read or cut, or DIR cannot be written
+// (the reason on standard error); 2 bad arguments (with the usage).
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/Command.h"
+#include "generation/PuzzleGenerator_Runtime.h"
+#include "platform/GameObject.h"
+#include "platform/ImageCodec.h"
+#include "platform/Log.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Transform.h"
+#include "platform/headless/World.h"
+
+using namespace engine;
+namespace fs = std::filesystem;
+
+namespace {
+
+const char* const kUsage =
+    "cut PICTURE --cols C --rows R [--template FILE] [--base B] [--ppu P] [--seed N] --out DIR";
+
+struct Options {
+  std::string picture, templateFile, out;
+  int cols = 0, rows = 0, base = 200, ppu = 100;
+  std::optional<int> seed;
+};
+
+int Usage(const std::string& problem) {
+  if (!problem.empty()) std::fprintf(stderr, "jigsaw cut: %s\n", problem.c_str());
+  std::fprintf(stderr, "usage: jigsaw %s\n", kUsage);
+  return 2;
+}
+
+int Fail(const std::string& problem) {
+  std::fprintf(stderr, "jigsaw cut: %s\n", problem.c_str());
+  return 1;
+}
+
+bool ParseInt(const std::string& text, int& out) {
+  const char* end = text.data() + text.size();
+  auto [p, ec] = std::from_chars(text.data(), end, out);
+  return ec == std::errc() && p == end && !text.empty();
+}
+
+// Parses the arguments; an empty result text means success.
+std::string Parse(const std::vector<std::string>& args, Options& o) {
+  bool haveCols = false, haveRows = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string& a = args[i];
+    if (a.size() > 1 && a[0] == '-') {
+      if (i + 1 >= args.size()) return a + " needs a value";
+      const std::string& v = args[++i];
+      int n = 0;
+      if (a == "--template") {
+        o.templateFile = v;
+      } else if (a == "--out") {
+        o.out = v;
+      } else if (a == "--cols" || a == "--rows" || a == "--base" || a == "--ppu" || a == "--seed") {
+        if (!ParseInt(v, n)) return a + " needs a whole number, not '" + v + "'";
+        if (a == "--cols") o.cols = n, haveCols = true;
+        if (a == "--rows") o.rows = n, haveRows = true;
+        if (a == "--base") o.base = n;
+        if (a == "--ppu") o.ppu = n;
+        if (a == "--seed") o.seed = n;
+      } else {
+        return "unknown option " + a;
+      }
+    } else if (o.picture.empty()) {
+      o.picture = a;
+    } else {
+      return "one picture only ('" + o.picture + "' and '" + a + "')";
+    }
+  }
+  if (o.picture.empty()) return "no picture given";
+  if (!haveCols || !haveRows) return "--cols and --rows are required";
+  if (o.out.empty()) return "--out is required";
+  return {};
+}
+
+std::string DefaultTemplate() {
+  const char* assets = std::getenv("JIGSAW_ASSETS");
+  std::string root = assets && *assets ? assets : std::string(JIGSAW_SOURCE_DIR) + "/assets";
+  return root + "/tab.png";
+}
+
+// Reads and decodes an image file; on failure `problem` says why.
+TexturePtr ReadImage(const std::string& path, const std::string& what, std::string& problem) {
+  std::error_code ec;
+  if (!fs::is_regular_file(path, ec)) {
+    problem = "cannot read the " + what + " '" + path + "': no such file (or not a file)";
+    return nullptr;
+  }
+  std::ifstream in(path, std::ios::binary);
+  std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  if (!in.good() && !in.eof()) {
+    problem = "cannot read the " + what + " '" + path + "'";
+    return nullptr;
+  }
+  LogCapture log;
+  TexturePtr t = ImageCodec::Decode(bytes, fs::path(path).stem().string());
+  if (!t) {
+    problem = "the " + what + " '" + path + "' is not a PNG or JPEG image that can be decoded";
+    for (const LogLine& l : log.lines()) problem += "\n  " + l.text;
+  }
+  return t;
+}
+
+bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  return out.good();
+}
+
+nlohmann::ordered_json Xy(Vector2 v) { return {{"x", v.x}, {"y", v.y}}; }
+
+int Run(const Options& o) {
+  std::string problem;
+  TexturePtr picture = ReadImage(o.picture, "picture", problem);
+  if (!picture) return Fail(problem);
+  const std::string templatePath = o.templateFile.empty() ? DefaultTemplate() : o.templateFile;
+  TexturePtr tab = ReadImage(templatePath, "tab template", problem);
+  if (!tab) return Fail(problem);
+  if (tab->height() > tab->width())
+    return Fail("the tab template '" + templatePath + "' is higher than wide (" + std::to_string(tab->width()) + " x " +
+                std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
+
+  World world;
+  LogCapture log;
+  auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
+  gen->image = picture;
+  gen->subElement = tab;
+  gen->cols = o.cols;
+  gen->rows = o.rows;
+  gen->elementBaseSize = o.base;
+  gen->pixelsPerUnit = o.ppu;
+  gen->seedOverride = o.seed;
+  PuzzleController* puzzle = gen->CreatePuzzle();
+  if (!puzzle) {
+    std::string why = "cannot cut '" + o.picture + "'";
+    for (const LogLine& l : log.lines()) why += "\n  " + l.text;
+    return Fail(why);
+  }
+
+  std::error_code ec;
+  fs::create_directories(o.out, ec);
+  if (!fs::is_directory(o.out, ec)) return Fail("cannot make the folder '" + o.out + "'");
+
+  const int cols = gen->cols, rows = gen->rows;
+  nlohmann::ordered_json manifest;
+  manifest["picture"] = picture->name();
+  manifest["pictureWidth"] = picture->width();
+  manifest["pictureHeight"] = picture->height();
+  manifest["name"] = puzzle->gameObject().name();
+  manifest["cols"] = cols;
+  manifest["rows"] = rows;
+  manifest["elementBaseSize"] = gen->elementBaseSize;
+  manifest["pixelsPerUnit"] = gen->pixelsPerUnit;
+  manifest["seed"] = o.seed ? nlohmann::ordered_json(*o.seed) : nlohmann::ordered_json(nullptr);
+  manifest["sizeRatio"] = Xy(PuzzleGenerator_Runtime::SizeRatio(picture->width(), picture->height(), cols, rows,
+                                                                gen->elementBaseSize));
+  manifest["cellSize"] =
+      Xy(PuzzleGenerator_Runtime::CellSize(picture->width(), picture->height(), cols, rows, gen->pixelsPerUnit));
+  nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
+  Transform& root = puzzle->transform();
+  for (int i = 0; i < root.childCount(); ++i) {
+    GameObject& piece = root.GetChild(i)->gameObject();
+    const PuzzleElement& cell = gen->puzzleGrid[static_cast<size_t>(i)];
+    const SpriteRenderer* r = piece.GetComponent<SpriteRenderer>();
+    if (!r || !r->sprite || !r->sprite->texture) return Fail("piece " + piece.name() + " has no picture");
+    const Texture& texture = *r->sprite->texture;
+    const std::string file = piece.name() + ".png";
+    std::vector<uint8_t> png = ImageCodec::EncodePng(texture);
+    if (png.empty() || !WriteFile(fs::path(o.out) / file, png))
+      return Fail("cannot write '" + (fs::path(o.out) / file).string() + "'");
+    const Vector3 p = piece.transform().position();
+    pieces.push_back({{"name", piece.name()},
+                      {"x", i % cols},
+                      {"y", i / cols},
+                      {"edges", {{"top", cell.top}, {"left", cell.left}, {"bottom", cell.bottom}, {"right", cell.right}}},
+                      {"pixelOffset",
+                       {{"x", cell.pixelOffset.x},
+                        {"y", cell.pixelOffset.y},
+                        {"width", cell.pixelOffset.width},
+                        {"height", cell.pixelOffset.height}}},
+                      {"texture", {{"width", texture.width()}, {"height", texture.height()}}},
+                      {"pivot", Xy(r->sprite->pivot)},
+                      {"position", {{"x", p.x}, {"y", p.y}, {"z", p.z}}},
+                      {"file", file}});
+  }
+  manifest["pieces"] = std::move(pieces);
+  const std::string text = manifest.dump(2) + "\n";
+  if (!WriteFile(fs::path(o.out) / "manifest.json", std::vector<uint8_t>(text.begin(), text.end())))
+    return Fail("cannot write '" + (fs::path(o.out) / "manifest.json").string() + "'");
+
+  std::printf("%s: %d pieces in %s\n", puzzle->gameObject().name().c_str(), root.childCount(), o.out.c_str());
+  return 0;
+}
+
+int Cut(const std::vector<std::string>& args) {
+  for (const std::string& a : args)
+    if (a == "--help" || a == "-h") {
+      std::printf("usage: jigsaw %s\n", kUsage);
+      return 0;
+    }
+  Options o;
+  const std::string problem = Parse(args, o);
+  if (!problem.empty()) return Usage(problem);
+  Log::SetEcho(false);  // the generator's warnings are reported with the failure instead
+  try {
+    return Run(o);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+}
+
+}  // namespace
+
+JIGSAW_COMMAND(cut, kUsage, "Cut a picture into jigsaw pieces as the game does; PNGs and a manifest", Cut);

@@ -1,0 +1,381 @@
+#include "generation/PuzzleGenerator_Runtime.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <exception>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "generation/TextureUtility.h"
+#include "platform/Log.h"
+#include "platform/Random.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/Transform.h"
+
+using namespace engine;
+
+namespace {
+
+// The millisecond part (0..999) of the clock; every time zone in use is offset by whole minutes,
+// so this is the local time's millisecond as well.
+int LocalTimeMillisecond() {
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
+}
+
+// A piece's rectangle in picture pixels, before any rounding.
+struct PieceRect {
+  float x, y, width, height;
+};
+
+PieceRect PictureRect(int imageHeight, int x, int y, int base, const Rect& o, Vector2 ratio) {
+  PieceRect r;
+  r.x = (static_cast<float>(base * x) - o.x) * ratio.x;
+  r.y = static_cast<float>(imageHeight) - static_cast<float>((y + 1) * base) * ratio.y - o.height * ratio.y;
+  r.width = (o.x + static_cast<float>(base) + o.width) * ratio.x;
+  r.height = (o.y + static_cast<float>(base) + o.height) * ratio.y;
+  return r;
+}
+
+// float -> int conversions that refuse what an int cannot hold instead of being undefined.
+int ToInt(float v, const char* what) {
+  if (!(v > -2147483648.0f && v < 2147483648.0f)) throw std::out_of_range(std::string("piece ") + what + " out of range");
+  return static_cast<int>(v);
+}
+int Truncate(float v, const char* what) { return ToInt(v, what); }
+int Floor(float v, const char* what) { return ToInt(std::floor(v), what); }
+
+// The size of the piece texture, floor(width) × floor(height), and the block origin, (trunc x,
+// trunc y). The plain form reads a trunc(width) × trunc(height) block with GetPixels; for the sizes
+// that can occur (not negative) truncation and floor agree.
+struct PieceBlock {
+  int x, y, width, height;
+};
+
+PieceBlock ToBlock(const PieceRect& r) {
+  PieceBlock b{Truncate(r.x, "x"), Truncate(r.y, "y"), Floor(r.width, "width"), Floor(r.height, "height")};
+  if (b.width != Truncate(r.width, "width") || b.height != Truncate(r.height, "height"))
+    throw std::out_of_range("piece block of negative size");
+  return b;
+}
+
+// ---- Masking a block of the picture through an outline -------------------------------------
+//
+// The result is exactly TextureUtility::ApplyMask's: result pixel (x, y) keeps the picture's
+// colour and takes the alpha of the outline sampled bilinearly at (x / (W + 1), y / (H + 1)),
+// i.e. a blend of outline columns c0(x), c1(x) = c0(x) or c0(x) + 1 and rows r0(y), r1(y), with
+// the texture's own sample positions (texel centres at (i + 0.5) / size, clamped at the edges).
+// Where the four outline alphas agree the blend is that alpha exactly, with no arithmetic.
+//
+// An outline is mostly long stretches of equal alpha (the opaque square, the empty bands), so
+// for a pair of outline rows we list the column runs where both rows hold one same alpha: every
+// result column whose c0 and c1 fall inside such a run gets that alpha, and a whole range of such
+// columns is a plain copy with a fixed alpha. Only the columns near the outline's edges are
+// blended one by one. Runs depend only on the outline, so they are kept per outline (shared by
+// every cell with the same edges) for the whole generation.
+
+float ByteToFloat(int i) {
+  static const std::array<float, 256> table = [] {
+    std::array<float, 256> t{};
+    for (int k = 0; k < 256; ++k) t[static_cast<size_t>(k)] = static_cast<float>(k) / 255.0f;
+    return t;
+  }();
+  return table[static_cast<size_t>(i)];
+}
+
+// Bilinear position along one axis, as Texture::GetPixelBilinear computes it for the coordinate
+// clamp(i / (n + 1), 0, 1) of a result n texels long over `size` outline texels.
+struct Axis {
+  std::vector<int> i0, i1;
+  std::vector<float> t;
+  Axis(int n, int size) : i0(static_cast<size_t>(n)), i1(static_cast<size_t>(n)), t(static_cast<size_t>(n)) {
+    const float divisor = static_cast<float>(n + 1);
+    for (int i = 0; i < n; ++i) {
+      const float u = Mathf::Clamp(static_cast<float>(i) / divisor, 0.0f, 1.0f);
+      const float f = u * static_cast<float>(size) - 0.5f;
+      const float f0 = std::floor(f);
+      const int k0 = static_cast<int>(f0);
+      t[static_cast<size_t>(i)] = f - f0;
+      i1[static_cast<size_t>(i)] = Mathf::Clamp(k0 + 1, 0, size - 1);
+      i0[static_cast<size_t>(i)] = Mathf::Clamp(k0, 0, size - 1);
+    }
+  }
+};
+
+struct AlphaRun {
+  int first, last;  // outline columns, inclusive
+  uint8_t alpha;
+};
+
+// One outline with the alpha runs of its row pairs, built as they are first asked for. Rows are
+// paired (r, r + 1), or (r, r) at the clamped edges: pair index 2r + (r1 - r0).
+class MaskRuns {
+ public:
+  explicit MaskRuns(const Texture& mask) : mask_(mask), runs_(2 * static_cast<size_t>(mask.height())) {}
+  const Texture& mask() const { return mask_; }
+
+  const std::vector<AlphaRun>& Get(int r0, int r1) {
+    std::optional<std::vector<AlphaRun>>& slot = runs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
+    if (!slot) {
+      slot.emplace();
+      const Rgba8* a = &mask_.at(0, r0);
+      const Rgba8* b = &mask_.at(0, r1);
+      const int w = mask_.width();
+      for (int c = 0; c < w;) {
+        const uint8_t v = a[c].a;
+        if (b[c].a != v) {
+          ++c;
+          continue;
+        }
+        const int first = c;
+        while (c < w && a[c].a == v && b[c].a == v) ++c;
+        slot->push_back({first, c - 1, v});
+      }
+    }
+    return *slot;
+  }
+
+ private:
+  const Texture& mask_;
+  std::vector<std::optional<std::vector<AlphaRun>>> runs_;
+};
+
+// n pixels copied with their alpha replaced. Rgba8 is r, g, b, a in memory, so on a little-endian
+// target (x86-64, WebAssembly) alpha is the top byte of each 32-bit word; four pixels go at once.
+inline void CopyWithAlpha(const Rgba8* src, Rgba8* dst, int n, uint8_t alpha) {
+  static_assert(sizeof(Rgba8) == 4, "Rgba8 must be four packed bytes");
+  if constexpr (std::endian::native == std::endian::little) {
+    typedef uint32_t Words __attribute__((vector_size(16)));
+    const uint32_t a = static_cast<uint32_t>(alpha) << 24;
+    const Words keep = {0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu, 0x00FFFFFFu};
+    const Words put = {a, a, a, a};
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+      Words v;
+      std::memcpy(&v, static_cast<const void*>(src + i), sizeof v);
+      v = (v & keep) | put;
+      std::memcpy(static_cast<void*>(dst + i), &v, sizeof v);
+    }
+    for (; i < n; ++i) {
+      uint32_t v;
+      std::memcpy(&v, static_cast<const void*>(src + i), 4);
+      v = (v & 0x00FFFFFFu) | a;
+      std::memcpy(static_cast<void*>(dst + i), &v, 4);
+    }
+  } else {
+    for (int i = 0; i < n; ++i) dst[i] = {src[i].r, src[i].g, src[i].b, alpha};
+  }
+}
+
+// The block of `image` at (block.x, block.y) of block.width × block.height, masked by the
+// outline, as a new texture (committed).
+TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& runs) {
+  const int W = block.width, H = block.height;
+  if (block.x < 0 || block.y < 0 || block.x + W > image.width() || block.y + H > image.height())
+    throw std::out_of_range("piece block outside the picture");
+  const Texture& mask = runs.mask();
+  TexturePtr result = MakeTexture(W, H);
+  if (W == 0 || H == 0 || mask.width() == 0 || mask.height() == 0) {
+    TextureUtility::ApplyMaskToBlock(image, block.x, block.y, mask, *result);
+    return result;
+  }
+  const int Wm = mask.width();
+  const Axis cols(W, Wm), rows(H, mask.height());
+  // For outline column c: the first result column whose c0 is at least c, and the last whose c1
+  // is at most c (both sequences only grow with x).
+  std::vector<int> firstFrom(static_cast<size_t>(Wm)), lastUpTo(static_cast<size_t>(Wm));
+  for (int c = 0, x = 0; c < Wm; ++c) {
+    while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
+    firstFrom[static_cast<size_t>(c)] = x;
+  }
+  for (int c = 0, x = -1; c < Wm; ++c) {
+    while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
+    lastUpTo[static_cast<size_t>(c)] = x;
+  }
+
+  const int* c0 = cols.i0.data();
+  const int* c1 = cols.i1.data();
+  const float* tx = cols.t.data();
+  for (int y = 0; y < H; ++y) {
+    const int r0 = rows.i0[static_cast<size_t>(y)], r1 = rows.i1[static_cast<size_t>(y)];
+    const float ty = rows.t[static_cast<size_t>(y)];
+    const Rgba8* m0 = &mask.at(0, r0);
+    const Rgba8* m1 = &mask.at(0, r1);
+    const Rgba8* src = &image.at(block.x, block.y + y);
+    Rgba8* dst = result->data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+    auto blend = [&](int from, int to) {
+      for (int x = from; x < to; ++x) {
+        const uint8_t a00 = m0[c0[x]].a, a10 = m0[c1[x]].a, a01 = m1[c0[x]].a, a11 = m1[c1[x]].a;
+        uint8_t alpha = a00;
+        if (!(a00 == a10 && a00 == a01 && a00 == a11)) {
+          const float f00 = ByteToFloat(a00), f10 = ByteToFloat(a10), f01 = ByteToFloat(a01), f11 = ByteToFloat(a11);
+          const float bottom = f00 + (f10 - f00) * tx[x];
+          const float top = f01 + (f11 - f01) * tx[x];
+          alpha = ToByte(bottom + (top - bottom) * ty);
+        }
+        dst[x] = {src[x].r, src[x].g, src[x].b, alpha};
+      }
+    };
+    int x = 0;
+    for (const AlphaRun& run : runs.Get(r0, r1)) {
+      const int from = firstFrom[static_cast<size_t>(run.first)], to = lastUpTo[static_cast<size_t>(run.last)];
+      if (from > to) continue;
+      blend(x, from);
+      CopyWithAlpha(src + from, dst + from, to - from + 1, run.alpha);
+      x = to + 1;
+    }
+    blend(x, W);
+  }
+  result->Apply();
+  return result;
+}
+
+const Texture& Need(const TexturePtr& t, const char* what) {
+  if (!t) throw std::invalid_argument(std::string(what) + " is missing");
+  return *t;
+}
+
+}  // namespace
+
+std::string PuzzleGenerator_Runtime::PuzzleName(const std::string& picture, int cols, int rows) {
+  return "Puzzle_" + picture + "_" + std::to_string(cols) + "x" + std::to_string(rows);
+}
+
+Vector2 PuzzleGenerator_Runtime::SizeRatio(int width, int height, int cols, int rows, int base) {
+  return {static_cast<float>(width) / static_cast<float>(cols) / static_cast<float>(base),
+          static_cast<float>(height) / static_cast<float>(rows) / static_cast<float>(base)};
+}
+
+Vector2 PuzzleGenerator_Runtime::CellSize(int width, int height, int cols, int rows, int ppu) {
+  return SizeRatio(width, height, cols, rows, ppu);
+}
+
+PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
+  Random::InitState(seedOverride ? *seedOverride : LocalTimeMillisecond());
+
+  pixelsPerUnit = Mathf::Clamp(pixelsPerUnit, 10, 1024);
+  cols = Mathf::Clamp(cols, 2, 35);
+  rows = Mathf::Clamp(rows, 2, 35);
+
+  puzzleGrid = {};
+  puzzleGrid.reserve(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+
+  try {
+    GeneratePuzzlePieces(cols, rows, subElement, elementBaseSize, image);
+    GameObject* root = CreateSceneObjects();
+    puzzle = root->AddComponent<PuzzleController>();
+    puzzle->Prepare();
+  } catch (const std::exception& e) {
+    Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
+  } catch (...) {
+    Log::Warning("SOMETHING WENT WRONG! \nan unknown failure while cutting the picture");
+  }
+  return puzzle.get();
+}
+
+Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, const TexturePtr& _subElement,
+                                                      int _elementBaseSize, const TexturePtr& _image) {
+  const Texture& picture = Need(_image, "the picture to cut");
+  const Vector2 ratio = SizeRatio(picture.width(), picture.height(), _cols, _rows, _elementBaseSize);
+  const EdgeStrips strips = MakeEdgeStrips(_subElement);
+
+  // Each edge kind is 0, 1 or 2 here, so an outline is one of 81; each is built the first time a
+  // cell needs it and shared, with its alpha runs, by every later cell with the same edges.
+  struct Outline {
+    PuzzleElement element;
+    MaskRuns runs;
+  };
+  std::array<std::unique_ptr<Outline>, 81> outlines;
+
+  puzzleGrid.clear();
+  puzzleGrid.reserve(static_cast<size_t>(std::max(_cols, 0)) * static_cast<size_t>(std::max(_rows, 0)));
+  for (int y = 0; y < _rows; ++y) {
+    for (int x = 0; x < _cols; ++x) {
+      const int top = y > 0 ? 3 - puzzleGrid[static_cast<size_t>((y - 1) * _cols + x)].bottom : 0;
+      const int left = x > 0 ? 3 - puzzleGrid[static_cast<size_t>(y * _cols + x - 1)].right : 0;
+      const int bottom = y < _rows - 1 ? Random::Range(1, 3) : 0;
+      const int right = x < _cols - 1 ? Random::Range(1, 3) : 0;
+
+      std::unique_ptr<Outline>& outline = outlines[static_cast<size_t>(top * 27 + left * 9 + bottom * 3 + right)];
+      if (!outline) {
+        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips);
+        const Texture& mask = *built.texture;
+        outline.reset(new Outline{std::move(built), MaskRuns(mask)});
+      }
+      PuzzleElement element = outline->element;
+
+      const PieceRect r = PictureRect(picture.height(), x, y, _elementBaseSize, element.pixelOffset, ratio);
+      element.texture = MaskBlock(picture, ToBlock(r), outline->runs);
+      element.pivot = Vector2(ratio.x * element.pixelOffset.x / static_cast<float>(element.texture->width()),
+                              1 - ratio.y * element.pixelOffset.y / static_cast<float>(element.texture->height()));
+      puzzleGrid.push_back(std::move(element));
+    }
+  }
+  return ratio;
+}
+
+TexturePtr PuzzleGenerator_Runtime::ExtractFromImage(const TexturePtr& _image, const TexturePtr& _maskTexture, int _x,
+                                                     int _y, int _elementBaseSize, Rect _elementBaseOffset,
+                                                     Vector2 _elementSizeRatio) {
+  const Texture& picture = Need(_image, "the picture to cut");
+  const Texture& mask = Need(_maskTexture, "the piece outline");
+  const PieceBlock b =
+      ToBlock(PictureRect(picture.height(), _x, _y, _elementBaseSize, _elementBaseOffset, _elementSizeRatio));
+  TexturePtr result = MakeTexture(b.width, b.height);
+  TextureUtility::ApplyMaskToBlock(picture, b.x, b.y, mask, *result);
+  return result;
+}
+
+GameObject* PuzzleGenerator_Runtime::CreateSceneObjects() {
+  const Texture& picture = Need(image, "the picture to cut");
+  const float ppu = static_cast<float>(pixelsPerUnit);
+
+  std::vector<SpritePtr> sprites;
+  sprites.reserve(puzzleGrid.size());
+  for (size_t i = 0; i < puzzleGrid.size(); ++i) {
+    const PuzzleElement& cell = puzzleGrid[i];
+    const Texture& texture = Need(cell.texture, "a piece texture");
+    SpritePtr sprite = Sprite::Create(
+        cell.texture, Rect(0, 0, static_cast<float>(texture.width()), static_cast<float>(texture.height())),
+        cell.pivot, ppu);
+    sprite->name = "piece_" + std::to_string(i);
+    sprites.push_back(std::move(sprite));
+  }
+
+  const Vector2 cell = CellSize(picture.width(), picture.height(), cols, rows, pixelsPerUnit);
+  GameObject* root = GameObject::Create(PuzzleName(picture.name(), cols, rows));
+
+  for (int y = 0; y < rows; ++y) {
+    for (int x = 0; x < cols; ++x) {
+      const size_t index = static_cast<size_t>(cols * y + x);
+      if (index >= sprites.size()) throw std::out_of_range("the puzzle grid has fewer cells than cols × rows");
+      GameObject* piece = GameObject::Create("piece_" + std::to_string(x) + "x" + std::to_string(y));
+      auto* renderer = piece->AddComponent<SpriteRenderer>();
+      renderer->sprite = sprites[index];
+      piece->transform().SetParent(&root->transform());
+      piece->transform().set_position(Vector3(cell.x * static_cast<float>(x), -cell.y * static_cast<float>(y), 0));
+
+      if (useShadows) {
+        GameObject* shadow = GameObject::Instantiate(*piece);
+        shadow->transform().SetParent(&piece->transform());
+        shadow->transform().set_localPosition(shadowOffset);
+        shadow->set_name(piece->name() + "_Shadow");
+        if (auto* shade = shadow->GetComponent<SpriteRenderer>()) {
+          shade->color = shadowColor;
+          shade->sortingOrder = -1;
+        }
+      }
+      if (material) renderer->set_material(material);
+    }
+  }
+  return root;
+}
