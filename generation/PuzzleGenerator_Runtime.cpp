@@ -183,7 +183,7 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
   if (block.x < 0 || block.y < 0 || block.x + W > image.width() || block.y + H > image.height())
     throw std::out_of_range("piece block outside the picture");
   const Texture& mask = runs.mask();
-  TexturePtr result = MakeTexture(W, H);
+  TexturePtr result = MakeUninitializedTexture(W, H);  // every pixel is written below
   if (W == 0 || H == 0 || mask.width() == 0 || mask.height() == 0) {
     TextureUtility::ApplyMaskToBlock(image, block.x, block.y, mask, *result);
     return result;

@@ -1,14 +1,27 @@
 #include "platform/Texture.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <new>
 #include <stdexcept>
 
 namespace engine {
 
-Texture::Texture(int width, int height, std::string name)
+void Texture::Free::operator()(Rgba8* p) const { std::free(p); }
+
+Texture::Texture(int width, int height, std::string name, Uninitialized)
     : width_(width), height_(height), name_(std::move(name)) {
   if (width < 0 || height < 0) throw std::invalid_argument("texture size must not be negative");
-  pixels_.resize(static_cast<size_t>(width) * height, Rgba8{});  // a fill, not one constructor call per pixel
+  // Plain storage: Rgba8 is an aggregate of bytes, so malloc'd memory holds its objects.
+  size_t bytes = std::max<size_t>(1, static_cast<size_t>(width) * height) * sizeof(Rgba8);
+  pixels_.reset(static_cast<Rgba8*>(std::malloc(bytes)));
+  if (!pixels_) throw std::bad_alloc();
+}
+
+Texture::Texture(int width, int height, std::string name) : Texture(width, height, std::move(name), Uninitialized{}) {
+  std::memset(static_cast<void*>(pixels_.get()), 0, static_cast<size_t>(width) * height * sizeof(Rgba8));
 }
 
 Color Texture::GetPixel(int x, int y) const {

@@ -41,6 +41,9 @@ class Texture {
  public:
   // A new texture starts fully transparent black.
   Texture(int width, int height, std::string name = {});
+  // For code that writes every pixel itself: the pixels start undefined (no fill pass).
+  struct Uninitialized {};
+  Texture(int width, int height, std::string name, Uninitialized);
 
   int width() const { return width_; }
   int height() const { return height_; }
@@ -60,15 +63,18 @@ class Texture {
   uint64_t version() const { return version_; }
 
   // Direct access to the 8-bit storage, rows bottom-up, for code that must be fast.
-  Rgba8* data() { return pixels_.data(); }
-  const Rgba8* data() const { return pixels_.data(); }
+  Rgba8* data() { return pixels_.get(); }
+  const Rgba8* data() const { return pixels_.get(); }
   Rgba8& at(int x, int y) { return pixels_[static_cast<size_t>(y) * width_ + x]; }
   const Rgba8& at(int x, int y) const { return pixels_[static_cast<size_t>(y) * width_ + x]; }
 
  private:
   int width_, height_;
   std::string name_;
-  std::vector<Rgba8> pixels_;
+  struct Free {
+    void operator()(Rgba8* p) const;
+  };
+  std::unique_ptr<Rgba8[], Free> pixels_;  // width × height, rows bottom-up
   uint64_t version_ = 0;
 };
 
@@ -76,6 +82,10 @@ using TexturePtr = std::shared_ptr<Texture>;
 
 inline TexturePtr MakeTexture(int width, int height, std::string name = {}) {
   return std::make_shared<Texture>(width, height, std::move(name));
+}
+// A texture whose every pixel the caller is about to write.
+inline TexturePtr MakeUninitializedTexture(int width, int height, std::string name = {}) {
+  return std::make_shared<Texture>(width, height, std::move(name), Texture::Uninitialized{});
 }
 
 }  // namespace engine
