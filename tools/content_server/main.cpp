@@ -6,6 +6,9 @@
 //     --port N            port (default 8080; 0 picks a free one)
 //     --fault PATH=FAULT  a fault rule, repeatable; see Faults.h ("/slow.json=delay:2000")
 //     --faults FILE       fault rules from a JSON object of "PATH": "FAULT"
+//     --mount PREFIX=DIR  serves DIR under PREFIX ("/content=content" answers /content/feed.json
+//                         from content/feed.json), repeatable; the longest matching prefix wins.
+//                         Fault rules still match the full request path
 //     --control           enables /__faults: GET lists the rules, POST replaces them all by the
 //                         body's PATH=FAULT lines (an empty body clears them). Anyone who can
 //                         reach the port can change them: for tests on loopback only
@@ -33,6 +36,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "Faults.h"
 #include "SafePath.h"
@@ -42,6 +46,42 @@ namespace cs = content_server;
 namespace {
 
 std::mutex g_logMutex;
+
+// A folder served under a path prefix ("/content"), next to the main folder at "/".
+struct Mount {
+  std::string prefix;  // starts with '/', no trailing '/'
+  std::string root;    // canonical
+};
+
+// Parses PREFIX=DIR; false with `error` when the prefix is not a plain path or DIR no folder.
+bool ParseMount(const std::string& text, Mount& out, std::string& error) {
+  size_t eq = text.find('=');
+  if (eq == std::string::npos) {
+    error = "--mount needs PREFIX=FOLDER, got " + text;
+    return false;
+  }
+  std::string prefix = text.substr(0, eq), dir = text.substr(eq + 1);
+  while (prefix.size() > 1 && prefix.back() == '/') prefix.pop_back();
+  bool plain = prefix.size() > 1 && prefix[0] == '/';
+  for (char c : prefix)
+    if (c == '%' || c == '?' || c == '#' || c == '\\' || static_cast<unsigned char>(c) <= 0x20) plain = false;
+  if (prefix.find("/../") != std::string::npos || prefix.find("/./") != std::string::npos ||
+      (prefix.size() >= 3 && prefix.compare(prefix.size() - 3, 3, "/..") == 0) ||
+      (prefix.size() >= 2 && prefix.compare(prefix.size() - 2, 2, "/.") == 0) || prefix.find("//") != std::string::npos)
+    plain = false;
+  if (!plain) {
+    error = "bad mount prefix " + prefix + " (a path like /content)";
+    return false;
+  }
+  std::error_code ec;
+  std::string root = std::filesystem::canonical(dir, ec).string();
+  if (ec || !std::filesystem::is_directory(root)) {
+    error = dir + " is not a folder";
+    return false;
+  }
+  out = {prefix, root};
+  return true;
+}
 
 // A request line may carry any byte; the log shows only printable ASCII of it.
 std::string Printable(const std::string& s) {
@@ -104,7 +144,7 @@ void SendBody(httplib::Response& res, std::shared_ptr<std::string> data, const s
 
 void Usage() {
   std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
-               "                      [--control] [--watch-stdin] FOLDER\n"
+               "                      [--mount PREFIX=FOLDER]... [--control] [--watch-stdin] FOLDER\n"
                "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL\n";
 }
 
@@ -117,6 +157,7 @@ int main(int argc, char** argv) {
   bool control = false;
   bool watchStdin = false;
   cs::FaultTable faults;
+  std::vector<Mount> mounts;
 
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
@@ -153,6 +194,13 @@ int main(int argc, char** argv) {
         std::cerr << "content_server: " << file << ": " << (error.empty() ? "cannot read" : error) << "\n";
         return 2;
       }
+    } else if (a == "--mount") {
+      Mount m;
+      if (!ParseMount(value("--mount"), m, error)) {
+        std::cerr << "content_server: " << error << "\n";
+        return 2;
+      }
+      mounts.push_back(m);
     } else if (a == "--control") {
       control = true;
     } else if (a == "--watch-stdin") {
@@ -177,6 +225,8 @@ int main(int argc, char** argv) {
     std::cerr << "content_server: " << folder << " is not a folder\n";
     return 2;
   }
+
+  std::sort(mounts.begin(), mounts.end(), [](const Mount& x, const Mount& y) { return x.prefix.size() > y.prefix.size(); });
 
   // Signals are taken by one thread that stops the server; every other thread keeps them blocked.
   ::signal(SIGPIPE, SIG_IGN);
@@ -230,7 +280,19 @@ int main(int argc, char** argv) {
       SendBody(res, body, "text/plain", f);
       return;
     }
-    cs::ResolvedPath where = cs::ResolveTarget(root, req.target);
+    // A mounted folder answers for its prefix, with the prefix taken off the target; the prefix
+    // is matched as written, so an escaped spelling of it is no way around the folder's checks.
+    const std::string* servedRoot = &root;
+    std::string target = req.target;
+    for (const Mount& m : mounts) {
+      if (rawPath == m.prefix || rawPath.compare(0, m.prefix.size() + 1, m.prefix + "/") == 0) {
+        servedRoot = &m.root;
+        target = req.target.substr(m.prefix.size());
+        if (target.empty() || target[0] != '/') target = "/" + target;
+        break;
+      }
+    }
+    cs::ResolvedPath where = cs::ResolveTarget(*servedRoot, target);
     if (where.status != cs::PathStatus::Ok) {
       int status = where.status == cs::PathStatus::Refused ? 403 : 404;
       res.status = status;

@@ -1,0 +1,231 @@
+#include "app/main/web_demo.h"
+
+#include <emscripten.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/DemoScene.h"
+#include "platform/GameObject.h"
+#include "platform/Input.h"
+#include "platform/OpenUrl.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/WebRequest.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/EventRouter.h"
+#include "platform/web/WebApp.h"
+
+using namespace engine;
+
+namespace {
+
+// The demo remembers, in the data folder, how often its button was tapped and how often the
+// page was put away (the quit step), so a reload shows that what was stored survived.
+constexpr const char* kDemoTapsKey = "demo.taps";
+constexpr const char* kDemoQuitsKey = "demo.quits";
+
+struct Demo {
+  app::DemoObjects objects;
+  int storedTaps = 0;   // as read at start
+  int storedQuits = 0;
+  int clicks = 0;       // this visit
+  std::vector<std::string> dropped;
+};
+Demo& TheDemo() {
+  static Demo d;
+  return d;
+}
+
+class QuitCounter : public Component {
+ public:
+  void OnApplicationQuit() override { Prefs::SetInt(kDemoQuitsKey, Prefs::GetInt(kDemoQuitsKey, 0) + 1); }
+};
+
+void BuildDemo() {
+  Demo& d = TheDemo();
+  d.storedTaps = Prefs::GetInt(kDemoTapsKey, 0);
+  d.storedQuits = Prefs::GetInt(kDemoQuitsKey, 0);
+  d.clicks = 0;
+  d.dropped.clear();
+  app::DemoEvents events;
+  events.clicked = [](int n) {
+    Demo& demo = TheDemo();
+    demo.clicks = n;
+    Prefs::SetInt(kDemoTapsKey, demo.storedTaps + n);
+  };
+  events.dropped = [](int index, Vector3 p) {
+    TheDemo().dropped.push_back(std::to_string(index) + " " + std::to_string(p.x) + " " + std::to_string(p.y));
+  };
+  std::string greeting = d.storedTaps > 0 ? "Welcome back! " + std::to_string(d.storedTaps) + (d.storedTaps == 1 ? " tap" : " taps") + " so far"
+                                          : std::string(app::kDemoGreeting);
+  d.objects = app::BuildDemoScene(events, greeting);
+  GameObject::Create("Quit Counter")->AddComponent<QuitCounter>();
+}
+
+
+
+// ---- the browser tests' hook (only with ?test=1) ----
+
+struct TestHook {
+  // Touches as the engine saw them, by phase, and the most fingers down at once.
+  int began = 0, moved = 0, ended = 0, canceled = 0, maxTouches = 0;
+  int escapes = 0;  // Escape presses
+  // The primary button's last presses and releases: where, at what size, and what UI was there.
+  std::vector<nlohmann::json> presses;
+  std::map<int, std::shared_ptr<WebRequest>> requests;
+  std::map<int, nlohmann::json> results;
+  int nextRequest = 1;
+  std::string state;
+};
+TestHook& Hook() {
+  static TestHook h;
+  return h;
+}
+
+void WatchFrame() {
+  TestHook& h = Hook();
+  int down = 0;
+  for (const Touch& t : Input::touches()) {
+    switch (t.phase) {
+      case TouchPhase::Began: ++h.began; break;
+      case TouchPhase::Moved: ++h.moved; break;
+      case TouchPhase::Ended: ++h.ended; break;
+      case TouchPhase::Canceled: ++h.canceled; break;
+      default: break;
+    }
+    if (t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled) ++down;
+  }
+  h.maxTouches = std::max(h.maxTouches, down);
+  if (Input::GetKeyDown(KeyCode::Escape)) ++h.escapes;
+  for (int edge = 0; edge < 2; ++edge) {
+    if (!(edge == 0 ? Input::GetMouseButtonDown(0) : Input::GetMouseButtonUp(0))) continue;
+    Vector3 m = Input::mousePosition();
+    ui::Control* c = ui::ControlAt({m.x, m.y});
+    h.presses.push_back({{"edge", edge == 0 ? "down" : "up"}, {"frame", Time::frameCount()}, {"x", m.x}, {"y", m.y},
+                         {"width", Screen::width()}, {"height", Screen::height()},
+                         {"control", c ? ui::PathOf(c->gameObject()) : std::string()}});
+    if (h.presses.size() > 10) h.presses.erase(h.presses.begin());
+  }
+  for (auto it = h.requests.begin(); it != h.requests.end();) {
+    const WebRequest& r = *it->second;
+    if (!r.isDone()) {
+      ++it;
+      continue;
+    }
+    h.results[it->first] = {{"progress", r.progress()}, {"error", r.error()}, {"code", r.responseCode()},
+                            {"bytes", r.downloadedBytes()}, {"text", r.text().substr(0, 200)}};
+    it = h.requests.erase(it);
+  }
+}
+
+nlohmann::json Point(Vector2 screen) {
+  Vector2 p = web::ScreenToPage(screen);
+  return {{"x", p.x}, {"y", p.y}};
+}
+
+}  // namespace
+
+extern "C" {
+
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
+  const Demo& d = TheDemo();
+  const TestHook& h = Hook();
+  const web::Stats& st = web::stats();
+  nlohmann::json sprites = nlohmann::json::array();
+  for (int i = 0; i < static_cast<int>(d.objects.sprites.size()); ++i)
+    sprites.push_back(Point(app::DemoSpriteCenter(d.objects, i)));
+  nlohmann::json results = nlohmann::json::object();
+  for (const auto& [id, r] : h.results) results[std::to_string(id)] = r;
+  const ui::Text* label = d.objects.label.get();
+  nlohmann::json j = {
+      {"scene", SceneManager::activeSceneName()},
+      {"label", label ? label->text() : std::string()},
+      {"clicks", d.clicks},
+      {"storedTaps", d.storedTaps},
+      {"storedQuits", d.storedQuits},
+      {"prefsTaps", Prefs::GetInt(kDemoTapsKey, 0)},
+      {"prefsQuits", Prefs::GetInt(kDemoQuitsKey, 0)},
+      {"dropped", d.dropped},
+      {"button", Point(app::DemoButtonCenter(d.objects))},
+      {"sprites", sprites},
+      {"touches", {{"began", h.began}, {"moved", h.moved}, {"ended", h.ended}, {"canceled", h.canceled},
+                   {"max", h.maxTouches}}},
+      {"frames", st.frames},
+      {"frameMs", st.frameMs},
+      {"lastMs", {{"game", st.lastGameMs}, {"render", st.lastRenderMs}, {"present", st.lastPresentMs},
+                  {"audio", st.lastAudioMs}}},
+      {"firstFrameAtMs", st.firstFrameAtMs},
+      {"width", st.width},
+      {"height", st.height},
+      {"pixelRatio", st.pixelRatio},
+      {"webgl", st.webgl},
+      {"audio", {{"underruns", st.audioUnderruns}, {"aheadMs", st.audioAheadMs}}},
+      {"syncs", st.syncs},
+      {"syncPending", st.syncPending},
+      {"requests", results},
+      {"presses", h.presses},
+      {"escapes", h.escapes},
+  };
+  Hook().state = j.dump();
+  return Hook().state.c_str();
+}
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_request(const char* url, float timeoutSeconds) {
+  TestHook& h = Hook();
+  auto r = WebRequest::Get(url);
+  r->set_timeout(timeoutSeconds);
+  r->Send();
+  int id = h.nextRequest++;
+  h.requests[id] = r;
+  return id;
+}
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_open_url(const char* url) { return OpenUrl(url) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_frame_rate(int fps) { Application::set_targetFrameRate(fps); }
+
+EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_max_pixels(int pixels) { web::SetMaxPixels(pixels); }
+
+}  // extern "C"
+
+// Strings go in through the heap; the hook lives inside the module, where its helpers are.
+EM_JS(void, jigsaw_install_test_hook, (), {
+  var withString = function(s, f) {
+    var n = lengthBytesUTF8(s) + 1;
+    var p = _malloc(n);
+    stringToUTF8(s, p, n);
+    try { return f(p); } finally { _free(p); }
+  };
+  window.jigsawTest = {
+    state: function() { return JSON.parse(UTF8ToString(_jigsaw_test_state())); },
+    request: function(url, timeoutSeconds) {
+      return withString(url, function(p) { return _jigsaw_test_request(p, timeoutSeconds || 0); });
+    },
+    openUrl: function(url) {
+      return withString(url, function(p) { return _jigsaw_test_open_url(p) === 1; });
+    },
+    setTargetFrameRate: function(fps) { _jigsaw_test_set_frame_rate(fps); },
+    setMaxPixels: function(pixels) { _jigsaw_test_set_max_pixels(pixels); }
+  };
+});
+
+namespace app {
+
+void StartWebDemo() {
+  SceneManager::SetBuildList({{kDemoSceneName, BuildDemo}});
+  SceneManager::LoadScene(0);
+}
+
+void InstallWebTestHook() { jigsaw_install_test_hook(); }
+
+void WatchTestFrame() { WatchFrame(); }
+
+}  // namespace app

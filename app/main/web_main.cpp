@@ -1,0 +1,52 @@
+// The game in the browser (the `jigsaw_web` target: jigsaw.js + jigsaw.wasm). The page
+// (web/index.html) loads the asset package (jigsaw.data.js) and then this program; main() hands
+// the start-up to the web backend (platform/web/WebApp.h) and returns, and the browser runs the
+// frames from then on.
+//
+// What starts is StartGame() below: the engine's demo scene until the game's start-up is there.
+// The game plugs in with one line: StartGame() calls the app's start-up (the same one the desktop
+// calls), `app::Boot();`, instead of app::StartWebDemo().
+//
+// Address parameters of the page:
+//   ?demo          the demo scene (web_demo.h), whatever StartGame() does
+//   ?test=1        window.jigsawTest, the browser tests' hook (web_demo.h)
+//   ?pixels=N      a fixed framebuffer pixel budget, not adapted to the frame's cost (0: the full
+//                  device pixel ratio)
+//   ?present=webgl present frames through a WebGL texture instead of putImageData
+#include <cstdlib>
+#include <string>
+
+#include "app/main/web_demo.h"
+#include "platform/web/WebApp.h"
+
+namespace {
+
+void StartGame() {
+  // The game's start-up goes here (app::Boot()); until then, the demo.
+  app::StartWebDemo();
+}
+
+}  // namespace
+
+int main() {
+  engine::web::Options options;
+  bool test = engine::web::PageParameter("test") == "1";
+  bool demo = false;
+  engine::web::PageParameter("demo", &demo);
+  bool given = false;
+  std::string pixels = engine::web::PageParameter("pixels", &given);
+  if (given) {
+    // A fixed budget, for measurements: no adapting to the frame's cost.
+    options.maxPixels = std::atoi(pixels.c_str());
+    options.adaptive = false;
+  }
+  if (engine::web::PageParameter("present") == "webgl") options.present = engine::web::Present::WebGL;
+  if (test) options.afterFrame = app::WatchTestFrame;
+  options.start = [test, demo] {
+    if (test) app::InstallWebTestHook();
+    if (demo) app::StartWebDemo();
+    else StartGame();
+  };
+  engine::web::Run(options);
+  return 0;
+}

@@ -1,0 +1,680 @@
+#include "platform/web/WebApp.h"
+
+#include <emscripten.h>
+#include <emscripten/html5.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <exception>
+#include <functional>
+#include <map>
+#include <utility>
+#include <string>
+#include <vector>
+
+#include "platform/Assets.h"
+#include "platform/Files.h"
+#include "platform/Framebuffer.h"
+#include "platform/Input.h"
+#include "platform/Log.h"
+#include "platform/Mixer.h"
+#include "platform/Runtime.h"
+#include "platform/Screen.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/Time.h"
+#include "platform/web/FetchTransport.h"
+#include "platform/web/WebOpenUrl.h"
+
+// ---- the page side ----
+// Everything the backend asks of the page goes through these few functions; their state lives
+// on Module so it survives between calls.
+
+// The canvas's place in the viewport and the device pixel ratio: out[0..4] = left, top, CSS
+// width, CSS height, devicePixelRatio.
+EM_JS(void, jigsaw_canvas_rect, (const char* selector, double* out), {
+  var c = document.querySelector(UTF8ToString(selector));
+  var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
+  var i = out >> 3;
+  HEAPF64[i] = r.left;
+  HEAPF64[i + 1] = r.top;
+  HEAPF64[i + 2] = r.width;
+  HEAPF64[i + 3] = r.height;
+  HEAPF64[i + 4] = window.devicePixelRatio || 1;
+});
+
+// Puts w × h RGBA pixels (top row first) on the canvas, resizing its backing store to w × h.
+// Returns 2 when WebGL drew it, 1 for the 2D context, 0 when there is no canvas.
+EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int h, int wantWebgl), {
+  var v = Module.jigsawView;
+  if (!v) v = Module.jigsawView = {canvas: document.querySelector(UTF8ToString(selector)), ctx: null, gl: null};
+  var c = v.canvas;
+  if (!c) return 0;
+  if (c.width !== w || c.height !== h) {
+    c.width = w;
+    c.height = h;
+    v.image = null;
+    v.texW = 0;
+  }
+  if (wantWebgl && v.gl === null && !v.ctx) {
+    v.gl = false;
+    var gl = c.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
+                                    premultipliedAlpha: false, preserveDrawingBuffer: false});
+    if (gl) {
+      var shader = function(type, text) {
+        var s = gl.createShader(type);
+        gl.shaderSource(s, text);
+        gl.compileShader(s);
+        return s;
+      };
+      var prog = gl.createProgram();
+      gl.attachShader(prog, shader(gl.VERTEX_SHADER,
+        'attribute vec2 p; varying vec2 uv;' +
+        'void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }'));
+      gl.attachShader(prog, shader(gl.FRAGMENT_SHADER,
+        'precision mediump float; varying vec2 uv; uniform sampler2D t;' +
+        'void main() { gl_FragColor = texture2D(t, uv); }'));
+      gl.linkProgram(prog);
+      if (gl.getProgramParameter(prog, gl.LINK_STATUS)) {
+        gl.useProgram(prog);
+        var buf = gl.createBuffer();
+        gl.bindBuffer(gl.ARRAY_BUFFER, buf);
+        // One triangle that covers the whole viewport.
+        gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+        var loc = gl.getAttribLocation(prog, 'p');
+        gl.enableVertexAttribArray(loc);
+        gl.vertexAttribPointer(loc, 2, gl.FLOAT, false, 0, 0);
+        var tex = gl.createTexture();
+        gl.bindTexture(gl.TEXTURE_2D, tex);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+        gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+        v.gl = gl;
+        v.texW = 0;
+      }
+    }
+  }
+  if (v.gl) {
+    var g = v.gl;
+    var bytes = HEAPU8.subarray(pixels, pixels + w * h * 4);
+    g.viewport(0, 0, w, h);
+    if (v.texW !== w || v.texH !== h) {
+      g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, w, h, 0, g.RGBA, g.UNSIGNED_BYTE, bytes);
+      v.texW = w;
+      v.texH = h;
+    } else {
+      g.texSubImage2D(g.TEXTURE_2D, 0, 0, 0, w, h, g.RGBA, g.UNSIGNED_BYTE, bytes);
+    }
+    g.drawArrays(g.TRIANGLES, 0, 3);
+    return 2;
+  }
+  if (!v.ctx) v.ctx = c.getContext('2d', {alpha: false});
+  if (!v.ctx) return 0;
+  // The image is a view on the framebuffer itself: no copy until putImageData. It is made again
+  // when the framebuffer moves or the memory grows (which replaces the heap's buffer).
+  if (!v.image || v.ptr !== pixels || v.image.data.buffer !== HEAPU8.buffer) {
+    v.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+    v.ptr = pixels;
+  }
+  v.ctx.putImageData(v.image, 0, 0);
+  return 1;
+});
+
+// Web Audio. Created and resumed from a gesture (browsers keep sound off until one).
+EM_JS(void, jigsaw_audio_unlock, (), {
+  var a = Module.jigsawAudio || (Module.jigsawAudio = {ctx: null, next: 0});
+  if (!a.ctx) {
+    var C = window.AudioContext || window.webkitAudioContext;
+    if (!C) return;
+    try {
+      a.ctx = new C({latencyHint: 'interactive', sampleRate: 48000});
+    } catch (e) {
+      try { a.ctx = new C(); } catch (e2) { return; }
+    }
+    a.next = 0;
+  }
+  if (a.ctx.state !== 'running' && !a.hidden) a.ctx.resume().catch(function() {});
+});
+
+// Milliseconds of queued sound ahead of the audio clock; -1 while sound does not play.
+EM_JS(double, jigsaw_audio_ahead, (), {
+  var a = Module.jigsawAudio;
+  if (!a || !a.ctx || a.ctx.state !== 'running') return -1;
+  return Math.max(0, (a.next - a.ctx.currentTime) * 1000);
+});
+
+// Queues `frames` interleaved stereo frames at 48000 Hz right after what is queued. Returns 1
+// when the queue had run dry (a gap was heard), else 0.
+EM_JS(int, jigsaw_audio_queue, (const float* samples, int frames), {
+  var a = Module.jigsawAudio;
+  var ctx = a.ctx;
+  var buf = ctx.createBuffer(2, frames, 48000);
+  var l = buf.getChannelData(0), r = buf.getChannelData(1);
+  var base = samples >> 2;
+  for (var i = 0; i < frames; ++i) {
+    l[i] = HEAPF32[base + 2 * i];
+    r[i] = HEAPF32[base + 2 * i + 1];
+  }
+  var src = ctx.createBufferSource();
+  src.buffer = buf;
+  src.connect(ctx.destination);
+  var now = ctx.currentTime, gap = 0;
+  if (a.next < now) {
+    gap = a.next > 0 ? 1 : 0;
+    a.next = now + 0.01;
+  }
+  src.start(a.next);
+  a.next += frames / 48000;
+  return gap;
+});
+
+EM_JS(void, jigsaw_audio_hidden, (int hidden), {
+  var a = Module.jigsawAudio;
+  if (!a) return;
+  a.hidden = !!hidden;
+  if (!a.ctx) return;
+  a.next = 0;  // the queue restarts when the page shows again; that pause is no gap
+  if (hidden) a.ctx.suspend().catch(function() {});
+  else a.ctx.resume().catch(function() {});
+});
+
+// The data folder on IndexedDB: mount, load, then call back into the backend.
+EM_JS(void, jigsaw_mount_data, (const char* folder), {
+  var path = UTF8ToString(folder);
+  var done = function(ok) { Module['_jigsaw_web_data_ready'](ok); };
+  try {
+    try { FS.mkdir(path); } catch (e) {}
+    FS.mount(IDBFS, {}, path);
+  } catch (e) {
+    console.warn('The data folder is not kept: ' + e);
+    done(0);
+    return;
+  }
+  FS.syncfs(true, function(err) {
+    if (err) console.warn('The data folder could not be loaded: ' + err);
+    done(err ? 0 : 1);
+  });
+});
+
+// Saves the IndexedDB mounts; a request during a sync runs once that one is over.
+EM_JS(void, jigsaw_sync_data, (), {
+  var s = Module.jigsawSync;
+  if (!s) {
+    s = Module.jigsawSync = {busy: false, again: false, count: 0, errors: 0};
+    s.run = function() {
+      if (s.busy) { s.again = true; return; }
+      s.busy = true;
+      s.count++;
+      FS.syncfs(false, function(err) {
+        s.busy = false;
+        if (err) {
+          s.errors++;
+          console.warn('The data folder could not be saved: ' + err);
+        }
+        if (s.again) {
+          s.again = false;
+          s.run();
+        }
+      });
+    };
+  }
+  s.run();
+});
+
+EM_JS(int, jigsaw_sync_busy, (), {
+  var s = Module.jigsawSync;
+  return s && (s.busy || s.again) ? 1 : 0;
+});
+
+// pagehide (the tab closes or is put away for good) has no html5.h callback.
+EM_JS(void, jigsaw_watch_pagehide, (), {
+  window.addEventListener('pagehide', function() { Module['_jigsaw_web_page_hidden'](); });
+});
+
+EM_JS(void, jigsaw_first_frame, (), {
+  if (typeof Module.onFirstFrame === 'function') Module.onFirstFrame();
+});
+
+EM_JS(char*, jigsaw_page_parameter, (const char* name), {
+  var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+  if (v === null) return 0;
+  var n = lengthBytesUTF8(v) + 1;
+  var p = _malloc(n);
+  stringToUTF8(v, p, n);
+  return p;
+});
+
+EM_JS(void, jigsaw_request_fullscreen, (int on), {
+  try {
+    if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)
+      document.documentElement.requestFullscreen().catch(function() {});
+    if (!on && document.fullscreenElement) document.exitFullscreen().catch(function() {});
+  } catch (e) {}
+});
+
+namespace engine::web {
+
+namespace {
+
+struct State {
+  Options options;
+  bool running = false;
+  SoftwareRenderer renderer;
+  Framebuffer fb;
+  // Canvas geometry, as of the last frame.
+  double left = 0, top = 0, cssW = 0, cssH = 0;
+  float ratio = 1;
+  // Adaptive resolution: the ratio's ceiling (1 = the device ratio within maxPixels), and the
+  // frame costs since the last adjustment.
+  double adaptScale = 1;
+  std::vector<double> recent;
+  // Pacing.
+  double lastFrameAt = -1;
+  // Page hidden: the quit step ran for this hide.
+  bool quitForHide = false;
+  // Data folder sync.
+  bool dirty = false;
+  double dirtyAt = 0;     // the last write
+  double dirtySince = 0;  // the first write not yet saved
+  // Sound.
+  std::vector<float> audio;
+  double owed = 0;
+  // Pointer events since the last frame, in viewport CSS pixels: they reach InputFeed at the
+  // start of the next frame, converted with that frame's framebuffer size (the size may change
+  // between an event and the frame, and a point converted early would land off by the change).
+  std::vector<std::function<void()>> pending;
+  // Pointers held down, as of the events fed so far (CSS pixels), for when the size changes.
+  std::map<int, std::pair<double, double>> fingers;
+  int mouseButtons = 0;  // bit per engine button
+  bool mouseSeen = false;
+  double mouseX = 0, mouseY = 0;
+  bool fullScreen = false;
+  bool warnedFrame = false;
+  Stats stats;
+};
+
+State& S() {
+  static State s;
+  return s;
+}
+
+// Viewport CSS pixels to framebuffer pixels, y up.
+void ToScreen(double clientX, double clientY, float& x, float& y) {
+  State& s = S();
+  // The size this frame runs at (Screen), not the framebuffer's, which follows only when drawn.
+  double w = Screen::width(), h = Screen::height();
+  double kx = s.cssW > 0 ? w / s.cssW : 1, ky = s.cssH > 0 ? h / s.cssH : 1;
+  x = static_cast<float>((clientX - s.left) * kx);
+  y = static_cast<float>(h - (clientY - s.top) * ky);
+}
+
+// True when the framebuffer's size changed.
+bool UpdateCanvasSize() {
+  State& s = S();
+  double r[5];
+  jigsaw_canvas_rect(s.options.canvas.c_str(), r);
+  s.left = r[0];
+  s.top = r[1];
+  s.cssW = r[2];
+  s.cssH = r[3];
+  double ratio = r[4] > 0 ? r[4] : 1;
+  double area = s.cssW * s.cssH;
+  if (s.options.maxPixels > 0 && area * ratio * ratio > s.options.maxPixels && area > 0)
+    ratio = std::sqrt(s.options.maxPixels / area);
+  if (s.options.adaptive) ratio = std::max<double>(ratio * s.adaptScale, std::min<double>(ratio, s.options.minPixelRatio));
+  int w = std::max(1, static_cast<int>(std::lround(s.cssW * ratio)));
+  int h = std::max(1, static_cast<int>(std::lround(s.cssH * ratio)));
+  s.ratio = static_cast<float>(ratio);
+  bool changed = w != Screen::width() || h != Screen::height();
+  if (changed) Screen::Set(w, h, 96.0f * s.ratio);
+  s.stats.width = w;
+  s.stats.height = h;
+  s.stats.pixelRatio = s.ratio;
+  return changed;
+}
+
+// After a size change, pointers held down still sit where the old size put them (in framebuffer
+// pixels): they are moved to where they are in the new one.
+void Reanchor() {
+  State& s = S();
+  for (const auto& [id, p] : s.fingers) {
+    float x, y;
+    ToScreen(p.first, p.second, x, y);
+    InputFeed::TouchMove(id, x, y);
+  }
+  if (s.mouseSeen) {
+    float x, y;
+    ToScreen(s.mouseX, s.mouseY, x, y);
+    InputFeed::MouseMove(x, y);
+  }
+}
+
+// Every half second of frames: a median over budget lowers the resolution so the next frames
+// fit (pixels, and so the cost, go with the square of the ratio); a median well under budget
+// raises it a step, but only when the larger frame is predicted to fit too, so it does not swing.
+void Adapt(double frameMs) {
+  State& s = S();
+  if (!s.options.adaptive) return;
+  s.recent.push_back(frameMs);
+  if (s.recent.size() < 30) return;
+  // Never while a finger or button is down: the picture would jump under it.
+  if (!s.fingers.empty() || s.mouseButtons != 0) return;
+  std::vector<double> sorted = s.recent;
+  s.recent.clear();
+  std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
+  double median = sorted[sorted.size() / 2], budget = s.options.frameBudgetMs;
+  if (median <= 0) return;
+  double scale = s.adaptScale;
+  if (median > budget) scale *= std::sqrt(budget / median) * 0.95;
+  else if (median < 0.6 * budget && scale < 1 && median * 1.21 < 0.85 * budget) scale *= 1.1;
+  s.adaptScale = std::clamp(scale, 0.1, 1.0);
+}
+
+void SyncNow() {
+  State& s = S();
+  s.dirty = false;
+  ++s.stats.syncs;
+  jigsaw_sync_data();
+}
+
+void PageHidden() {
+  State& s = S();
+  if (!s.running) return;
+  if (!s.quitForHide) {
+    s.quitForHide = true;
+    Runtime::Get().Quit();
+  }
+  jigsaw_audio_hidden(1);
+  // Whatever the quit step wrote, and anything still waiting for its delay, is saved now: the
+  // page may not get another chance.
+  SyncNow();
+}
+
+void PageShown() {
+  State& s = S();
+  s.quitForHide = false;
+  s.lastFrameAt = -1;  // the time away is no frame step
+  jigsaw_audio_hidden(0);
+}
+
+void FeedAudio(double step) {
+  State& s = S();
+  double ahead = jigsaw_audio_ahead();
+  s.stats.audioAheadMs = ahead;
+  int frames = 0;
+  bool play = ahead >= 0;
+  if (play) {
+    double want = std::max(s.options.audioLeadMs, 2.5 * step * 1000.0);
+    frames = static_cast<int>((want - ahead) * Mixer::sampleRate / 1000.0);
+    frames = std::min(frames, Mixer::sampleRate / 4);
+  } else {
+    // No sound yet (no gesture, or no Web Audio): voices still move on in real time.
+    s.owed += step * Mixer::sampleRate;
+    frames = static_cast<int>(s.owed);
+    s.owed -= frames;
+  }
+  if (frames <= 0) return;
+  s.audio.resize(static_cast<size_t>(frames) * Mixer::channels);
+  Mixer::Get().Mix(s.audio.data(), frames);
+  if (play) s.stats.audioUnderruns += jigsaw_audio_queue(s.audio.data(), frames);
+}
+
+void Record(double total, double game, double render, double present, double audio) {
+  Stats& st = S().stats;
+  if (static_cast<int>(st.frameMs.size()) >= kStatFrames) st.frameMs.erase(st.frameMs.begin());
+  st.frameMs.push_back(static_cast<float>(total));
+  st.lastGameMs = game;
+  st.lastRenderMs = render;
+  st.lastPresentMs = present;
+  st.lastAudioMs = audio;
+  ++st.frames;
+}
+
+void Tick() {
+  State& s = S();
+  double now = emscripten_get_now();
+  int fps = Application::targetFrameRate();
+  // requestAnimationFrame follows the display; a lower target skips whole display frames. The
+  // slack keeps a 30 fps target from missing every other frame on timer jitter.
+  if (fps > 0 && s.lastFrameAt >= 0 && now - s.lastFrameAt < 1000.0 / fps - 3.0) return;
+  double step = s.lastFrameAt >= 0 ? (now - s.lastFrameAt) / 1000.0 : 0.0;
+  s.lastFrameAt = now;
+
+  if (UpdateCanvasSize()) Reanchor();
+  std::vector<std::function<void()>> events;
+  events.swap(s.pending);
+  for (auto& feed : events) feed();
+  double t0 = emscripten_get_now(), t1 = t0, t2 = t0, t3 = t0;
+  try {
+    Runtime::Get().Frame(step);
+    if (s.options.afterFrame) s.options.afterFrame();
+    t1 = emscripten_get_now();
+    s.renderer.Render(s.fb);
+    t2 = emscripten_get_now();
+    int how = jigsaw_present(s.options.canvas.c_str(), s.fb.data(), s.fb.width(), s.fb.height(),
+                             s.options.present == Present::WebGL ? 1 : 0);
+    s.stats.webgl = how == 2;
+    t3 = emscripten_get_now();
+  } catch (const std::exception& e) {
+    if (!s.warnedFrame) Log::Warning(std::string("A frame failed: ") + e.what());
+    s.warnedFrame = true;
+  } catch (...) {
+    if (!s.warnedFrame) Log::Warning("A frame failed");
+    s.warnedFrame = true;
+  }
+  FeedAudio(step);
+  double t4 = emscripten_get_now();
+
+  if (Screen::fullScreen() != s.fullScreen) {
+    s.fullScreen = Screen::fullScreen();
+    jigsaw_request_fullscreen(s.fullScreen ? 1 : 0);
+  }
+  // A quiet moment after writes, or at the latest a few delays after the first unsaved one (a
+  // game that writes every frame is saved too).
+  if (s.dirty && (now - s.dirtyAt >= s.options.syncDelayMs || now - s.dirtySince >= 8 * s.options.syncDelayMs)) SyncNow();
+  s.stats.syncPending = s.dirty || jigsaw_sync_busy();
+
+  Record(t4 - t0, t1 - t0, t2 - t1, t3 - t2, t4 - t3);
+  Adapt(t4 - t0);
+  if (s.stats.firstFrameAtMs < 0) {
+    s.stats.firstFrameAtMs = emscripten_get_now();
+    jigsaw_first_frame();
+  }
+}
+
+// ---- input ----
+
+EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
+  State& s = S();
+  for (int i = 0; i < e->numTouches; ++i) {
+    const EmscriptenTouchPoint& t = e->touches[i];
+    if (!t.isChanged) continue;
+    double cx = static_cast<double>(t.clientX), cy = static_cast<double>(t.clientY);
+    int id = static_cast<int>(t.identifier & 0x7fffffff);
+    s.pending.push_back([type, cx, cy, id] {
+      State& st = S();
+      float x, y;
+      ToScreen(cx, cy, x, y);
+      switch (type) {
+        case EMSCRIPTEN_EVENT_TOUCHSTART: InputFeed::TouchDown(id, x, y); break;
+        case EMSCRIPTEN_EVENT_TOUCHMOVE: InputFeed::TouchMove(id, x, y); break;
+        case EMSCRIPTEN_EVENT_TOUCHEND: InputFeed::TouchUp(id, x, y); break;
+        default: InputFeed::TouchCancel(id); break;
+      }
+      if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHMOVE) st.fingers[id] = {cx, cy};
+      else st.fingers.erase(id);
+    });
+  }
+  if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND) jigsaw_audio_unlock();
+  // Taken: no scrolling, zooming or pull-to-refresh, and no mouse events made up from the touch.
+  return EM_TRUE;
+}
+
+int ButtonOf(unsigned short b) {
+  switch (b) {
+    case 0: return 0;  // left
+    case 2: return 1;  // right
+    case 1: return 2;  // middle
+    default: return -1;
+  }
+}
+
+EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
+  double cx = static_cast<double>(e->clientX), cy = static_cast<double>(e->clientY);
+  int b = type == EMSCRIPTEN_EVENT_MOUSEMOVE ? -1 : ButtonOf(e->button);
+  bool down = type == EMSCRIPTEN_EVENT_MOUSEDOWN;
+  S().pending.push_back([cx, cy, b, down] {
+    State& st = S();
+    float x, y;
+    ToScreen(cx, cy, x, y);
+    InputFeed::MouseMove(x, y);
+    st.mouseSeen = true;
+    st.mouseX = cx;
+    st.mouseY = cy;
+    if (b >= 0) {
+      InputFeed::MouseButton(b, down);
+      if (down) st.mouseButtons |= 1 << b;
+      else st.mouseButtons &= ~(1 << b);
+    }
+  });
+  if (down) jigsaw_audio_unlock();
+  return down ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
+  double perStep = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
+  float steps = static_cast<float>(-e->deltaY / perStep);
+  S().pending.push_back([steps] { InputFeed::Scroll(steps); });
+  return EM_TRUE;
+}
+
+bool KeyOf(const char* key, KeyCode& out) {
+  struct Pair {
+    const char* name;
+    KeyCode code;
+  } pairs[] = {{"Escape", KeyCode::Escape}, {"Esc", KeyCode::Escape}, {" ", KeyCode::Space},
+               {"Enter", KeyCode::Return}, {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11}};
+  for (const Pair& p : pairs)
+    if (std::strcmp(key, p.name) == 0) {
+      out = p.code;
+      return true;
+    }
+  return false;
+}
+
+// One UTF-8 character: what a key press types (named keys like "Shift" are longer words).
+bool IsOneCharacter(const char* key) {
+  size_t n = std::strlen(key);
+  if (n == 0 || n > 4) return false;
+  auto c = static_cast<unsigned char>(key[0]);
+  size_t len = c < 0x80 ? 1 : (c >> 5) == 0x6 ? 2 : (c >> 4) == 0xe ? 3 : (c >> 3) == 0x1e ? 4 : 0;
+  return len == n && c >= 0x20;
+}
+
+EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
+  bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
+  if (down) jigsaw_audio_unlock();
+  bool taken = false;
+  KeyCode k;
+  if (!e->repeat && KeyOf(e->key, k)) {
+    S().pending.push_back([k, down] { InputFeed::Key(k, down); });
+    // The browser keeps F11 (its own full screen) and Escape (leaving it).
+    taken = k == KeyCode::Space || k == KeyCode::Return || k == KeyCode::Backspace;
+  }
+  if (down && !e->ctrlKey && !e->metaKey && !e->altKey && IsOneCharacter(e->key)) {
+    std::string text = e->key;
+    S().pending.push_back([text] { InputFeed::Text(text); });
+    taken = true;
+  }
+  return taken ? EM_TRUE : EM_FALSE;
+}
+
+EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
+  if (e->hidden) PageHidden();
+  else PageShown();
+  return EM_FALSE;
+}
+
+EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent* e, void*) {
+  S().fullScreen = e->isFullscreen;
+  Screen::set_fullScreen(e->isFullscreen);
+  return EM_FALSE;
+}
+
+void RegisterInput() {
+  const char* canvas = S().options.canvas.c_str();
+  emscripten_set_touchstart_callback(canvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchmove_callback(canvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchend_callback(canvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_touchcancel_callback(canvas, nullptr, EM_FALSE, OnTouch);
+  emscripten_set_mousedown_callback(canvas, nullptr, EM_FALSE, OnMouse);
+  // Moves and releases anywhere: a drag that leaves the canvas still ends.
+  emscripten_set_mousemove_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouse);
+  emscripten_set_mouseup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnMouse);
+  emscripten_set_wheel_callback(canvas, nullptr, EM_FALSE, OnWheel);
+  emscripten_set_keydown_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
+  emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
+  emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
+  emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnFullscreen);
+  jigsaw_watch_pagehide();
+}
+
+}  // namespace
+
+void Run(Options options) {
+  State& s = S();
+  if (s.running) return;
+  s.options = std::move(options);
+  jigsaw_mount_data(s.options.dataFolder.c_str());
+}
+
+void SetMaxPixels(int maxPixels) { S().options.maxPixels = maxPixels; }
+
+std::string PageParameter(const std::string& name, bool* found) {
+  char* v = jigsaw_page_parameter(name.c_str());
+  if (found) *found = v != nullptr;
+  if (!v) return {};
+  std::string out(v);
+  std::free(v);
+  return out;
+}
+
+Vector2 ScreenToPage(Vector2 screen) {
+  const State& s = S();
+  double w = Screen::width(), h = Screen::height();
+  double kx = w > 0 ? s.cssW / w : 1, ky = h > 0 ? s.cssH / h : 1;
+  return {static_cast<float>(s.left + screen.x * kx), static_cast<float>(s.top + (h - screen.y) * ky)};
+}
+
+const Stats& stats() { return S().stats; }
+
+}  // namespace engine::web
+
+using namespace engine;
+
+// Called by the page once the data folder is loaded (or could not be): the game starts.
+extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_data_ready(int loaded) {
+  web::State& s = web::S();
+  if (s.running) return;
+  s.running = true;
+  if (!loaded) Log::Warning("Playing without a kept data folder: progress lasts until the page closes");
+  Files::SetDataFolder(s.options.dataFolder);
+  Files::SetSyncHook([] {
+    web::State& st = web::S();
+    double now = emscripten_get_now();
+    if (!st.dirty) st.dirtySince = now;
+    st.dirty = true;
+    st.dirtyAt = now;
+  });
+  Assets::SetRoot(s.options.assetRoot);
+  InstallFetchTransport();
+  InstallWebUrlOpener();
+  web::RegisterInput();
+  web::UpdateCanvasSize();
+  if (s.options.start) s.options.start();
+  emscripten_set_main_loop(web::Tick, 0, EM_FALSE);
+}
+
+extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }

@@ -1,0 +1,112 @@
+// WebApp: the browser backend (Emscripten). Draws the engine's frames into a canvas of the page,
+// feeds it touch, mouse and keys, plays the mixer through Web Audio, keeps the data folder in the
+// browser's IndexedDB and fetches with the browser.
+//
+//   int main() {
+//     engine::web::Options options;
+//     options.start = [] { /* set the build list, load the first scene */ };
+//     engine::web::Run(options);   // returns at once: the browser calls the frames from now on
+//   }
+//
+// Start-up, Run(options):
+//   1. the data folder `dataFolder` (default "/data") is mounted on IndexedDB and its stored files
+//      are loaded; meanwhile nothing runs. The asset root becomes `assetRoot` ("/assets", the
+//      package the page preloads), the fetch transport is installed as the web transport, and
+//      OpenUrl opens new tabs;
+//   2. options.start() runs once (scene build list, first scene), then the frames begin;
+//   3. after the first frame is on the canvas, the page's Module.onFirstFrame() is called (the
+//      page takes its loading screen away).
+//
+// Each frame (requestAnimationFrame, paced down to Application::targetFrameRate when that is
+// lower than the display's rate):
+//   1. the canvas's size is checked: its backing store is its CSS size × a pixel ratio, at most
+//      the device pixel ratio and lowered until the framebuffer holds at most `maxPixels` pixels
+//      (the browser scales the picture up to the CSS size). With `adaptive` on, the ratio also
+//      follows the frame's cost: when the median frame of the last half second took longer than
+//      `frameBudgetMs`, the ratio drops to fit (not below `minPixelRatio`), and it climbs back
+//      when frames are cheap again; it never changes while a finger or button is down. Screen reports the
+//      framebuffer size, and 96 × the ratio as its dpi. Fingers held through a size change are
+//      moved to their place in the new size;
+//   2. input that arrived since the last frame (touches with several fingers, the mouse, Escape and
+//      the other engine keys, typed text, the wheel) goes to InputFeed in the order it came, in
+//      this frame's framebuffer pixels with y up; then Runtime::Frame(real step) runs the game;
+//   3. the software renderer draws the framebuffer, which is put on the canvas (putImageData, or
+//      a WebGL texture when `present` is Present::WebGL and the browser has WebGL);
+//   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
+//      audio clock. Browsers start sound only after a gesture: the AudioContext is created and
+//      resumed on the first touch, click or key press. Before that (and with no Web Audio at all)
+//      the mixer is pulled in real time and the sound discarded, so voices end on time;
+//   5. a data folder written to since the last sync (Files' sync hook) is saved to IndexedDB once
+//      `syncDelayMs` have passed without another write, or 8 × `syncDelayMs` after the first
+//      unsaved write at the latest (one sync at a time).
+// When the page is hidden (another tab, the phone's home button, the tab closing: visibilitychange
+// and pagehide), the quit step runs (Runtime::Quit: the game saves) and the data folder is synced
+// at once; sound is suspended until the page shows again. A phone does not say whether a hidden
+// page comes back, so the quit step runs at every hide, and the game plays on when it shows.
+//
+// Main thread only: every callback here runs between frames on the browser's main thread.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/Math.h"
+
+namespace engine::web {
+
+enum class Present { Canvas2D, WebGL };
+
+struct Options {
+  std::string canvas = "#canvas";  // CSS selector of the page's canvas
+  std::string dataFolder = "/data";
+  std::string assetRoot = "/assets";
+  // Framebuffer pixels at most: the software renderer's cost grows with them. 1.6 million
+  // (a tablet's 1024 × 768 CSS px at 1.43 device px per CSS px) holds the demo at a median of
+  // 9.4 ms per frame in desktop Chromium; the full 2048 × 1536 takes 17.4 ms. 0: no limit.
+  int maxPixels = 1600 * 1000;
+  bool adaptive = true;
+  double frameBudgetMs = 12;  // leaves the browser a few ms of the 16.7 ms display frame
+  float minPixelRatio = 0.75f;
+  Present present = Present::Canvas2D;
+  double audioLeadMs = 70;
+  double syncDelayMs = 250;
+  // Runs once the data folder is loaded: set up the scenes here.
+  std::function<void()> start;
+  // Runs after every Frame(), before drawing (test hooks, measurements).
+  std::function<void()> afterFrame;
+};
+
+// Starts the backend; returns at once. Call once, from main().
+void Run(Options options);
+
+// Changes Options::maxPixels from the next frame on (a quality setting; tests).
+void SetMaxPixels(int maxPixels);
+
+// The value of a parameter of the page's address (`?test=1&pixels=800000`), "" when absent;
+// `found` tells the two apart.
+std::string PageParameter(const std::string& name, bool* found = nullptr);
+
+// A screen point (framebuffer pixels, y up) in the page's CSS pixels (from the top-left corner of
+// the viewport, y down), where a touch or click lands on it.
+Vector2 ScreenToPage(Vector2 screen);
+
+// What the frames cost, for measurements: the last frames' times in milliseconds, oldest first
+// (game frame + drawing + presenting + audio), at most `kStatFrames` of them.
+inline constexpr int kStatFrames = 240;
+struct Stats {
+  std::vector<float> frameMs;
+  double lastGameMs = 0, lastRenderMs = 0, lastPresentMs = 0, lastAudioMs = 0;
+  double firstFrameAtMs = -1;   // performance.now() when the first frame was on the canvas
+  int frames = 0;
+  int audioUnderruns = 0;       // gaps in the queued sound after it started
+  double audioAheadMs = -1;     // queued sound ahead of the audio clock; -1 while not playing
+  int syncs = 0;                // data folder syncs started
+  bool syncPending = false;     // a write not yet saved, or a sync under way
+  int width = 0, height = 0;    // framebuffer
+  float pixelRatio = 1;         // framebuffer pixels per CSS pixel
+  bool webgl = false;           // presenting through WebGL
+};
+const Stats& stats();
+
+}  // namespace engine::web
