@@ -6,13 +6,15 @@ cd "$(dirname "$0")"
 tools/setup.sh
 jobs=$(nproc)
 
-echo "== desktop build and tests"
+export NODE_PATH=/usr/share/nodejs
+echo "== desktop and web builds"
 cmake --preset desktop >/dev/null
 cmake --build --preset desktop
-ctest --preset desktop -j "$jobs"
-
-echo "== web build and tests (under node)"
-export NODE_PATH=/usr/share/nodejs
 cmake --preset web >/dev/null
 cmake --build --preset web
+
+echo "== desktop tests (the browser test serves the web build)"
+ctest --preset desktop -j "$jobs"
+
+echo "== web tests (under node)"
 ctest --preset web -j "$jobs"

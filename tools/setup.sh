@@ -33,3 +33,11 @@ if ((${#missing[@]})); then
   $sudo apt-get update -qq
   $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
+
+# The browser tests' driver (playwright-core; it never downloads a browser: Debian's chromium is
+# used). Installed again only when the lock file changed.
+web_tests="$(cd "$(dirname "$0")/../tests/web" && pwd)"
+if [ ! -f "$web_tests/node_modules/.package-lock.json" ] || [ "$web_tests/package-lock.json" -nt "$web_tests/node_modules/.package-lock.json" ]; then
+  echo "setup: installing the browser tests' npm packages"
+  (cd "$web_tests" && npm ci --no-audit --no-fund --loglevel=error)
+fi

@@ -20,6 +20,7 @@
 #include "platform/Screen.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/native/CurlTransport.h"
+#include "platform/native/SpawnUrlOpener.h"
 
 using namespace engine;
 
@@ -96,6 +97,7 @@ int Demo(const std::vector<std::string>& args) {
   }
   Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");
   InstallCurlTransport();
+  InstallSpawnUrlOpener();
   int w = options.width, h = options.height;
   SceneManager::SetBuildList({{"Demo", [w, h] { BuildDemo(w, h); }}});
   SceneManager::LoadScene(0);

@@ -30,6 +30,7 @@
 #include "platform/Scene.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/native/CurlTransport.h"
+#include "platform/native/SpawnUrlOpener.h"
 #include "platform/native/DataFolder.h"
 
 using namespace engine;
@@ -121,6 +122,7 @@ int Play(const std::vector<std::string>& args) {
   }
   Files::SetDataFolder(dataDir);
   InstallCurlTransport();
+  InstallSpawnUrlOpener();
   if (automation) options.afterFrame = PumpAutomation;
   app::RegisterScenes();
   SceneManager::LoadScene(app::kSplashScene);

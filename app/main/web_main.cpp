@@ -3,9 +3,8 @@
 // the start-up to the web backend (platform/web/WebApp.h) and returns, and the browser runs the
 // frames from then on.
 //
-// What starts is StartGame() below: the engine's demo scene until the game's start-up is there.
-// The game plugs in with one line: StartGame() calls the app's start-up (the same one the desktop
-// calls), `app::Boot();`, instead of app::StartWebDemo().
+// What starts is the game, through the same start-up the desktop calls (app::Boot), with the
+// assets the page preloaded.
 //
 // Address parameters of the page:
 //   ?demo          the demo scene (web_demo.h), whatever StartGame() does
@@ -16,14 +15,17 @@
 #include <cstdlib>
 #include <string>
 
+#include "app/Game.h"
 #include "app/main/web_demo.h"
+#include "platform/Assets.h"
 #include "platform/web/WebApp.h"
 
 namespace {
 
 void StartGame() {
-  // The game's start-up goes here (app::Boot()); until then, the demo.
-  app::StartWebDemo();
+  app::BootOptions boot;
+  boot.assetRoot = engine::Assets::root();  // the backend set it to the preloaded /assets
+  app::Boot(boot);
 }
 
 }  // namespace
