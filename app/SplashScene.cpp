@@ -21,6 +21,9 @@ void BuildSplash() {
   picture->preserveAspect = true;
   picture->GetComponent<UIRect>()->StretchToParent();
   auto* splash = GameObject::Create("Splash")->AddComponent<Splash>();
+  // Short: small children came to play, and a phone's first start should reach the menu fast.
+  splash->animationTime = 0.4f;
+  splash->stayTime = 0.6f;
   if (picture->hasPicture()) splash->splashTexture = picture;
 }
 
