@@ -1,5 +1,7 @@
 #include "app/Automation.h"
 
+#include <algorithm>
+
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
@@ -66,8 +68,14 @@ std::vector<LoosePiece> LoosePieces() {
   Camera* cam = Camera::main();
   if (!puzzle || !cam || !puzzle->pieces || !puzzle->movedPieces) return out;
   const auto& pieces = *puzzle->pieces;
+  auto gliding = [&](int index) {
+    const auto& moving = puzzle->piecesInMovement;
+    return moving && std::find(moving->begin(), moving->end(), index) != moving->end();
+  };
   for (int index : *puzzle->movedPieces) {
     if (index < 0 || index >= static_cast<int>(pieces.size())) continue;
+    // A piece still on its way moves on after the answer; it is listed once it rests.
+    if (gliding(index)) continue;
     const PuzzlePiece& piece = pieces[index];
     SpriteRenderer* r = piece.renderer.get();
     Transform* t = piece.transform();

@@ -28,9 +28,9 @@ struct LoosePiece {
   engine::Vector2 drop;      // where the pointer must be released to bring it home
 };
 
-// The running puzzle's loose pieces, the first one in the order the game picks them up; empty
-// when no puzzle runs. Only pieces that a press at `grab` would pick up are listed first: the
-// first entry can always be dragged home at once.
+// The running puzzle's loose pieces that rest (a gliding piece is left out until it stops), in the
+// order the game picks them up: the first entry can always be dragged home at once. Empty when no
+// puzzle runs, or when every loose piece is still gliding (PuzzleSolved tells the two apart).
 std::vector<LoosePiece> LoosePieces();
 // Whether a puzzle runs and every piece is home.
 bool PuzzleSolved();

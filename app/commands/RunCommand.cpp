@@ -93,12 +93,15 @@ struct Runner {
 
   bool Solve(std::string& error) {
     int guard = 0;
-    for (;;) {
-      auto loose = app::automation::LoosePieces();
-      if (loose.empty()) break;
+    while (!app::automation::PuzzleSolved()) {
       if (++guard > 400) {
-        error = "pieces still loose after 400 drags";
+        error = "pieces still loose after 400 tries";
         return false;
+      }
+      auto loose = app::automation::LoosePieces();
+      if (loose.empty()) {
+        Step();  // the loose ones are still gliding
+        continue;
       }
       Drag(loose.front().grab, loose.front().drop);
       Step(2);

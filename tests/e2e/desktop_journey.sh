@@ -32,6 +32,7 @@ wait_until() {  # wait_until QUERY EXPECTED [SECONDS]
     sleep 0.2
   done
   echo "timed out: '$1' answers '$got', wanted '$2'"
+  import -window root "$out/journey-$tag-failure.png" 2>/dev/null || true
   exit 1
 }
 click() {  # click NAME: a real click on a control
@@ -68,10 +69,11 @@ wait_until "active WhilePlaying" yes
 sleep 1
 shot 5-scattered
 
-# Drag every loose piece home with the real mouse.
-for attempt in $(seq 1 40); do
+# Drag every loose piece home with the real mouse (pieces still gliding are not listed yet).
+for attempt in $(seq 1 60); do
+  [ "$(ask solved)" = yes ] && break
   read -r _ n <<<"$(ask pieces)"
-  [ "$n" = 0 ] && break
+  if [ "$n" = 0 ]; then sleep 0.2; continue; fi
   read -r _ _ gx gy dx dy <&"${GAME[0]}"
   for ((k = 1; k < n; k++)); do read -r _ <&"${GAME[0]}"; done
   drag "$win" "$gx" "$gy" "$dx" "$dy"

@@ -41,15 +41,17 @@ find_window() {
   echo "$w"
 }
 
-# drag WINDOW X0 Y0 X1 Y1: press, move in steps, release.
+# drag WINDOW X0 Y0 X1 Y1: press, move in steps, release. The pauses let the game see the press
+# and the release each in a frame of its own, at their own points (a frame samples the pointer).
 drag() {
   local w=$1 x0=$2 y0=$3 x1=$4 y1=$5 i
   xdotool mousemove --window "$w" "$x0" "$y0" mousedown 1
+  sleep 0.12
   for i in 1 2 3 4 5 6 7 8; do
     xdotool mousemove --window "$w" $((x0 + (x1 - x0) * i / 8)) $((y0 + (y1 - y0) * i / 8))
     sleep 0.04
   done
-  sleep 0.1
+  sleep 0.12
   xdotool mouseup 1
 }
 
