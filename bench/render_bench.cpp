@@ -10,8 +10,10 @@
 //       --benchmark_report_aggregates_only=true      (one command line)
 //
 // ms_per_frame and x_memset (frame time / memset time, measured in the same process) are
-// reported as counters; BM_FramePart splits a 1920 × 1080 frame into its three layers with the
-// cost per covered pixel.
+// reported as counters; BM_FramePart splits a 1920 × 1080 frame into its three layers (with the
+// cost per covered pixel) and the overlay. The memset runs on one buffer that stays in the
+// last-level cache, while a frame's picture, piece textures and framebuffer (about 25 MB at
+// 1920 × 1080) do not: part of the gap to the floor is memory traffic.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "platform/Camera.h"
 #include "platform/Framebuffer.h"
+#include "platform/RasterTexture.h"
 #include "platform/GameObject.h"
 #include "platform/RenderPasses.h"
 #include "platform/SoftwareRenderer.h"
@@ -210,10 +213,12 @@ void BM_Memset(benchmark::State& state) {
 }
 BENCHMARK(BM_Memset)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
-// The parts of a frame, to see where time goes.
+// The parts of a frame, to see where time goes: each part's quads drawn as the renderer draws
+// them (prepared once, then band by band), and the overlay pass alone.
 void BM_FramePart(benchmark::State& state) {
   const int w = 1920, h = 1080;
   World world(w, h);
+  RegisterOverlay();
   Scene scene(w, h);
   Framebuffer fb(w, h);
   DrawList list;
@@ -229,7 +234,7 @@ void BM_FramePart(benchmark::State& state) {
   Texture white(1, 1);
   white.at(0, 0) = {255, 255, 255, 255};
   int64_t pixels = 0;
-  for (size_t i = 0; i < list.quads.size(); ++i) {
+  for (size_t i = 0; i < list.quads.size() && part < 3; ++i) {
     if (!inPart(i)) continue;
     fb.Clear({0, 0, 0, 255});
     TexturedParallelogram q = list.quads[i];
@@ -238,18 +243,46 @@ void BM_FramePart(benchmark::State& state) {
     DrawTexturedParallelogram(fb, q);
     for (int k = 0; k < w * h; ++k) pixels += fb.data()[k].r != 0;
   }
+  std::vector<TexturedQuadRaster> rasters(list.quads.size());
+  const int kBandRows = 16;  // as SoftwareRenderer draws
+  // Cleared band by band as the renderer does, so the part finds the band in the cache as it
+  // does in a frame (the clear is a small share: see BM_Clear).
   for (auto _ : state) {
-    fb.Clear(list.clearColor);
-    for (size_t i = 0; i < list.quads.size(); ++i)
-      if (inPart(i)) DrawTexturedParallelogram(fb, list.quads[i]);
+    if (part == 3) {
+      fb.Clear(list.clearColor);
+      RenderPasses::DrawOverlays(fb);
+    } else {
+      for (size_t i = 0; i < list.quads.size(); ++i)
+        if (inPart(i)) rasters[i].Prepare(fb, list.quads[i]);
+      for (int y0 = 0; y0 < h; y0 += kBandRows) {
+        int y1 = std::min(h, y0 + kBandRows);
+        std::fill(&fb.at(0, y0), &fb.at(0, y0) + static_cast<size_t>(w) * (y1 - y0), list.clearColor);
+        for (size_t i = 0; i < list.quads.size(); ++i)
+          if (inPart(i)) rasters[i].DrawRows(fb, y0, y1);
+      }
+    }
     benchmark::ClobberMemory();
   }
-  state.counters["Mpixels"] = static_cast<double>(pixels) / 1e6;
-  state.counters["ns_per_pixel"] =
-      benchmark::Counter(static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
-  state.SetLabel(part == 0 ? "15 shadows" : part == 1 ? "background" : "15 pieces");
+  if (pixels > 0) {
+    state.counters["Mpixels"] = static_cast<double>(pixels) / 1e6;
+    state.counters["ns_per_pixel"] = benchmark::Counter(
+        static_cast<double>(pixels), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+  }
+  const char* labels[] = {"15 shadows", "background", "15 pieces", "overlay"};
+  state.SetLabel(labels[part]);
 }
-BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+BENCHMARK(BM_FramePart)->Arg(0)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// The framebuffer clear alone (a frame's first pass), against the memset floor above.
+void BM_Clear(benchmark::State& state) {
+  Framebuffer fb(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  uint8_t v = 0;
+  for (auto _ : state) {
+    fb.Clear({++v, 2, 3, 255});
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(BM_Clear)->Args({1920, 1080})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
 
 }  // namespace
 

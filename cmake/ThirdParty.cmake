@@ -18,7 +18,8 @@ target_include_directories(third_party_headers SYSTEM INTERFACE "${JIGSAW_THIRD_
 
 if(EMSCRIPTEN)
   # Emscripten 3.1.6 ships libc++ 13: coroutines live in <experimental/coroutine>.
-  add_compile_options(-fcoroutines-ts -fexceptions)
+  # WebAssembly SIMD (every current browser runs it): the rasterizer's SSE2 paths compile to it.
+  add_compile_options(-fcoroutines-ts -fexceptions -msimd128 -msse2)
   add_link_options(-fexceptions)
   set(CMAKE_EXECUTABLE_SUFFIX ".js")
 endif()

@@ -4,6 +4,8 @@
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/RasterPixel.h"
+#include "platform/RasterTexture.h"
 #include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
@@ -12,6 +14,10 @@
 namespace engine {
 
 namespace {
+
+// Rows per band: a band of a 1920-pixel frame (120 KB) and the texture rows its quads sample
+// fit in a core's L2 cache together.
+constexpr int kBandRows = 16;
 
 struct Entry {
   int order;
@@ -88,8 +94,31 @@ void SoftwareRenderer::Render(Framebuffer& fb) {
   int w = Screen::width(), h = Screen::height();
   if (fb.width() != w || fb.height() != h) fb.Resize(w, h);
   BuildDrawList(w, h, list_);
-  fb.Clear(list_.clearColor);
-  for (const TexturedParallelogram& q : list_.quads) DrawTexturedParallelogram(fb, q);
+  // The frame is drawn in bands of rows, every quad's part of a band before the next band: the
+  // band and the texture rows it samples stay in the cache, where quad after quad over the whole
+  // frame would stream the framebuffer from memory once per layer. Each row gets the same blends
+  // in the same order, so the pixels are those of drawing quad by quad.
+  static std::vector<TexturedQuadRaster> rasters;  // reused from frame to frame (main thread only)
+  static std::vector<TexturedQuadRaster*> live;
+  if (rasters.size() < list_.quads.size()) rasters.resize(list_.quads.size());
+  live.clear();
+  for (size_t i = 0; i < list_.quads.size(); ++i)
+    if (rasters[i].Prepare(fb, list_.quads[i])) live.push_back(&rasters[i]);
+  // Each band is composed in a buffer of its own, which stays in the cache, and then streamed to
+  // the framebuffer without reading the framebuffer's old pixels in first.
+  static std::vector<Rgba8> band;
+  const size_t stride = static_cast<size_t>(w);
+  if (band.size() < stride * kBandRows) band.resize(stride * kBandRows);
+  const uint32_t clear = raster::Word(list_.clearColor);
+  for (int y0 = 0; w > 0 && y0 < h; y0 += kBandRows) {
+    int y1 = std::min(h, y0 + kBandRows);
+    size_t n = stride * (y1 - y0);
+    raster::FillWords(band.data(), n, clear);
+    for (TexturedQuadRaster* r : live)
+      if (r->firstRow() < y1 && r->lastRow() >= y0) r->DrawRows(band.data(), stride, y0, y0, y1);
+    raster::StreamWords(&fb.at(0, y0), band.data(), n);
+  }
+  raster::StreamDone();
   list_.quads.clear();  // the textures are only borrowed for the frame
   RenderPasses::DrawOverlays(fb);
 }

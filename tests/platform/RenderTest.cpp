@@ -2,6 +2,7 @@
 // primitives against a straightforward per-pixel computation of the same rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -15,6 +16,7 @@
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Material.h"
+#include "platform/RasterTexture.h"
 #include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -66,7 +68,8 @@ void DrawTexturedParallelogram(Framebuffer& fb, const TexturedParallelogram& q) 
       float u = q.uv0.x + (q.uvU.x - q.uv0.x) * s + (q.uvV.x - q.uv0.x) * t;
       float v = q.uv0.y + (q.uvU.y - q.uv0.y) * s + (q.uvV.y - q.uv0.y) * t;
       Color c = tex->GetPixelBilinear(u, v);
-      BlendPixel(fb.at(x, y), c.r * q.tint.r, c.g * q.tint.g, c.b * q.tint.b, c.a * q.tint.a);
+      auto cap = [](float p) { return std::min(p, 1.0f); };  // texel × tint above 1 counts as 1
+      BlendPixel(fb.at(x, y), cap(c.r * q.tint.r), cap(c.g * q.tint.g), cap(c.b * q.tint.b), cap(c.a * q.tint.a));
     }
   }
 }
@@ -182,6 +185,22 @@ void FillNoise(Framebuffer& fb, std::mt19937& rng, bool opaque) {
   for (int y = 0; y < fb.height(); ++y)
     for (int x = 0; x < fb.width(); ++x)
       fb.at(x, y) = Px(byte(rng), byte(rng), byte(rng), opaque ? 255 : static_cast<uint8_t>(byte(rng)));
+}
+
+// A piece-like texture: an opaque disc with a soft rim on a transparent ground (random colours),
+// so that spans cross wholly transparent, wholly opaque and in-between stretches.
+TexturePtr Blob(int w, int h, std::mt19937& rng) {
+  auto t = MakeTexture(w, h);
+  std::uniform_int_distribution<int> byte(0, 255);
+  const float cx = w * 0.55f, cy = h * 0.45f, r = std::min(w, h) * 0.38f;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy) - r;
+      float cover = std::clamp(0.5f - d / 3, 0.0f, 1.0f);
+      t->at(x, y) = Px(byte(rng), byte(rng), byte(rng), static_cast<uint8_t>(cover * 255 + 0.5f));
+    }
+  t->Apply();
+  return t;
 }
 
 // A little world: a camera at the origin showing 10 pixels per world unit.
@@ -588,6 +607,13 @@ std::vector<QuadCase> QuadCases() {
       {"smaller than a pixel", {30.2f, 30.2f}, {0.7f, 0}, {0, 0.6f}},
       {"atlas region", {8, 8}, {40, 0}, {0, 30}, {0.25f, 0.5f}, {0.75f, 0.5f}, {0.25f, 1.0f}},
       {"region flipped in uv", {8, 8}, {40, 3}, {-2, 30}, {1, 1}, {0, 1}, {1, 0}},
+      {"unscaled blob size, on the grid", {4, 6}, {40, 0}, {0, 32}},
+      {"unscaled blob size, flipped", {30, 50}, {40, 0}, {0, -32}},
+      {"unscaled blob size, cut by the left and top edges", {-9, -5}, {40, 0}, {0, 32}},
+      {"mirrored both ways", {66, 60}, {-50, 0}, {0, -41}},
+      {"turned 90 and mirrored", {20, 8}, {0, 45}, {40, 0}},
+      rotated("rotated 33, magnified", {36, -4}, 52, 44, 33),
+      rotated("rotated 300, minified", {10, 40}, 27, 21, 300),
       {"completely off screen", {200, 10}, {20, 0}, {0, 20}},
       {"degenerate", {10, 10}, {20, 20}, {10, 10}},
   };
@@ -595,9 +621,13 @@ std::vector<QuadCase> QuadCases() {
 
 TEST(FramebufferPrimitives, TexturedParallelogramMatchesThePerPixelForm) {
   std::mt19937 rng(1234);
-  const Color tints[] = {Color::white(), Color(0, 0, 0, 0.5f), Color(1, 0.5f, 0.25f, 0.8f), Color(0.3f, 0.9f, 1, 1)};
+  // Plain, shadows (black at half and full alpha), tinted, translucent white, and above 1.
+  const Color tints[] = {Color::white(),           Color(0, 0, 0, 0.5f),    Color(0, 0, 0, 1),
+                         Color(1, 0.5f, 0.25f, 0.8f), Color(0.3f, 0.9f, 1, 1), Color(1, 1, 1, 0.5f),
+                         Color(2, 1.5f, 0.5f, 1)};
+  // Noise of every alpha, opaque noise, a single texel, thin ones, and a piece-like blob.
   TexturePtr textures[] = {Noise(16, 12, rng, false), Noise(16, 12, rng, true), Noise(1, 1, rng, true),
-                           Noise(7, 3, rng, true)};
+                           Noise(7, 3, rng, true),    Noise(2, 5, rng, true),   Blob(40, 32, rng)};
   for (const QuadCase& c : QuadCases())
     for (const TexturePtr& tex : textures)
       for (const Color& tint : tints)
@@ -741,6 +771,132 @@ TEST(FramebufferPrimitives, BlendingIntoTranslucentTargets) {
     FillRect(fb, Rect(0, 0, 2, 2), c.src);
     EXPECT_LE(MaxChannelDiff(fb.at(1, 1), c.want), 1) << c.src.r << "," << c.src.g << "," << c.src.b << "," << c.src.a;
   }
+}
+
+TEST(FramebufferPrimitives, UnscaledTexelsArriveExactly) {
+  // On texel centres an unscaled quad copies its texels: opaque ones land unchanged, transparent
+  // ones leave the target alone, whatever the fast path.
+  std::mt19937 rng(5);
+  auto tex = Blob(40, 32, rng);
+  for (bool flipped : {false, true}) {
+    Framebuffer fb(48, 40);
+    FillNoise(fb, rng, true);
+    Framebuffer before = fb;
+    TexturedParallelogram q{tex.get(), {3, flipped ? 37.0f : 5.0f}, {40, 0}, {0, flipped ? -32.0f : 32.0f}};
+    DrawTexturedParallelogram(fb, q);
+    for (int j = 0; j < 32; ++j)
+      for (int i = 0; i < 40; ++i) {
+        Rgba8 t = tex->at(i, j), got = fb.at(3 + i, flipped ? 36 - j : 5 + j);
+        if (t.a == 255) {
+          ASSERT_EQ(got, t) << i << "," << j;
+        } else if (t.a == 0) {
+          ASSERT_EQ(got, before.at(3 + i, flipped ? 36 - j : 5 + j)) << i << "," << j;
+        }
+      }
+  }
+}
+
+TEST(FramebufferPrimitives, HugeTexturesTakeTheGeneralPath) {
+  // Wider than the vector kernels' 16-bit texel indices: the same rules, computed per pixel.
+  std::mt19937 rng(8);
+  auto wide = Noise(40000, 2, rng, true);
+  for (const QuadCase& c : {QuadCase{"axis-aligned", {2, 3}, {50, 0}, {0, 30}, {0.5f, 0}, {0.5004f, 0}, {0.5f, 1}},
+                            QuadCase{"turned", {30, -5}, {30, 25}, {-20, 24}, {0.9f, 0}, {0.9005f, 0}, {0.9f, 1}}}) {
+    Framebuffer want(60, 40);
+    FillNoise(want, rng, true);
+    Framebuffer got = want;
+    TexturedParallelogram q{wide.get(), c.origin, c.axisU, c.axisV, c.uv0, c.uvU, c.uvV, Color(0, 0, 0, 0.5f)};
+    reference::DrawTexturedParallelogram(want, q);
+    DrawTexturedParallelogram(got, q);
+    EXPECT_TRUE(FramesMatch(got, want, 2)) << c.what;
+  }
+}
+
+TEST(FramebufferPrimitives, QuadsDrawnRowByRowInAnyChunksMatchOneDraw) {
+  std::mt19937 rng(21);
+  auto blob = Blob(40, 32, rng), noise = Noise(9, 7, rng, true);
+  const TexturedParallelogram quads[] = {
+      {blob.get(), {5, 90}, {70, 0}, {0, -64}},                                       // axis-aligned, flipped
+      {blob.get(), {40, 8}, {52, 30}, {-28, 48}, {0, 0}, {1, 0}, {0, 1}, Color(0, 0, 0, 0.5f)},  // turned shadow
+      {noise.get(), {-6, 20}, {30, -3}, {4, 60}, {0, 0}, {1, 0}, {0, 1}, Color(1, 0.6f, 0.2f, 0.7f)},
+      {blob.get(), {60, 50}, {-40, 0}, {0, 32}, {0, 0}, {1, 0}, {0, 1}, Color(2, 2, 2, 1)},  // above 1
+  };
+  for (const auto& q : quads) {
+    Framebuffer whole(96, 100);
+    FillNoise(whole, rng, true);
+    Framebuffer chunked = whole;
+    DrawTexturedParallelogram(whole, q);
+    TexturedQuadRaster r;
+    ASSERT_TRUE(r.Prepare(chunked, q));
+    const int cuts[] = {0, 1, 8, 9, 37, 64, 100};
+    for (int k = 0; k + 1 < 7; ++k) r.DrawRows(chunked, cuts[k], cuts[k + 1]);
+    EXPECT_TRUE(FramesMatch(chunked, whole, 0));
+    // Rows in any order: a second pass from the bottom up, through a band buffer, is a second draw.
+    std::vector<Rgba8> band(96 * 10);
+    for (int y0 = 90; y0 >= 0; y0 -= 10) {
+      for (int k = 0; k < 10; ++k) std::copy(&chunked.at(0, y0 + k), &chunked.at(0, y0 + k) + 96, &band[96 * k]);
+      r.DrawRows(band.data(), 96, y0, y0, y0 + 10);
+      for (int k = 0; k < 10; ++k) std::copy(&band[96 * k], &band[96 * k] + 96, &chunked.at(0, y0 + k));
+    }
+    DrawTexturedParallelogram(whole, q);
+    EXPECT_TRUE(FramesMatch(chunked, whole, 0));
+  }
+  // Nothing prepared, or a quad that misses the frame: nothing drawn, an empty row range.
+  Framebuffer fb(10, 10);
+  fb.Clear(Px(1, 2, 3));
+  TexturedQuadRaster idle;
+  idle.DrawRows(fb, 0, 10);
+  EXPECT_FALSE(idle.Prepare(fb, {blob.get(), {50, 50}, {10, 0}, {0, 10}}));
+  idle.DrawRows(fb, 0, 10);
+  EXPECT_EQ(idle.lastRow() - idle.firstRow(), -1);
+  EXPECT_EQ(fb.at(5, 5), Px(1, 2, 3));
+}
+
+TEST(SoftwareRendering, BandedFrameEqualsDrawingTheListQuadByQuad) {
+  // The renderer draws band by band; the frame must be the one the draw list gives quad by quad,
+  // bit for bit, with quads crossing many bands, turned, tilted, mirrored, shadowed, translucent.
+  World world(150, 110);
+  GameObject* camGo = GameObject::Create("Main Camera");
+  camGo->transform().set_position({0, 0, -10});
+  auto* cam = camGo->AddComponent<Camera>();
+  cam->orthographicSize = 5.5f;  // 10 pixels per unit
+  std::mt19937 rng(77);
+  auto blob = Blob(40, 32, rng);
+  auto picture = Noise(30, 22, rng, false);
+  GameObject* bg = GameObject::Create("background");
+  bg->transform().set_position({0, 0, 5});
+  bg->transform().set_localScale({5, 5, 1});
+  auto* br = bg->AddComponent<SpriteRenderer>();
+  br->sprite = Sprite::Create(picture, Rect(0, 0, 30, 22), {0.5f, 0.5f}, 10);
+  br->sortingOrder = -2;
+  const Vector3 eulers[] = {{0, 0, 0}, {0, 0, 37}, {25, 0, 0}, {15, 10, 200}, {0, 0, 90}};
+  for (int i = 0; i < 5; ++i) {
+    GameObject* go = GameObject::Create("piece");
+    go->transform().set_position({-5.0f + 2.6f * i, 2.0f - 1.1f * i, -0.01f * i});
+    go->transform().set_rotation(Quaternion::Euler(eulers[i]));
+    if (i == 3) go->transform().set_localScale({-1.3f, 1.1f, 1});
+    auto* r = go->AddComponent<SpriteRenderer>();
+    r->sprite = Sprite::Create(blob, Rect(0, 0, 40, 32), {0.125f, 0.86f}, 10);
+    r->sortingOrder = 2;
+    if (i == 4) r->color = Color(1, 0.8f, 0.6f, 0.7f);
+    GameObject* shadow = GameObject::Create("piece_Shadow");
+    shadow->transform().SetParent(&go->transform(), false);
+    shadow->transform().set_localPosition({0.1f, -0.1f, 1});
+    auto* sr = shadow->AddComponent<SpriteRenderer>();
+    sr->sprite = r->sprite;
+    sr->color = Color(0, 0, 0, 0.5f);
+    sr->sortingOrder = -1;
+  }
+  SoftwareRenderer renderer;
+  Framebuffer banded;
+  renderer.Render(banded);
+  DrawList list;
+  SoftwareRenderer::BuildDrawList(150, 110, list);
+  ASSERT_EQ(list.quads.size(), 11u);
+  Framebuffer want(150, 110);
+  want.Clear(list.clearColor);
+  for (const auto& q : list.quads) DrawTexturedParallelogram(want, q);
+  EXPECT_TRUE(FramesMatch(banded, want, 0));
 }
 
 }  // namespace
