@@ -10,11 +10,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/Automation.h"
 #include "app/DemoScene.h"
+#include "app/Game.h"
+#include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/OpenUrl.h"
 #include "platform/Prefs.h"
+#include "platform/SaveStore.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/Time.h"
@@ -22,6 +26,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/web/WebApp.h"
+#include "shell/MusicManager.h"
+#include "shell/Names.h"
 
 using namespace engine;
 
@@ -83,15 +89,27 @@ struct TestHook {
   std::map<int, std::shared_ptr<WebRequest>> requests;
   std::map<int, nlohmann::json> results;
   int nextRequest = 1;
+  // performance.now() of the first frame on which the game's menu answered a tap on its first
+  // picture (the menu scene active and that picture's button the control under its centre).
+  double menuInteractiveAtMs = -1;
   std::string state;
+  std::string reply;  // the last query's answer, kept until the next
 };
 TestHook& Hook() {
   static TestHook h;
   return h;
 }
 
+bool MenuAnswers() {
+  if (SceneManager::activeSceneName() != std::string(names::scene::MainMenu)) return false;
+  auto p = app::automation::WhereIs("Picture 1");
+  ui::Control* c = p ? ui::ControlAt(*p) : nullptr;
+  return c && c->gameObject().name() == "Picture 1";
+}
+
 void WatchFrame() {
   TestHook& h = Hook();
+  if (h.menuInteractiveAtMs < 0 && MenuAnswers()) h.menuInteractiveAtMs = emscripten_get_now();
   int down = 0;
   for (const Touch& t : Input::touches()) {
     switch (t.phase) {
@@ -129,6 +147,21 @@ void WatchFrame() {
 nlohmann::json Point(Vector2 screen) {
   Vector2 p = web::ScreenToPage(screen);
   return {{"x", p.x}, {"y", p.y}};
+}
+
+const char* Reply(const nlohmann::json& j) {
+  Hook().reply = j.dump();
+  return Hook().reply.c_str();
+}
+
+// The music keeper's source playing, and the stored choice not "off".
+bool MusicOn() {
+  if (SaveStore::LoadInt(names::save::musicCheck, 1) == 2) return false;
+  for (GameObject* go : AllGameObjects()) {
+    if (go->markedForDestruction() || !go->activeInHierarchy() || !go->GetComponent<MusicManager>()) continue;
+    if (auto* source = go->GetComponent<AudioSource>(); source && source->isPlaying()) return true;
+  }
+  return false;
 }
 
 }  // namespace
@@ -173,6 +206,7 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
       {"requests", results},
       {"presses", h.presses},
       {"escapes", h.escapes},
+      {"menuInteractiveAtMs", h.menuInteractiveAtMs},
   };
   Hook().state = j.dump();
   return Hook().state.c_str();
@@ -194,6 +228,39 @@ EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_frame_rate(int fps) { Application::set
 
 EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_max_pixels(int pixels) { web::SetMaxPixels(pixels); }
 
+// ---- the game's queries (app/Automation.h), points in page CSS pixels ----
+
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_where(const char* name) {
+  auto p = app::automation::WhereIs(name);
+  return Reply(p ? Point(*p) : nlohmann::json(nullptr));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_pieces() {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& piece : app::automation::LoosePieces())
+    out.push_back({{"index", piece.index}, {"grab", Point(piece.grab)}, {"drop", Point(piece.drop)}});
+  return Reply(out);
+}
+
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_text(const char* name) {
+  auto t = app::automation::TextOf(name);
+  return Reply(t ? nlohmann::json(*t) : nlohmann::json(nullptr));
+}
+
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_scene() { return Reply(SceneManager::activeSceneName()); }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_active(const char* name) { return app::automation::IsActive(name) ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_solved() { return app::automation::PuzzleSolved() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_tune() { return app::automation::WinTunePlaying() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_piece_count() { return app::automation::PieceCount(); }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_music_on() { return MusicOn() ? 1 : 0; }
+
+EMSCRIPTEN_KEEPALIVE int jigsaw_test_frames() { return web::stats().frames; }
+
 }  // extern "C"
 
 // Strings go in through the heap; the hook lives inside the module, where its helpers are.
@@ -213,7 +280,21 @@ EM_JS(void, jigsaw_install_test_hook, (), {
       return withString(url, function(p) { return _jigsaw_test_open_url(p) === 1; });
     },
     setTargetFrameRate: function(fps) { _jigsaw_test_set_frame_rate(fps); },
-    setMaxPixels: function(pixels) { _jigsaw_test_set_max_pixels(pixels); }
+    setMaxPixels: function(pixels) { _jigsaw_test_set_max_pixels(pixels); },
+    where: function(name) {
+      return withString(name, function(p) { return JSON.parse(UTF8ToString(_jigsaw_test_where(p))); });
+    },
+    pieces: function() { return JSON.parse(UTF8ToString(_jigsaw_test_pieces())); },
+    text: function(name) {
+      return withString(name, function(p) { return JSON.parse(UTF8ToString(_jigsaw_test_text(p))); });
+    },
+    scene: function() { return JSON.parse(UTF8ToString(_jigsaw_test_scene())); },
+    active: function(name) { return withString(name, function(p) { return _jigsaw_test_active(p) === 1; }); },
+    solved: function() { return _jigsaw_test_solved() === 1; },
+    tune: function() { return _jigsaw_test_tune() === 1; },
+    pieceCount: function() { return _jigsaw_test_piece_count(); },
+    musicOn: function() { return _jigsaw_test_music_on() === 1; },
+    frames: function() { return _jigsaw_test_frames(); }
   };
 });
 

@@ -4,13 +4,24 @@
 // often its button was tapped ("demo.taps") and how often the quit step ran ("demo.quits"), so a
 // reload shows what was stored; the label greets with the stored count.
 //
-// InstallWebTestHook() (only with ?test=1): window.jigsawTest for tests/web/web_test.mjs:
-//   state()                     the demo's state as JSON: label, clicks, stored counts, where the
-//                               button and squares are (page CSS pixels), touches and presses seen,
-//                               frame times and the backend's stats, finished web requests
+// InstallWebTestHook() (only with ?test=1): window.jigsawTest for the browser tests in tests/web/.
+// Points are in the page's CSS pixels (from the viewport's top-left, y down), where a touch lands.
+//   state()                     scene, the demo's state (label, clicks, stored counts, where the
+//                               button and squares are), touches and presses seen, frame times and
+//                               the backend's stats, finished web requests, and menuInteractiveAtMs:
+//                               performance.now() of the first frame on which the game's menu
+//                               answered a tap on its first picture (-1 until then)
 //   request(url, timeoutSeconds) starts a WebRequest; its outcome appears in state().requests[id]
 //   openUrl(url)                engine::OpenUrl, true when handed on
 //   setTargetFrameRate(fps), setMaxPixels(n)
+//   frames()                    frames run so far (cheap; state().frames without the rest)
+// The game's queries (app/Automation.h), read between frames:
+//   where(name)                 {x, y} of the UI object's centre, or null when it is not on screen
+//   pieces()                    [{index, grab: {x, y}, drop: {x, y}}]: the resting loose pieces,
+//                               pressed at grab and released at drop they go home
+//   text(name)                  the label's text, or null
+//   scene(), active(name), solved(), tune() (the win tune plays), pieceCount()
+//   musicOn()                   the stored music choice is not "off" and the music keeper plays
 // WatchTestFrame() is the backend's afterFrame hook that collects what state() reports.
 #pragma once
 

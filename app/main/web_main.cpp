@@ -7,7 +7,7 @@
 // assets the page preloaded.
 //
 // Address parameters of the page:
-//   ?demo          the demo scene (web_demo.h), whatever StartGame() does
+//   ?demo          the demo scene (web_demo.h) in place of the game
 //   ?test=1        window.jigsawTest, the browser tests' hook (web_demo.h)
 //   ?pixels=N      a fixed framebuffer pixel budget, not adapted to the frame's cost (0: the full
 //                  device pixel ratio)

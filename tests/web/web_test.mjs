@@ -1,5 +1,6 @@
-// Browser tests of the web build: the site served by the real content server on loopback, Debian's
-// Chromium driven by playwright-core, real touch events through the DevTools protocol.
+// Browser tests of the web build's backend, on the engine's demo scene (?demo&test=1): the site
+// served by the real content server on loopback, Debian's Chromium driven by playwright-core, real
+// touch events through the DevTools protocol. The game itself is game_test.mjs.
 //
 //   node tests/web/web_test.mjs --server PROGRAM --site DIR [--out DIR] [--browser PROGRAM]
 //
@@ -13,77 +14,17 @@
 // start-up times and download sizes measured on the way in OUT/measurements.json.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
-import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
-import {fileURLToPath} from 'node:url';
-import zlib from 'node:zlib';
 
-const here = path.dirname(fileURLToPath(import.meta.url));
-const repo = path.resolve(here, '..', '..');
+import {check, downloads, drag, expect, framesPass, launchArgs, near, results, setUp, siteSizes, sleep, spread, startServer as start,
+        stopServer, tap, touch, waitFor} from './common.mjs';
 
-function option(name, fallback) {
-  const i = process.argv.indexOf(name);
-  return i > 0 && i + 1 < process.argv.length ? process.argv[i + 1] : fallback;
-}
-
-function skip(why) {
-  console.log(`SKIP: ${why}`);
-  process.exit(77);
-}
-
-function findOnPath(name) {
-  for (const dir of (process.env.PATH || '').split(path.delimiter)) {
-    const p = path.join(dir, name);
-    try {
-      fs.accessSync(p, fs.constants.X_OK);
-      return p;
-    } catch {}
-  }
-  return null;
-}
-
-const site = path.resolve(option('--site', path.join(repo, 'build', 'web', 'site')));
-const serverProgram = option('--server', path.join(repo, 'build', 'desktop', 'tools', 'content_server', 'content_server'));
-const out = path.resolve(option('--out', path.join(repo, 'build', 'e2e-web')));
-const browserPath = option('--browser', process.env.CHROMIUM || findOnPath('chromium') || '/usr/bin/chromium');
-
-if (!fs.existsSync(path.join(site, 'index.html')) || !fs.existsSync(path.join(site, 'jigsaw.wasm')))
-  skip(`no web build in ${site}: build it first (cmake --preset web && cmake --build --preset web)`);
-if (!fs.existsSync(serverProgram)) skip(`no content server at ${serverProgram}`);
-if (!fs.existsSync(browserPath)) skip(`no Chromium at ${browserPath} (install Debian's chromium, or set CHROMIUM)`);
-let chromium;
-try {
-  ({chromium} = await import('playwright-core'));
-} catch {
-  skip(`playwright-core is not installed: run npm ci in ${here}`);
-}
-
-fs.mkdirSync(out, {recursive: true});
+const {site, serverProgram, out, browserPath, chromium} = await setUp();
 const measurements = {};
-
-// ---- a tiny harness: named checks, one line each, a count at the end ----
-let passed = 0, failed = 0;
-async function check(name, fn) {
-  try {
-    await fn();
-    passed++;
-    console.log(`ok - ${name}`);
-  } catch (e) {
-    failed++;
-    console.log(`not ok - ${name}\n    ${String(e && e.stack || e).split('\n').join('\n    ')}`);
-  }
-}
-function expect(cond, what) {
-  if (!cond) throw new Error(what);
-}
-function near(a, b, tolerance) {
-  return Math.abs(a - b) <= tolerance;
-}
-const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 // ---- the content a test serves at /content/, with faults on some paths ----
 const content = fs.mkdtempSync(path.join(os.tmpdir(), 'jigsaw-web-content-'));
@@ -94,25 +35,9 @@ fs.writeFileSync(path.join(content, 'cut.json'), JSON.stringify({cut: 'y'.repeat
 const faults = ['/content/slow.json=delay:3000', '/content/cut.json=truncate:100', '/content/unavailable.json=status:503'];
 
 function startServer() {
-  return new Promise((resolve, reject) => {
-    const args = ['--port', '0', '--watch-stdin', '--control', '--mount', `/content=${content}`];
-    for (const f of faults) args.push('--fault', f);
-    args.push(site);
-    const proc = spawn(serverProgram, args, {stdio: ['pipe', 'pipe', 'pipe']});
-    const log = fs.createWriteStream(path.join(out, 'server.log'), {flags: 'a'});
-    proc.stderr.pipe(log);
-    let buffered = '';
-    const timer = setTimeout(() => reject(new Error('the content server did not start')), 10000);
-    proc.stdout.on('data', (d) => {
-      buffered += d;
-      const m = /listening on (http:\/\/[^\s]+)/.exec(buffered);
-      if (m) {
-        clearTimeout(timer);
-        resolve({proc, url: m[1]});
-      }
-    });
-    proc.on('exit', (code) => reject(new Error(`the content server exited (${code})`)));
-  });
+  const args = ['--control', '--mount', `/content=${content}`];
+  for (const f of faults) args.push('--fault', f);
+  return start(serverProgram, site, out, args);
 }
 // A loopback port nobody listens on (browsers refuse some well-known ports on their own).
 function closedPort() {
@@ -128,22 +53,8 @@ async function setFaults(server, lines) {
   const r = await fetch(`${server.url}/__faults`, {method: 'POST', body: lines});
   if (!r.ok) throw new Error(`fault rules refused: ${await r.text()}`);
 }
-function stopServer(server) {
-  return new Promise((resolve) => {
-    if (server.proc.exitCode !== null) return resolve();
-    server.proc.once('exit', () => resolve());
-    server.proc.kill('SIGTERM');
-  });
-}
 
 // ---- driving the page ----
-async function waitFor(page, predicate, what, timeoutMs = 15000, arg = undefined) {
-  try {
-    await page.waitForFunction(predicate, arg, {timeout: timeoutMs, polling: 50});
-  } catch (e) {
-    throw new Error(`timed out waiting for ${what}`);
-  }
-}
 const state = (page) => page.evaluate(() => window.jigsawTest.state());
 async function ready(page) {
   await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().frames > 5, 'the game to run');
@@ -152,44 +63,11 @@ async function shot(page, name) {
   await page.screenshot({path: path.join(out, name)});
 }
 
-// Touches through the DevTools protocol: the page sees trusted touchstart/move/end events.
-async function touch(cdp, type, points) {
-  await cdp.send('Input.dispatchTouchEvent', {type, touchPoints: points.map((p, i) => ({x: p.x, y: p.y, id: p.id ?? i + 1}))});
-}
-async function tap(cdp, p) {
-  await touch(cdp, 'touchStart', [p]);
-  await sleep(80);
-  await touch(cdp, 'touchEnd', []);
-}
-async function drag(cdp, from, to, steps = 12) {
-  await touch(cdp, 'touchStart', [from]);
-  await sleep(50);
-  for (let i = 1; i <= steps; i++) {
-    await touch(cdp, 'touchMove', [{x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps}]);
-    await sleep(20);
-  }
-  await sleep(50);
-  await touch(cdp, 'touchEnd', []);
-}
-
 function frameSummary(s) {
-  const t = [...s.frameMs].sort((a, b) => a - b);
-  const at = (q) => t.length ? +t[Math.min(t.length - 1, Math.floor(q * t.length))].toFixed(2) : null;
-  return {frames: t.length, median: at(0.5), p95: at(0.95), max: t.length ? +t[t.length - 1].toFixed(2) : null,
-          last: s.lastMs, framebuffer: `${s.width}x${s.height}`, pixelRatio: +s.pixelRatio.toFixed(3), webgl: s.webgl};
+  return {...spread(s.frameMs), last: s.lastMs, framebuffer: `${s.width}x${s.height}`, pixelRatio: +s.pixelRatio.toFixed(3),
+          webgl: s.webgl};
 }
 
-async function downloads(page) {
-  return page.evaluate(() => {
-    const nav = performance.getEntriesByType('navigation')[0];
-    const entries = [nav, ...performance.getEntriesByType('resource')].filter(Boolean);
-    return entries.map((e) => ({name: e.name.replace(location.origin, ''), transfer: e.transferSize,
-                                encoded: e.encodedBodySize, decoded: e.decodedBodySize}));
-  });
-}
-
-const launchArgs = ['--disable-gpu', '--disable-quic', '--no-first-run', '--disable-background-networking',
-                    '--disable-component-update', '--disable-sync'];
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
 let server = await startServer();
 const errors = [];
@@ -205,7 +83,7 @@ try {
   const cdp = await tablet.newCDPSession(page);
 
   await check('the demo starts on a tablet and the loading screen goes', async () => {
-    await page.goto(`${server.url}/?test=1`);
+    await page.goto(`${server.url}/?demo&test=1`);
     await ready(page);
     await waitFor(page, () => document.documentElement.getAttribute('data-ready') === '1', 'the loading screen to go');
     const s = await state(page);
@@ -242,7 +120,7 @@ try {
   await check('a square follows a finger and stays where it is let go', async () => {
     const s = await state(page);
     const from = s.sprites[0], to = {x: from.x + 160, y: from.y - 140};
-    await drag(cdp, from, to);
+    await drag(cdp, from, to, 12, page);
     await waitFor(page, () => window.jigsawTest.state().dropped.length === 1, 'the drop');
     const after = await state(page);
     const p = after.sprites[0];
@@ -415,7 +293,7 @@ try {
     });
     for (const [name, query] of [['full', 'pixels=0'], ['fullWebgl', 'pixels=0&present=webgl'], ['webgl', 'present=webgl']]) {
       const p = await tablet.newPage();
-      await p.goto(`${server.url}/?test=1&${query}`);
+      await p.goto(`${server.url}/?demo&test=1&${query}`);
       await ready(p);
       await sleep(2500);
       measurements[`tabletFrames_${name}`] = frameSummary(await state(p));
@@ -457,14 +335,14 @@ try {
   const pcdp = await phone.newCDPSession(ppage);
 
   await check('the demo plays on a phone held sideways', async () => {
-    await ppage.goto(`${server.url}/?test=1`);
+    await ppage.goto(`${server.url}/?demo&test=1`);
     await ready(ppage);
     const s = await state(ppage);
     expect(s.label === 'Drag the squares, tap the button', `label "${s.label}"`);
     await tap(pcdp, s.button);
     await waitFor(ppage, () => window.jigsawTest.state().clicks === 1, 'the click');
     const from = s.sprites[2], to = {x: from.x - 120, y: from.y - 60};
-    await drag(pcdp, from, to);
+    await drag(pcdp, from, to, 12, ppage);
     await waitFor(ppage, () => window.jigsawTest.state().dropped.length === 1, 'the drop');
     const p = (await state(ppage)).sprites[2];
     expect(near(p.x, to.x, 3) && near(p.y, to.y, 3), `square 2 at ${JSON.stringify(p)}, dropped at ${JSON.stringify(to)}`);
@@ -505,7 +383,7 @@ try {
     p.on('pageerror', (e) => errors.push(`loading: ${e}`));
     await setFaults(server, '/jigsaw.data=drip:25:131072\n');
     try {
-      await p.goto(`${server.url}/?test=1`, {waitUntil: 'commit'});
+      await p.goto(`${server.url}/?demo&test=1`, {waitUntil: 'commit'});
       await waitFor(p, () => { const f = document.getElementById('fill'); return f && parseFloat(f.style.width) > 30; },
                     'the bar to pass a third');
       const width = await p.evaluate(() => parseFloat(document.getElementById('fill').style.width));
@@ -524,15 +402,19 @@ try {
     const p = await desk.newPage();
     p.on('pageerror', (e) => errors.push(`desktop: ${e}`));
     try {
-      await p.goto(`${server.url}/?test=1`);
+      await p.goto(`${server.url}/?demo&test=1`);
       await ready(p);
       const s = await state(p);
       await p.mouse.click(s.button.x, s.button.y);
       await waitFor(p, () => window.jigsawTest.state().clicks === 1, 'the click');
       const from = s.sprites[1], to = {x: from.x + 200, y: from.y - 150};
+      // The press and the release each get a frame of their own: a frame samples the pointer, so
+      // a move and a release read in one frame leave the square at the move before.
       await p.mouse.move(from.x, from.y);
       await p.mouse.down();
+      await framesPass(p, 2);
       await p.mouse.move(to.x, to.y, {steps: 10});
+      await framesPass(p, 2);
       await p.mouse.up();
       await waitFor(p, () => window.jigsawTest.state().dropped.length === 1, 'the drop');
       await p.keyboard.press('Escape');
@@ -571,12 +453,7 @@ try {
   });
 
   // ---- sizes: the code, compressed as a server would, and all a first visit downloads ----
-  const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
-  const raw = (f) => fs.statSync(path.join(site, f)).size;
-  const files = ['index.html', 'page.js', 'jigsaw.js', 'jigsaw.wasm', 'jigsaw.data.js', 'jigsaw.data', 'app.webmanifest', 'sw.js'];
-  measurements.sizes = Object.fromEntries(files.map((f) => [f, {bytes: raw(f), gzip: gz(f)}]));
-  measurements.sizes.codeGzip = gz('jigsaw.js') + gz('jigsaw.wasm');
-  measurements.sizes.firstVisitGzip = files.reduce((n, f) => n + gz(f), 0) + gz('icons/icon-192.png');
+  measurements.sizes = siteSizes(site);
   const dl = (measurements.tabletFirstVisit || {}).downloads || [];
   measurements.sizes.firstVisitTransferred = dl.reduce((n, e) => n + (e.transfer || 0), 0);
 } finally {
@@ -587,5 +464,6 @@ try {
 }
 
 console.log(`measurements: ${path.join(out, 'measurements.json')}; screenshots in ${out}`);
+const {passed, failed} = results();
 console.log(`${passed} passed, ${failed} failed`);
 process.exit(failed ? 1 : 0);

@@ -1,0 +1,292 @@
+// The game's journey in the browser: the web build served by the real content server on loopback,
+// Debian's Chromium driven by playwright-core, every press a real touch through the DevTools
+// protocol; the page's test hook (?test=1, app/main/web_demo.h) only says where things are.
+//
+//   node tests/web/game_test.mjs --server PROGRAM --site DIR [--out DIR] [--browser PROGRAM]
+//
+// On a tablet (1024 × 768 CSS px at 2 device px per CSS px) and on a phone held sideways (844 × 390
+// at 3), both touch and mobile, each from a first visit:
+//   splash -> menu -> a picture -> 9 pieces on the piece-count menu -> start -> every loose piece
+//   dragged home with a finger -> win panel and tune -> Next (the next picture, Start again, the
+//   count kept) -> Home -> the music switched off -> reload: the music stays off, and a picture
+//   opens at 4 pieces again (the count is not kept across launches).
+// Then, on the tablet, a puzzle at the full device resolution (?pixels=0) and one at the default
+// pixel budget without adapting (?pixels=1600000), for their frame times.
+// Screenshots of every step go to OUT (default build/e2e-web) as game-tablet-*.png and
+// game-phone-*.png; frame times while pieces are dragged, the time from navigation to the first
+// menu that answers a tap, and the download sizes go to OUT/measurements-game.json.
+//
+// Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
+import fs from 'node:fs';
+import os from 'node:os';
+import path from 'node:path';
+
+import {check, downloads, expect, framesPass, launchArgs, repo, results, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+        waitFor} from './common.mjs';
+
+const {site, serverProgram, out, browserPath, chromium} = await setUp();
+// Frame and start-up times are measured, not judged (a busy machine makes them longer): the goals
+// are kept beside them, with the machine's load.
+const measurements = {goals: {frameMs: 16, menuMs: 2000, codeGzipBytes: 1.5e6}, loadAverage: os.loadavg()};
+const pictures = JSON.parse(fs.readFileSync(path.join(repo, 'assets', 'pictures', 'pictures.json'), 'utf8')).pictures;
+// The puzzle screen logs the name of the picture it opens.
+const opened = (lines, name) => lines.some((l) => l.includes(name));
+
+// ---- the hook's queries ----
+const hook = (page, fn, arg) => page.evaluate(fn, arg);
+const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
+const textOf = (page, name) => hook(page, (n) => window.jigsawTest.text(n), name);
+const frames = (page) => hook(page, () => window.jigsawTest.frames());
+const scene = (page) => hook(page, () => window.jigsawTest.scene());
+
+// The centre of a UI object once it has stopped moving (menus slide in), in page CSS pixels.
+async function settled(page, name, timeoutMs = 5000) {
+  const end = Date.now() + timeoutMs;
+  let last = null, same = 0;
+  while (Date.now() < end) {
+    const p = await where(page, name);
+    if (p && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) {
+      if (++same >= 3) return p;
+    } else {
+      same = 0;
+    }
+    last = p;
+    await framesPass(page, 1);
+  }
+  throw new Error(`${name} is not on the screen, or does not stop moving (last ${JSON.stringify(last)})`);
+}
+
+// A finger's tap on a UI object: down for a few frames, then up.
+async function tapOn(page, cdp, name) {
+  const p = await settled(page, name);
+  await touch(cdp, 'touchStart', [p]);
+  await framesPass(page, 2);
+  await touch(cdp, 'touchEnd', []);
+  await framesPass(page, 2);
+  return p;
+}
+
+// A finger drags a piece: pressed at its grab point, moved over several frames, held at the drop
+// point for a frame, released. Returns the frames' times (ms) from the press to the release.
+async function dragPiece(page, cdp, piece, steps = 10) {
+  const {grab: from, drop: to} = piece;
+  const before = await frames(page);
+  await touch(cdp, 'touchStart', [from]);
+  await framesPass(page, 2);
+  for (let i = 1; i <= steps; i++) {
+    await touch(cdp, 'touchMove', [{x: from.x + (to.x - from.x) * i / steps, y: from.y + (to.y - from.y) * i / steps}]);
+    await sleep(25);
+  }
+  await framesPass(page, 2);
+  await touch(cdp, 'touchEnd', []);
+  await framesPass(page, 1);
+  const s = await hook(page, () => window.jigsawTest.state());
+  const n = Math.min(s.frames - before, s.frameMs.length);
+  return {ms: s.frameMs.slice(s.frameMs.length - n), width: s.width, height: s.height, pixelRatio: s.pixelRatio};
+}
+
+// Drags every loose piece home, asking again after each drag (pieces still gliding are listed
+// once they rest), until the puzzle is solved. Returns the frame times of the drags.
+async function solve(page, cdp, timeoutMs = 60000) {
+  const end = Date.now() + timeoutMs;
+  const ms = [];
+  let drags = 0, last = null;
+  while (!(await hook(page, () => window.jigsawTest.solved()))) {
+    expect(Date.now() < end, `not solved after ${drags} drags; pieces ${JSON.stringify(await hook(page, () => window.jigsawTest.pieces()))}`);
+    const loose = await hook(page, () => window.jigsawTest.pieces());
+    if (!loose.length) {
+      await framesPass(page, 1);
+      continue;
+    }
+    last = await dragPiece(page, cdp, loose[0]);
+    ms.push(...last.ms);
+    drags++;
+  }
+  return {ms, drags, framebuffer: last ? `${last.width}x${last.height}` : null,
+          pixelRatio: last ? +last.pixelRatio.toFixed(3) : null};
+}
+
+const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
+const server = await startServer(serverProgram, site, out);
+const errors = [];
+const consoleLog = fs.createWriteStream(path.join(out, 'console-game.log'));
+
+// One device's journey; `first` is the picture (1-based) it opens.
+async function journey(tag, device, first) {
+  const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
+  const page = await context.newPage();
+  const lines = [];
+  page.on('pageerror', (e) => errors.push(`${tag}: ${e}`));
+  page.on('console', (m) => {
+    lines.push(m.text());
+    consoleLog.write(`${tag} ${m.type()}: ${m.text()}\n`);
+  });
+  // Bytes on the wire, the page's own requests and the service worker's copy apart.
+  const wire = {page: 0, serviceWorker: 0, requests: 0};
+  context.on('requestfinished', async (r) => {
+    try {
+      const response = await r.response();
+      if (!response || response.fromServiceWorker()) return;
+      const sizes = await r.sizes();
+      wire[r.serviceWorker() ? 'serviceWorker' : 'page'] += sizes.responseBodySize + sizes.responseHeadersSize;
+      wire.requests++;
+    } catch {}
+  });
+  const cdp = await context.newCDPSession(page);
+  const shot = (name) => page.screenshot({path: path.join(out, `game-${tag}-${name}.png`)});
+  const m = measurements[tag] = {viewport: `${device.viewport.width}x${device.viewport.height}`,
+                                 deviceScaleFactor: device.deviceScaleFactor};
+  const ok = {};
+
+  ok.start = await check(`${tag}: the splash, then the menu answers a tap`, async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run');
+    expect(await scene(page) === 'Splash', `first scene ${await scene(page)}`);
+    await sleep(300);  // the loading screen fades, the splash picture fades in
+    await shot('01-splash');
+    // A child taps the splash: nothing happens, but the sound may start from here on.
+    await tap(cdp, {x: device.viewport.width / 2, y: device.viewport.height / 2});
+    await waitFor(page, () => window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    const s = await hook(page, () => window.jigsawTest.state());
+    m.firstVisit = {firstFrameMs: Math.round(s.firstFrameAtMs), menuInteractiveMs: Math.round(s.menuInteractiveAtMs),
+                    downloads: await downloads(page)};
+    expect(await scene(page) === 'MainMenu', `scene ${await scene(page)}`);
+    expect(await hook(page, () => window.jigsawTest.musicOn()), 'no music in the menu');
+    await settled(page, 'Picture 1');
+    await shot('02-menu');
+  });
+  if (!ok.start) return context.close();
+
+  ok.play = await check(`${tag}: a picture at 9 pieces, every piece dragged home with a finger`, async () => {
+    await tapOn(page, cdp, `Picture ${first}`);
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+    expect(opened(lines, pictures[first - 1].puzzle), `the screen did not open ${pictures[first - 1].puzzle}`);
+    expect(await textOf(page, 'PiecesMenu/Count') === '4 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
+    await settled(page, 'Start');
+    await shot('03-picture');
+    // The piece-count menu: open it, tap the slider's middle step (9 pieces), close it (the screen
+    // reloads with that count).
+    await tapOn(page, cdp, 'Arrow');
+    await tapOn(page, cdp, 'PiecesMenu/Slider');
+    expect(await textOf(page, 'PiecesMenu/Count') === '9 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
+    await shot('04-nine-pieces');
+    await tapOn(page, cdp, 'Arrow');
+    await framesPass(page, 3);
+    await tapOn(page, cdp, 'Start');
+    await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 5000);
+    const count = await hook(page, () => window.jigsawTest.pieceCount());
+    expect(count === 9, `${count} pieces`);
+    await sleep(800);  // the pieces fly out to their places
+    await shot('05-scattered');
+    const solved = await solve(page, cdp);
+    m.frames = {...spread(solved.ms), drags: solved.drags, framebuffer: solved.framebuffer, pixelRatio: solved.pixelRatio};
+    expect(solved.drags >= 9, `solved in ${solved.drags} drags`);
+  });
+  if (!ok.play) {
+    await shot('failure');
+    return context.close();
+  }
+
+  await check(`${tag}: the win panel and the picture's tune`, async () => {
+    await waitFor(page, () => window.jigsawTest.active('WinPanel'), 'the win panel', 10000);
+    await waitFor(page, () => window.jigsawTest.tune(), 'the win tune', 5000);
+    await settled(page, 'Next');
+    await sleep(1000);  // the picture fades back in
+    await shot('06-won');
+  });
+
+  await check(`${tag}: Next opens the next picture, ready to start, at the same count`, async () => {
+    const from = lines.length;
+    await tapOn(page, cdp, 'Next');
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start') &&
+                              !window.jigsawTest.active('WinPanel'), 'the next puzzle screen');
+    const next = pictures[first % pictures.length].puzzle;
+    expect(opened(lines.slice(from), next), `the screen did not open ${next}: ${lines.slice(from).join(' | ')}`);
+    expect(await textOf(page, 'PiecesMenu/Count') === '9 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
+    await settled(page, 'Start');
+    await shot('07-next');
+  });
+
+  await check(`${tag}: Home, and the music switched off`, async () => {
+    await tapOn(page, cdp, 'Home');
+    await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu');
+    await settled(page, 'Picture 1');
+    expect(await hook(page, () => window.jigsawTest.musicOn()), 'the music is off before the switch');
+    await shot('08-menu-again');
+    await tapOn(page, cdp, 'Music');
+    await waitFor(page, () => !window.jigsawTest.musicOn(), 'the music to stop', 5000);
+    await shot('09-music-off');
+  });
+
+  await check(`${tag}: after a reload the music stays off and a picture opens at 4 pieces`, async () => {
+    await waitFor(page, () => !window.jigsawTest.state().syncPending, 'the data folder to be saved');
+    // The service worker makes its offline copy meanwhile: once it is in, the first visit's bytes
+    // are all counted (whether the copy works offline is web_test.mjs's matter).
+    const build = fs.readFileSync(path.join(site, 'build.txt'), 'utf8').trim();
+    const copied = await waitFor(page, async (name) => {
+      const keys = await caches.keys();
+      return keys.includes(name) && (await (await caches.open(name)).keys()).length >= 9;
+    }, 'the offline copy', 20000, `jigsaw-${build}`).then(() => true, () => false);
+    m.firstVisit.wire = {...wire, total: wire.page + wire.serviceWorker, offlineCopyComplete: copied};
+    const before = {...wire};
+    await page.reload();
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    const s = await hook(page, () => window.jigsawTest.state());
+    m.reload = {firstFrameMs: Math.round(s.firstFrameAtMs), menuInteractiveMs: Math.round(s.menuInteractiveAtMs),
+                wire: wire.page + wire.serviceWorker - before.page - before.serviceWorker};
+    expect(!(await hook(page, () => window.jigsawTest.musicOn())), 'the music plays again after the reload');
+    await settled(page, 'Picture 1');
+    await shot('10-reloaded-menu');
+    await tapOn(page, cdp, `Picture ${first + 1}`);
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+    expect(await textOf(page, 'PiecesMenu/Count') === '4 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
+    await settled(page, 'Start');
+    await shot('11-reloaded-picture');
+  });
+  await context.close();
+}
+
+// The tablet at a fixed framebuffer pixel budget (no adapting to the frame's cost): a 4-piece puzzle
+// solved by finger, for the frame times at that resolution. `pixels` 0: the full device resolution.
+async function fixedResolution(name, pixels, picture) {
+  const context = await browser.newContext({viewport: {width: 1024, height: 768}, deviceScaleFactor: 2, hasTouch: true,
+                                            isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`${name}: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  await check(`tablet at ${pixels ? pixels + ' framebuffer pixels' : 'the full device resolution'}: a puzzle solved by finger`, async () => {
+    await page.goto(`${server.url}/?test=1&pixels=${pixels}`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await tapOn(page, cdp, `Picture ${picture}`);
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+    await tapOn(page, cdp, 'Start');
+    await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 5000);
+    const solved = await solve(page, cdp);
+    measurements[name] = {...spread(solved.ms), drags: solved.drags, framebuffer: solved.framebuffer, pixelRatio: solved.pixelRatio};
+    await page.screenshot({path: path.join(out, `game-${name}.png`)});
+  });
+  await context.close();
+}
+
+try {
+  await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5);
+  await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2);
+  await fixedResolution('tablet-full-resolution', 0, 3);
+  await fixedResolution('tablet-default-budget', 1600 * 1000, 4);
+  await check('the game runs without script errors', async () => {
+    expect(errors.length === 0, errors.join('\n'));
+  });
+  measurements.sizes = siteSizes(site);
+  await check('the code (jigsaw.wasm + jigsaw.js) is under 1.5 MB gzipped', async () => {
+    expect(measurements.sizes.codeGzip < measurements.goals.codeGzipBytes, `${measurements.sizes.codeGzip} bytes`);
+  });
+} finally {
+  fs.writeFileSync(path.join(out, 'measurements-game.json'), JSON.stringify(measurements, null, 2) + '\n');
+  await browser.close();
+  await stopServer(server).catch(() => {});
+}
+
+console.log(`measurements: ${path.join(out, 'measurements-game.json')}; screenshots in ${out}`);
+const {passed, failed} = results();
+console.log(`${passed} passed, ${failed} failed`);
+process.exit(failed ? 1 : 0);
