@@ -364,7 +364,10 @@ void Adapt(double frameMs) {
   std::vector<double> sorted = s.recent;
   s.recent.clear();
   std::nth_element(sorted.begin(), sorted.begin() + sorted.size() / 2, sorted.end());
-  double median = sorted[sorted.size() / 2], budget = s.options.frameBudgetMs;
+  // The budget is for a 60 fps display frame; a game paced slower may spend proportionally more.
+  int fps = Application::targetFrameRate();
+  fps = fps > 0 ? std::min(fps, 60) : 60;
+  double median = sorted[sorted.size() / 2], budget = s.options.frameBudgetMs * 60.0 / fps;
   if (median <= 0) return;
   double scale = s.adaptScale;
   if (median > budget) scale *= std::sqrt(budget / median) * 0.95;

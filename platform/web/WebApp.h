@@ -23,7 +23,7 @@
 //      the device pixel ratio and lowered until the framebuffer holds at most `maxPixels` pixels
 //      (the browser scales the picture up to the CSS size). With `adaptive` on, the ratio also
 //      follows the frame's cost: when the median frame of the last half second took longer than
-//      `frameBudgetMs`, the ratio drops to fit (not below `minPixelRatio`), and it climbs back
+//      `frameBudgetMs` (scaled to the target frame rate), the ratio drops to fit (not below `minPixelRatio`), and it climbs back
 //      when frames are cheap again; it never changes while a finger or button is down. Screen reports the
 //      framebuffer size, and 96 × the ratio as its dpi. Fingers held through a size change are
 //      moved to their place in the new size;
@@ -66,7 +66,8 @@ struct Options {
   // 9.4 ms per frame in desktop Chromium; the full 2048 × 1536 takes 17.4 ms. 0: no limit.
   int maxPixels = 1600 * 1000;
   bool adaptive = true;
-  double frameBudgetMs = 12;  // leaves the browser a few ms of the 16.7 ms display frame
+  double frameBudgetMs = 12;  // at 60 fps: leaves the browser a few ms of the 16.7 ms display frame;
+                              // scaled up for a lower Application::targetFrameRate (24 ms at 30)
   float minPixelRatio = 0.75f;
   Present present = Present::Canvas2D;
   double audioLeadMs = 70;

@@ -23,6 +23,7 @@
 #include <sys/socket.h>
 #include <signal.h>
 #include <unistd.h>
+#include <zlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -106,6 +107,30 @@ bool ReadFile(const std::string& path, std::string& out) {
   ss << in.rdbuf();
   out = ss.str();
   return !in.bad();
+}
+
+// gzip of `data` (the library compresses text types itself, but not WebAssembly); empty on failure.
+std::string Gzip(const std::string& data) {
+  z_stream z{};
+  if (deflateInit2(&z, 6, Z_DEFLATED, 31, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
+  std::string out(deflateBound(&z, static_cast<uLong>(data.size())), '\0');
+  z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(data.data()));
+  z.avail_in = static_cast<uInt>(data.size());
+  z.next_out = reinterpret_cast<Bytef*>(out.data());
+  z.avail_out = static_cast<uInt>(out.size());
+  int rc = deflate(&z, Z_FINISH);
+  out.resize(z.total_out);
+  deflateEnd(&z);
+  return rc == Z_STREAM_END ? out : std::string();
+}
+
+// A strong validator of the content: FNV-1a over the bytes.
+std::string ETagOf(const std::string& data) {
+  uint64_t h = 1469598103934665603ull;
+  for (unsigned char c : data) h = (h ^ c) * 1099511628211ull;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "\"%016llx\"", static_cast<unsigned long long>(h));
+  return buf;
 }
 
 // Sends `data` as the body, shaped by the fault: cut short, dripped, chunked.
@@ -242,6 +267,18 @@ int main(int argc, char** argv) {
   server.set_keep_alive_timeout(2);
   server.set_payload_max_length(1 << 20);
   server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Cache-Control", "no-cache"}});
+  // The library compresses brotli at its slowest quality (a third of a second for the game's
+  // script); gzip is fast and nearly as small, so the server only ever offers gzip.
+  server.set_pre_routing_handler([](const httplib::Request& req, httplib::Response&) {
+    auto& headers = const_cast<httplib::Headers&>(req.headers);
+    auto it = headers.find("Accept-Encoding");
+    if (it != headers.end()) {
+      bool gzip = it->second.find("gzip") != std::string::npos;
+      headers.erase("Accept-Encoding");
+      if (gzip) headers.emplace("Accept-Encoding", "gzip");
+    }
+    return httplib::Server::HandlerResponse::Unhandled;
+  });
 
   if (control) {
     server.Get("/__faults", [&](const httplib::Request& req, httplib::Response& res) {
@@ -307,8 +344,27 @@ int main(int argc, char** argv) {
       LogRequest(req, 500, res.body.size(), shown);
       return;
     }
+    // A validator, so a cache (the page's service worker) can revalidate without a download.
+    if (!shown) {
+      std::string tag = ETagOf(*data);
+      res.set_header("ETag", tag);
+      if (req.get_header_value("If-None-Match") == tag) {
+        res.status = 304;
+        LogRequest(req, 304, 0, shown);
+        return;
+      }
+    }
+    std::string type = cs::ContentTypeFor(where.file);
+    if (!shown && type == "application/wasm" && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+      std::string packed = Gzip(*data);
+      if (!packed.empty()) {
+        res.set_header("Content-Encoding", "gzip");
+        res.set_header("Vary", "Accept-Encoding");
+        *data = std::move(packed);
+      }
+    }
     LogRequest(req, 200, data->size(), shown);
-    SendBody(res, data, cs::ContentTypeFor(where.file), f);
+    SendBody(res, data, type, f);
   });
 
   // The library's own options share the port with any other process (SO_REUSEPORT), which would
