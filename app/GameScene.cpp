@@ -19,12 +19,14 @@
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
+#include "platform/MessageBus.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/ui/Factory.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
 #include "shell/MainAppManager.h"
+#include "shell/Messages.h"
 #include "shell/Names.h"
 #include "shell/OnPuzzleStart.h"
 #include "shell/buttonScript.h"
@@ -67,8 +69,10 @@ void FrameCamera(Camera& cam, const Layout& l) {
   cam.transform().set_position({(l.left + l.right) / 2, centreY, -10});
 }
 
+// Every button of the screen clicks ("PopButton", the click keeper's cue), then acts.
 template <class T, class M>
 void Bind(Button* b, T* target, void (M::*method)()) {
+  b->onClick.AddListener([b] { MessageBus::Send(b, msg::PopButton, 0); });
   b->onClick.AddListener(Call(Ref<T>(target), method));
 }
 

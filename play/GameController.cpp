@@ -126,7 +126,13 @@ void GameController::Update() {
     if (!loseShown && !invertRules) ShowBackground();
   }
 
-  if (cameraScript && puzzle) cameraScript->set_enabled(puzzle->GetCurrentPiece() == nullptr);
+  if (cameraScript && puzzle) {
+    // Back on the frame after release: in the release frame itself the camera would see the
+    // button going up, and a child dropping pieces quickly would zoom by accident.
+    bool held = puzzle->GetCurrentPiece() != nullptr;
+    cameraScript->set_enabled(!held && !heldAtLastSwitch_);
+    heldAtLastSwitch_ = held;
+  }
 }
 
 std::string GameController::TimerText(float seconds) {

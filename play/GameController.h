@@ -100,4 +100,8 @@ class GameController : public engine::Component {
  private:
   void ApplyBackgroundColor();
   void SetPuzzleChildrenActive(bool on);
+
+  // A piece was held at the last camera switch: the zoom stays off through the release frame,
+  // so the finger lifting off a piece never counts as the first tap of a double tap.
+  bool heldAtLastSwitch_ = false;
 };

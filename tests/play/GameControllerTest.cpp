@@ -331,7 +331,36 @@ TEST_F(GameControllerTest, CameraZoomIsOffWhileAPieceIsHeldAndBackAfterRelease) 
   world.TouchUp(0, s + Vector2(150, 0));
   world.Step();
   EXPECT_EQ(puzzle->currentPiece, -1);
+  EXPECT_FALSE(zoom->enabled());  // the lift-off is not the camera's to see
+  world.Step();
   EXPECT_TRUE(zoom->enabled());
+}
+
+TEST_F(GameControllerTest, ATapRightAfterADropDoesNotZoom) {
+  Enable();
+  StepUntilStill();
+  world.Step();
+  float size = camera->orthographicSize;
+  int id = puzzle->movedPieces->front();
+  Vector2 s = ScreenPoint(PieceCentre(*puzzle, id));
+  world.TouchDown(0, s);
+  world.Step(2);
+  world.TouchMove(0, s + Vector2(40, 0));
+  world.Step();
+  world.TouchUp(0, s + Vector2(40, 0));
+  world.Step(2);
+  // A second tap well within the double-tap delay, on empty table.
+  world.TouchDown(0, Vector2(5, 5));
+  world.Step();
+  world.TouchUp(0, Vector2(5, 5));
+  world.Step(2);
+  EXPECT_FLOAT_EQ(camera->orthographicSize, size);
+  // Two taps of their own still zoom.
+  world.TouchDown(0, Vector2(5, 5));
+  world.Step();
+  world.TouchUp(0, Vector2(5, 5));
+  world.Step(2);
+  EXPECT_NE(camera->orthographicSize, size);
 }
 
 TEST_F(GameControllerTest, TwoTouchesRotateAndMouseButtonOneToo) {
