@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace engine {
@@ -10,6 +11,10 @@ namespace {
 std::string& Root() {
   static std::string root = "assets";
   return root;
+}
+std::function<float()>& Probe() {
+  static std::function<float()> probe;
+  return probe;
 }
 bool IsFile(const std::string& p) {
   struct stat st;
@@ -46,5 +51,13 @@ std::optional<std::vector<uint8_t>> Assets::ReadBytes(const std::string& fullPat
   std::fclose(f);
   return out;
 }
+
+float Assets::arrived() {
+  if (!Probe()) return 1;
+  float share = Probe()();
+  return share >= 0 ? std::min(share, 1.0f) : 0.0f;  // NaN reads as nothing yet
+}
+
+void Assets::SetArrivalProbe(std::function<float()> probe) { Probe() = std::move(probe); }
 
 }  // namespace engine

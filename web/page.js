@@ -1,6 +1,7 @@
-// The page around the game: the loading bar while the code and the asset package download, the
-// Module object the program reads at start, gestures kept from the browser, and the service
-// worker that keeps the game for offline starts. Loaded before jigsaw.data.js and jigsaw.js.
+// The page around the game: the loading bar while the code and the first asset package download,
+// the later asset package, the Module object the program reads at start, gestures kept from the
+// browser, and the service worker that keeps the game for offline starts. Loaded before
+// jigsaw.data.js and jigsaw.js.
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
@@ -24,10 +25,70 @@
     });
   }
 
+  // The later assets (jigsaw-assets.data: fonts, pictures, icons, tunes) do not hold back the
+  // first frame. They download from the start, beside the code, and are handed to their loader
+  // (jigsaw-assets.data.js) once the program runs; the splash waits for them, reading
+  // Module.jigsawAssets. A failed download is tried again, a little later each time.
+  var later = {share: 0, done: false, attempts: 0};
+  var laterData = null;
+
+  function fetchLater() {
+    later.attempts++;
+    var xhr = new XMLHttpRequest();
+    xhr.open('GET', 'jigsaw-assets.data', true);
+    xhr.responseType = 'arraybuffer';
+    xhr.onprogress = function (e) {
+      if (e.lengthComputable && e.total > 0) later.share = Math.min(0.99, e.loaded / e.total);
+    };
+    xhr.onload = function () {
+      if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) {
+        laterData = xhr.response;
+        later.share = 0.99;
+        installLater();
+      } else {
+        retryLater('status ' + xhr.status);
+      }
+    };
+    xhr.onerror = function () { retryLater('network error'); };
+    xhr.send(null);
+  }
+
+  function retryLater(why) {
+    var wait = Math.min(15000, 1000 * later.attempts);
+    console.warn('The pictures did not arrive (' + why + '); trying again in ' + wait / 1000 + ' s');
+    later.share = 0;
+    setTimeout(fetchLater, wait);
+  }
+
+  function installLater() {
+    // Its loader writes into the running program's file system.
+    if (!laterData) return;
+    if (!window.Module.calledRun) {
+      setTimeout(installLater, 50);
+      return;
+    }
+    var script = document.createElement('script');
+    script.src = 'jigsaw-assets.data.js';
+    script.onload = function () {
+      laterData = null;
+      later.share = 1;
+      later.done = true;
+    };
+    script.onerror = function () {
+      setTimeout(function () { document.head.removeChild(script); installLater(); }, 1000);
+    };
+    document.head.appendChild(script);
+  }
+
   window.Module = {
+    jigsawAssets: later,
+    // The later package's loader takes the bytes fetched above instead of fetching them again.
+    getPreloadedPackage: function (name) {
+      return laterData && /jigsaw-assets\.data$/.test(name) ? laterData : null;
+    },
     canvas: document.getElementById('canvas'),
-    // The asset package reports "Downloading data... (loaded/total)": that is the bar. The code
-    // is small next to it.
+    // The first asset package reports "Downloading data... (loaded/total)": that is the bar (the
+    // code downloads beside it).
     setStatus: function (text) {
       var m = /\((\d+)\/(\d+)\)/.exec(text || '');
       if (m && +m[2] > 0) show(0.05 + 0.9 * (+m[1] / +m[2]));
@@ -47,6 +108,7 @@
     printErr: function (text) { console.warn(text); },
   };
   show(0.02);
+  fetchLater();
 
   // Belt and braces next to touch-action: none: no scroll, pinch or context menu anywhere.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});

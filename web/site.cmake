@@ -1,7 +1,8 @@
 # Assembles the web site (cmake -P): the page, its icons and manifest, the program and the asset
 # package into SITE, and the service worker with this build's hash and file list.
 #   cmake -DSOURCE_DIR=<repo> -DSITE=<folder> -DPROGRAM=<jigsaw.js> -P web/site.cmake
-# The asset package (jigsaw.data, jigsaw.data.js) is already in SITE (file_packager writes it there).
+# The asset packages (jigsaw.data and jigsaw-assets.data, each with its .js) are already in SITE
+# (file_packager writes them there).
 foreach(v SOURCE_DIR SITE PROGRAM)
   if(NOT DEFINED ${v})
     message(FATAL_ERROR "site.cmake needs -D${v}=...")
@@ -30,7 +31,7 @@ foreach(pair ${copies})
   file(COPY_FILE "${from}" "${SITE}/${to}" ONLY_IF_DIFFERENT)
   list(APPEND shell "${to}")
 endforeach()
-list(APPEND shell jigsaw.data.js jigsaw.data)
+list(APPEND shell jigsaw.data.js jigsaw.data jigsaw-assets.data.js jigsaw-assets.data)
 
 # The build's hash: of every file the worker keeps, so any change makes a new cache.
 set(digest "")

@@ -229,6 +229,14 @@ EM_JS(int, jigsaw_sync_busy, (), {
 });
 
 // pagehide (the tab closes or is put away for good) has no html5.h callback.
+// How far the page's later asset package has come (web/page.js keeps Module.jigsawAssets): 1 once
+// its files are in the file system, 0 .. 1 while it downloads, 1 on a page that stages nothing.
+EM_JS(double, jigsaw_assets_arrived, (), {
+  var a = Module['jigsawAssets'];
+  if (!a) return 1;
+  return a.done ? 1 : Math.min(0.99, a.share || 0);
+});
+
 EM_JS(void, jigsaw_watch_pagehide, (), {
   window.addEventListener('pagehide', function() { Module['_jigsaw_web_page_hidden'](); });
 });
@@ -672,6 +680,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_data_ready(int loaded) {
     st.dirtyAt = now;
   });
   Assets::SetRoot(s.options.assetRoot);
+  Assets::SetArrivalProbe([] { return static_cast<float>(jigsaw_assets_arrived()); });
   InstallFetchTransport();
   InstallWebUrlOpener();
   web::RegisterInput();

@@ -154,6 +154,12 @@ export function spread(ms) {
   return {frames: t.length, median: at(0.5), p95: at(0.95), max: t.length ? +t[t.length - 1].toFixed(2) : null};
 }
 
+// The content server's fault rules ("path=fault,fault\n" lines; empty: none).
+export async function setFaults(server, lines) {
+  const r = await fetch(`${server.url}/__faults`, {method: 'POST', body: lines});
+  if (!r.ok) throw new Error(`fault rules refused: ${await r.text()}`);
+}
+
 // What the page downloaded itself (a service worker's own fetches are not in this list).
 export async function downloads(page) {
   return page.evaluate(() => {
@@ -168,9 +174,12 @@ export async function downloads(page) {
 export function siteSizes(site) {
   const gz = (f) => zlib.gzipSync(fs.readFileSync(path.join(site, f)), {level: 9}).length;
   const raw = (f) => fs.statSync(path.join(site, f)).size;
-  const files = ['index.html', 'page.js', 'jigsaw.js', 'jigsaw.wasm', 'jigsaw.data.js', 'jigsaw.data', 'app.webmanifest', 'sw.js'];
+  // What the first frame waits for, then what arrives while the splash shows.
+  const first = ['index.html', 'page.js', 'jigsaw.js', 'jigsaw.wasm', 'jigsaw.data.js', 'jigsaw.data'];
+  const files = [...first, 'jigsaw-assets.data.js', 'jigsaw-assets.data', 'app.webmanifest', 'sw.js'];
   const sizes = Object.fromEntries(files.map((f) => [f, {bytes: raw(f), gzip: gz(f)}]));
   sizes.codeGzip = gz('jigsaw.js') + gz('jigsaw.wasm');
+  sizes.firstFrameGzip = first.reduce((n, f) => n + gz(f), 0);
   sizes.firstVisitGzip = files.reduce((n, f) => n + gz(f), 0) + gz('icons/icon-192.png');
   return sizes;
 }

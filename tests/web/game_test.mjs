@@ -21,7 +21,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, expect, framesPass, launchArgs, repo, results, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+import {check, downloads, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -107,7 +107,8 @@ async function solve(page, cdp, timeoutMs = 60000) {
 }
 
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
-const server = await startServer(serverProgram, site, out);
+// With /__faults, for the slow-network run.
+const server = await startServer(serverProgram, site, out, ['--control']);
 const errors = [];
 const consoleLog = fs.createWriteStream(path.join(out, 'console-game.log'));
 
@@ -225,7 +226,7 @@ async function journey(tag, device, first) {
     const build = fs.readFileSync(path.join(site, 'build.txt'), 'utf8').trim();
     const copied = await waitFor(page, async (name) => {
       const keys = await caches.keys();
-      return keys.includes(name) && (await (await caches.open(name)).keys()).length >= 9;
+      return keys.includes(name) && (await (await caches.open(name)).keys()).length >= 11;
     }, 'the offline copy', 20000, `jigsaw-${build}`).then(() => true, () => false);
     m.firstVisit.wire = {...wire, total: wire.page + wire.serviceWorker, offlineCopyComplete: copied};
     const before = {...wire};
@@ -268,9 +269,45 @@ async function fixedResolution(name, pixels, picture) {
   await context.close();
 }
 
+// The later asset package over a bad, then slow network: the first frame does not wait for it,
+// the splash holds with its bar, a failed download is tried again, and the menu follows.
+async function slowAssets() {
+  const context = await browser.newContext({viewport: {width: 844, height: 390}, deviceScaleFactor: 3, hasTouch: true,
+                                            isMobile: true});
+  const page = await context.newPage();
+  const lines = [];
+  page.on('console', (m) => lines.push(m.text()));
+  page.on('pageerror', (e) => errors.push(`slow assets: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  await check('the first frame does not wait for the pictures; the splash holds until they are in', async () => {
+    await setFaults(server, '/jigsaw-assets.data=status:503\n');
+    try {
+      await page.goto(`${server.url}/?test=1`);
+      await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run');
+      for (let end = Date.now() + 10000; !lines.some((l) => l.includes('did not arrive')); await sleep(50))
+        if (Date.now() > end) throw new Error('no retry after the failed download');
+      // Now slowly: about 4 s for the whole package.
+      await setFaults(server, '/jigsaw-assets.data=drip:40:65536\n');
+      await waitFor(page, () => window.jigsawTest.active('AssetsBar'), 'the bar', 10000);
+      expect(await scene(page) === 'Splash', `scene ${await scene(page)} before the pictures are in`);
+      await sleep(500);
+      await page.screenshot({path: path.join(out, 'game-slow-splash-waiting.png')});
+      await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu', 60000);
+      await settled(page, 'Picture 1');
+      await tapOn(page, cdp, 'Picture 3');
+      await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+      expect(opened(lines, pictures[2].puzzle), `the screen did not open ${pictures[2].puzzle}`);
+    } finally {
+      await setFaults(server, '');
+    }
+  });
+  await context.close();
+}
+
 try {
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5);
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2);
+  await slowAssets();
   await fixedResolution('tablet-full-resolution', 0, 3);
   await fixedResolution('tablet-default-budget', 1600 * 1000, 4);
   await check('the game runs without script errors', async () => {

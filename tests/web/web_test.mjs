@@ -20,7 +20,7 @@ import net from 'node:net';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, drag, expect, framesPass, launchArgs, near, results, setUp, siteSizes, sleep, spread, startServer as start,
+import {check, downloads, drag, expect, framesPass, launchArgs, near, results, setFaults, setUp, siteSizes, sleep, spread, startServer as start,
         stopServer, tap, touch, waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -48,10 +48,6 @@ function closedPort() {
       srv.close(() => resolve(port));
     });
   });
-}
-async function setFaults(server, lines) {
-  const r = await fetch(`${server.url}/__faults`, {method: 'POST', body: lines});
-  if (!r.ok) throw new Error(`fault rules refused: ${await r.text()}`);
 }
 
 // ---- driving the page ----
@@ -381,7 +377,7 @@ try {
                                            isMobile: true});
     const p = await slow.newPage();
     p.on('pageerror', (e) => errors.push(`loading: ${e}`));
-    await setFaults(server, '/jigsaw.data=drip:25:131072\n');
+    await setFaults(server, '/jigsaw.data=drip:100:32768\n');
     try {
       await p.goto(`${server.url}/?demo&test=1`, {waitUntil: 'commit'});
       await waitFor(p, () => { const f = document.getElementById('fill'); return f && parseFloat(f.style.width) > 30; },

@@ -1,0 +1,54 @@
+// The splash waits for assets still on their way (the web build's later package) and shows how
+// far they have come; with everything in it goes straight on to the menu.
+#include <gtest/gtest.h>
+
+#include "app/Automation.h"
+#include "app/Game.h"
+#include "platform/Assets.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/headless/World.h"
+#include "platform/ui/UIRect.h"
+
+using namespace engine;
+
+namespace {
+
+struct ProbeGuard {
+  ~ProbeGuard() { Assets::SetArrivalProbe(nullptr); }
+};
+
+float BarFill() {
+  GameObject* fill = GameObject::Find("Fill");
+  return fill ? fill->GetComponent<ui::UIRect>()->sizeDelta.x : -1;
+}
+
+TEST(SplashWaitTest, HoldsThePictureUntilTheAssetsAreInAndShowsTheirProgress) {
+  World world;
+  ProbeGuard guard;
+  float arrived = 0.2f;
+  Assets::SetArrivalProbe([&] { return arrived; });
+  app::Boot({"", app::kSplashScene});
+  world.StepSeconds(0.9f);  // within the splash's own 1.4 s: no bar yet
+  EXPECT_FALSE(app::automation::IsActive("AssetsBar"));
+  world.StepSeconds(3);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), app::kSplashScene);
+  EXPECT_TRUE(app::automation::IsActive("AssetsBar"));
+  float before = BarFill();
+  arrived = 0.7f;
+  world.Step();
+  EXPECT_GT(BarFill(), before);
+  arrived = 1;
+  world.StepSeconds(1.0f);  // fade out, then the menu
+  EXPECT_EQ(SceneManager::activeSceneIndex(), app::kMenuScene);
+  EXPECT_TRUE(app::automation::WhereIs("Picture 1"));
+}
+
+TEST(SplashWaitTest, WithEveryAssetInTheMenuComesOnTime) {
+  World world;
+  app::Boot({"", app::kSplashScene});
+  world.StepSeconds(1.6f);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), app::kMenuScene);
+}
+
+}  // namespace
