@@ -57,7 +57,10 @@ void Splash::Update() {
   if (!running_) return;
   float now = Time::time();
   if (now <= stateTime) {
-    color.a += Time::deltaTime() * static_cast<float>(1 - state);
+    // A fade takes animationTime whatever its length (the rate was once a fixed 1 per second,
+    // so a shorter fade never reached the picture's full colour).
+    float rate = animationTime > 0 ? 1.0f / animationTime : 1.0f;
+    color.a += Time::deltaTime() * rate * static_cast<float>(1 - state);
     if (ui::Image* image = splashTexture.get()) image->color = color;
     return;
   }

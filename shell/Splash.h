@@ -4,7 +4,8 @@
 // once (in its first frame) and does nothing more. Otherwise it stretches the element over the
 // whole screen, takes the element's colour with alpha 0 (applied from the first frame on), and
 // runs four states on engine time:
-//   every frame while now <= stateTime:  alpha += frame time × (1 − state), applied to the element
+//   every frame while now <= stateTime:  alpha += frame time × (1 − state) / animationTime,
+//                                        applied to the element (so each fade spans animationTime)
 //   the first frame past stateTime:      0 -> 1 (stateTime = now + stayTime)
 //                                        1 -> 2 (stateTime = now + animationTime)
 //                                        2 -> 3

@@ -278,6 +278,20 @@ TEST_F(SplashScene, FadesInStaysFadesOutAndMovesOnAFrameLater) {
   EXPECT_NEAR(static_cast<float>(loadedAfter) * dt, 4.0f, 6 * dt);
 }
 
+TEST_F(SplashScene, AShortFadeStillReachesTheFullColourAndGoesBackToNothing) {
+  world.LoadScene(0);
+  splash->animationTime = 0.4f;
+  splash->stayTime = 0.6f;
+  world.StepSeconds(0.7f);
+  ASSERT_EQ(splash->state, 1);
+  EXPECT_GT(image->color.a, 0.97f);
+  world.StepSeconds(0.5f);  // the stay ends at 1.0 s, the fade out at 1.4 s
+  ASSERT_GE(splash->state, 2);
+  EXPECT_LT(image->color.a, 0.9f);
+  world.StepSeconds(0.3f);
+  EXPECT_LT(image->color.a, 0.05f);
+}
+
 TEST_F(SplashScene, RunsEvenWhenTheGameWasLeftPaused) {
   Time::set_timeScale(0);
   world.LoadScene(0);
