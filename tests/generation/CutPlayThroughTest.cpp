@@ -1,11 +1,12 @@
 // A picture of the game cut at every piece count the puzzle screen offers (4, 6, 9, 12, 15), handed
 // to the game controller by the generation entry, scattered, and solved with the mouse through the
 // headless backend up to the win panel and the one "QUESTIONOVER". Screenshots of the scattered and
-// the assembled 15-piece cut go to /tmp (cut_scattered_3x5.png, cut_assembled_3x5.png).
+// the assembled 4-, 9- and 15-piece cuts go to <build>/e2e (cut_scattered_3x5.png, ...).
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -27,6 +28,11 @@
 using namespace engine;
 
 namespace {
+
+std::string ShotPath(const std::string& name) {
+  std::filesystem::create_directories(JIGSAW_BINARY_DIR "/e2e");
+  return JIGSAW_BINARY_DIR "/e2e/" + name + ".png";
+}
 
 constexpr int kScreenW = 1024, kScreenH = 512;
 
@@ -153,9 +159,9 @@ TEST_P(CutPlayThrough, ACutPictureIsSolvedByMouseToTheWin) {
   stepUntilStill();
   const std::string tag = std::to_string(size.cols) + "x" + std::to_string(size.rows);
 #ifndef __EMSCRIPTEN__
-  if (n == 15) {
+  if (n == 4 || n == 9 || n == 15) {
     SoftwareRenderer renderer;
-    EXPECT_TRUE(renderer.Screenshot("/tmp/cut_scattered_" + tag + ".png"));
+    EXPECT_TRUE(renderer.Screenshot(ShotPath("cut_scattered_" + tag)));
   }
 #endif
 
@@ -195,9 +201,9 @@ TEST_P(CutPlayThrough, ACutPictureIsSolvedByMouseToTheWin) {
   world.Step(30);
   EXPECT_EQ(ads->values, std::vector<float>{2.5f});
 #ifndef __EMSCRIPTEN__
-  if (n == 15) {
+  if (n == 4 || n == 9 || n == 15) {
     SoftwareRenderer renderer;
-    EXPECT_TRUE(renderer.Screenshot("/tmp/cut_assembled_" + tag + ".png"));
+    EXPECT_TRUE(renderer.Screenshot(ShotPath("cut_assembled_" + tag)));
   }
 #endif
 }
