@@ -8,18 +8,22 @@
 
 using namespace engine;
 
-void CameraController::Start() {
+void CameraController::Start() { TakeStartingView(); }
+
+void CameraController::TakeStartingView() {
   Camera* cam = Camera::main();
   if (!cam) return;
   initialZoom = cam->orthographicSize;
   Vector3 p = cam->transform().position();
   initialPosition = {p.x, p.y};
   cameraNewPosition = p;
+  haveStart_ = true;
 }
 
 void CameraController::LateUpdate() {
+  if (!haveStart_) TakeStartingView();
   Camera* cam = Camera::main();
-  if (!cam) return;
+  if (!cam || !haveStart_) return;
   Transform& camT = cam->transform();
   cameraNewPosition.z = camT.position().z;
 

@@ -32,4 +32,10 @@ class CameraController : public engine::Component {
 
   void Start() override;
   void LateUpdate() override;
+
+ private:
+  // The starting view is taken at Start, or, when there was no main camera then, in the first
+  // frame that has one (limits measured from an empty view would divide by zero).
+  void TakeStartingView();
+  bool haveStart_ = false;
 };

@@ -170,6 +170,13 @@ int Run(const Options& o) {
     return Fail(why);
   }
 
+  // The cutter gives every cell width / cols by height / rows pixels: below one, the pieces are
+  // empty and cannot be written.
+  if (picture->width() < gen->cols || picture->height() < gen->rows)
+    return Fail("the picture '" + o.picture + "' (" + std::to_string(picture->width()) + " x " +
+                std::to_string(picture->height()) + ") is too small for " + std::to_string(gen->cols) + " x " +
+                std::to_string(gen->rows) + " pieces: it needs at least a pixel per piece each way");
+
   std::error_code ec;
   fs::create_directories(o.out, ec);
   if (!fs::is_directory(o.out, ec)) return Fail("cannot make the folder '" + o.out + "'");

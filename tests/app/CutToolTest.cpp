@@ -242,6 +242,7 @@ TEST_F(CutTool, TheDefaultTemplateComesFromTheAssetFolderOrItsOverride) {
 TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
   WriteFile(dir / "notapicture.png", "this is text, not an image");
   WritePng(dir / "tall.png", *Tab(40, 60));
+  WritePng(dir / "tiny.png", *Picture(3, 3));
   struct Case {
     std::string args, mention;
   } cases[] = {
@@ -250,6 +251,7 @@ TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
       {"sea.png --cols 2 --rows 2 --template tall.png --out x", "higher"},
       {"sea.png --cols 2 --rows 2 --template missing-tab.png --out x", "missing-tab.png"},
       {"sea.png --cols 2 --rows 2 --base 20 --out x", "SOMETHING WENT WRONG!"},  // template wider than a cell
+      {"tiny.png --cols 4 --rows 2 --out x", "too small for 4 x 2 pieces"},
   };
   for (const Case& c : cases) {
     Result r = Run(c.args);

@@ -181,3 +181,24 @@ TEST_F(CameraControllerTest, MouseDragDoesNotPanAndSwitchesTurnEverythingOff) {
 }
 
 }  // namespace
+
+// Without a main camera at Start the limits come from the first camera that appears, so a pan
+// stays finite and within ten units of where that camera began.
+TEST(CameraControllerLateCamera, TakesItsStartFromTheFirstCameraItSees) {
+  World world{kScreenWidth, kScreenHeight};
+  world.set_frameTime(0.05f);
+  GameObject* holder = GameObject::Create("Zoom");
+  auto* zoom = holder->AddComponent<CameraController>();
+  world.Step();  // Start, with no camera
+  Camera* camera = MakeMainCamera({4, -2, -10}, 5);
+  world.Step();
+  EXPECT_FLOAT_EQ(zoom->initialZoom, 5);
+  world.TouchDown(0, {400, 256});
+  world.Step();
+  world.TouchMove(0, {300, 256});
+  world.Step();
+  Vector3 p = camera->transform().position();
+  EXPECT_TRUE(std::isfinite(p.x) && std::isfinite(p.y));
+  EXPECT_NE(p.x, 4);
+  EXPECT_LE(std::fabs(p.x - 4), 10);
+}
