@@ -58,42 +58,53 @@ void GameObject::DontDestroyOnLoad(GameObject* object) {
 }
 
 namespace {
-GameObject* CloneTree(const GameObject& original, Transform* parent) {
+struct ClonePair {
+  const GameObject* from;
+  GameObject* to;
+};
+
+// Copies the tree's objects (not yet their components); `made` lists them in creation order,
+// parents before children, siblings in order.
+GameObject* CloneTree(const GameObject& original, Transform* parent, std::vector<ClonePair>& made) {
   GameObject* copy = GameObject::Create(original.name());
+  made.push_back({&original, copy});
   Transform& t = copy->transform();
   if (parent) t.SetParent(parent, false);
   t.set_localPosition(original.transform().localPosition());
   t.set_localRotation(original.transform().localRotation());
   t.set_localScale(original.transform().localScale());
   if (!original.activeSelf()) copy->SetActive(false);
-  for (Transform* child : original.transform().children()) CloneTree(child->gameObject(), &t);
+  for (Transform* child : original.transform().children()) CloneTree(child->gameObject(), &t, made);
   return copy;
 }
 }  // namespace
 
 GameObject* GameObject::Instantiate(const GameObject& original) {
-  GameObject* copy = CloneTree(original, nullptr);
+  std::vector<ClonePair> made;
+  GameObject* copy = CloneTree(original, nullptr, made);
   copy->set_name(original.name() + "(Clone)");
   // A clone of a child is placed at the original's world pose, with no parent.
   copy->transform().set_position(original.transform().position());
   copy->transform().set_rotation(original.transform().rotation());
   copy->transform().set_localScale(original.transform().lossyScale());
-  // Components are copied once the whole tree exists, parents first.
-  struct Pair { const GameObject* from; GameObject* to; };
-  std::vector<Pair> stack{{&original, copy}};
-  while (!stack.empty()) {
-    Pair p = stack.back();
-    stack.pop_back();
+  // Every component is copied before any of them wakes, so a clone's Awake finds its children
+  // complete and set up, as after a scene load.
+  std::vector<Component*> attached;
+  for (const ClonePair& p : made) {
     for (size_t i = 0; i < p.from->components_.size(); ++i) {
       const Component* c = p.from->components_[i].get();
       if (c->destroyed_ || !p.from->cloners_[i]) continue;
-      if (auto clone = p.from->cloners_[i](*c)) p.to->Attach(std::move(clone), p.from->cloners_[i]);
+      std::unique_ptr<Component> clone = p.from->cloners_[i](*c);
+      if (!clone) continue;
+      Component* raw = clone.get();
+      raw->gameObject_ = p.to;
+      p.to->components_.push_back(std::move(clone));
+      p.to->cloners_.push_back(p.from->cloners_[i]);
+      Runtime::Get().Attached(raw, false);
+      attached.push_back(raw);
     }
-    const auto& fromKids = p.from->transform().children();
-    const auto& toKids = p.to->transform().children();
-    for (size_t k = 0; k < fromKids.size() && k < toKids.size(); ++k)
-      stack.push_back({&fromKids[k]->gameObject(), &toKids[k]->gameObject()});
   }
+  Runtime::Get().WakeAttached(attached);
   return copy;
 }
 

@@ -27,7 +27,12 @@ struct State {
   std::array<bool, kButtons> realHeld{}, realDown{}, realUp{};
   std::array<bool, kButtons> held{}, down{}, up{};
   std::vector<Touch> touches;
-  bool touchPrimary = false;  // a finger acted as button 0 at the end of the last frame
+  // The finger acting as button 0: the one that touched while no other finger was down. It
+  // keeps the role until it lifts; fingers still down then do not take it over.
+  int primaryFinger = 0;
+  bool primaryHeld = false;
+  bool primaryPressed = false, primaryReleased = false;  // this frame
+  Vector2 primaryPosition;  // where that finger is, or lifted
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   float scroll = 0;
   std::string text;
@@ -50,7 +55,7 @@ Touch* FindTouch(int id) {
 
 Vector3 Input::mousePosition() {
   const State& s = S();
-  if (!s.touches.empty()) return {s.touches.front().position.x, s.touches.front().position.y, 0};
+  if (!s.touches.empty()) return {s.primaryPosition.x, s.primaryPosition.y, 0};
   return {s.mouse.x, s.mouse.y, 0};
 }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().held[b]; }
@@ -95,6 +100,7 @@ void InputFeed::BeginFrame() {
   s.keyUp.fill(false);
   s.scroll = 0;
   s.text.clear();
+  s.primaryPressed = s.primaryReleased = false;
   // Fingers lifted last frame are gone; the others rest until they move.
   s.touches.erase(std::remove_if(s.touches.begin(), s.touches.end(),
                                  [](const Touch& t) {
@@ -123,7 +129,18 @@ void InputFeed::BeginFrame() {
         s.scroll += e.x;
         break;
       case Ev::TouchDown:
-        if (!FindTouch(e.id)) s.touches.push_back(Touch{e.id, {e.x, e.y}, {0, 0}, TouchPhase::Began});
+        if (!FindTouch(e.id)) {
+          bool othersDown = std::any_of(s.touches.begin(), s.touches.end(), [](const Touch& t) {
+            return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
+          });
+          s.touches.push_back(Touch{e.id, {e.x, e.y}, {0, 0}, TouchPhase::Began});
+          if (!othersDown && !s.primaryHeld) {
+            s.primaryFinger = e.id;
+            s.primaryHeld = true;
+            s.primaryPressed = true;
+            s.primaryPosition = {e.x, e.y};
+          }
+        }
         break;
       case Ev::TouchMove:
       case Ev::TouchUp:
@@ -133,10 +150,23 @@ void InputFeed::BeginFrame() {
           t->position = p;
           if (e.kind == Ev::TouchUp) t->phase = TouchPhase::Ended;
           else if (t->phase != TouchPhase::Began) t->phase = TouchPhase::Moved;
+          if (s.primaryHeld && e.id == s.primaryFinger) {
+            s.primaryPosition = p;
+            if (e.kind == Ev::TouchUp) {
+              s.primaryHeld = false;
+              s.primaryReleased = true;
+            }
+          }
         }
         break;
       case Ev::TouchCancel:
-        if (Touch* t = FindTouch(e.id)) t->phase = TouchPhase::Canceled;
+        if (Touch* t = FindTouch(e.id)) {
+          t->phase = TouchPhase::Canceled;
+          if (s.primaryHeld && e.id == s.primaryFinger) {
+            s.primaryHeld = false;
+            s.primaryReleased = true;
+          }
+        }
         break;
       case Ev::Key:
         if (e.down && !s.keyHeld[e.id]) s.keyDown[e.id] = true;
@@ -149,25 +179,14 @@ void InputFeed::BeginFrame() {
     }
   }
 
-  // The first finger acts as the primary button while any finger is down.
-  bool fingerDown = std::any_of(s.touches.begin(), s.touches.end(), [](const Touch& t) {
-    return t.phase != TouchPhase::Ended && t.phase != TouchPhase::Canceled;
-  });
-  bool touchedThisFrame = !s.touches.empty();
-  bool primaryDown = (fingerDown && !s.touchPrimary) ||
-                     (!fingerDown && touchedThisFrame && !s.touchPrimary);  // tap within one frame
-  bool primaryUp = s.touchPrimary && !fingerDown;
-  if (!fingerDown && touchedThisFrame && !s.touchPrimary) primaryUp = true;
-  s.touchPrimary = fingerDown;
-
   for (int b = 0; b < kButtons; ++b) {
     s.held[b] = s.realHeld[b];
     s.down[b] = s.realDown[b];
     s.up[b] = s.realUp[b];
   }
-  s.held[0] = s.held[0] || fingerDown;
-  s.down[0] = s.down[0] || primaryDown;
-  s.up[0] = s.up[0] || primaryUp;
+  s.held[0] = s.held[0] || s.primaryHeld;
+  s.down[0] = s.down[0] || s.primaryPressed;
+  s.up[0] = s.up[0] || s.primaryReleased;
 }
 
 void InputFeed::Reset() { S() = State{}; }

@@ -7,8 +7,10 @@
 //     (a press and release between two frames reports both Down and Up, and not held).
 //   - touches: each with a finger id, position, movement since the last frame (deltaPosition)
 //     and phase. Touch i is the i-th finger down, oldest first.
-//   - While at least one finger touches, the first touch also acts as mouse button 0 at its
-//     position: that is how the game treats a single touch as the primary button.
+//   - A finger that touches while no other finger is down also acts as mouse button 0, and
+//     mousePosition() follows it: that is how the game treats a single touch as the primary
+//     button. Button 0 comes up when that finger lifts, even if others stay down; those do not
+//     press it, and mousePosition() stays where the finger lifted until every finger is off.
 //   - GetKeyDown/Up(key): this frame.
 #pragma once
 

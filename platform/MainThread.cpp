@@ -1,7 +1,11 @@
 #include "platform/MainThread.h"
 
+#include <exception>
 #include <mutex>
+#include <string>
 #include <vector>
+
+#include "platform/Log.h"
 
 namespace engine {
 
@@ -27,7 +31,14 @@ void MainThread::Drain() {
     std::lock_guard<std::mutex> lock(Mutex());
     batch.swap(Queue());
   }
-  for (auto& work : batch) work();
+  // One failing piece of work must not cost the rest of the batch (nor the frame).
+  for (auto& work : batch) {
+    try {
+      work();
+    } catch (const std::exception& e) {
+      Log::Warning(std::string("Posted work failed: ") + e.what());
+    }
+  }
 }
 
 void MainThread::Reset() {

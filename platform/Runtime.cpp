@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_set>
 
 #include "platform/Input.h"
 #include "platform/Log.h"
@@ -41,10 +42,15 @@ GameObject* Runtime::CreateObject(std::string name) {
   return raw;
 }
 
-void Runtime::Attached(Component* c) {
+void Runtime::Attached(Component* c, bool wakeNow) {
   components_.push_back(c);
-  if (building_) return;  // woken when the builder returns
+  if (building_ || !wakeNow) return;  // woken when the builder (or the caller) is done
   Wake(c);
+}
+
+void Runtime::WakeAttached(const std::vector<Component*>& comps) {
+  if (building_) return;  // the scene load wakes them with the rest of its objects
+  for (Component* c : comps) Wake(c);
 }
 
 void Runtime::Wake(Component* c) {
@@ -109,8 +115,10 @@ void Runtime::DestroyObject(GameObject* go) {
     GameObject* g = stack.back();
     stack.pop_back();
     g->dying_ = true;
-    for (auto& c : g->components_) {
-      Sleep(c.get());
+    // By index: OnDisable may add components (they are not woken on a dying object).
+    for (size_t i = 0; i < g->components_.size(); ++i) {
+      Component* c = g->components_[i].get();
+      Sleep(c);
       c->StopAllCoroutines();
     }
     for (Transform* child : g->transform().children()) stack.push_back(&child->gameObject());
@@ -168,57 +176,67 @@ void Runtime::RunRoutines() {
 }
 
 void Runtime::FreeObject(GameObject* go) {
-  for (auto& c : go->components_) {
-    Component* comp = c.get();
-    if (!comp->destroyed_) {
-      comp->destroyed_ = true;
-      if (comp->awoken_) Guarded(comp, "OnDestroy", [&] { comp->OnDestroy(); });
-    }
+  // Called once per object, in the sweep that frees it, so a component that was also destroyed
+  // on its own still gets its one OnDestroy here. By index: OnDestroy may add components.
+  for (size_t i = 0; i < go->components_.size(); ++i) {
+    Component* comp = go->components_[i].get();
+    comp->destroyed_ = true;
+    if (comp->awoken_) Guarded(comp, "OnDestroy", [&] { comp->OnDestroy(); });
   }
 }
 
 void Runtime::Sweep() {
   if (!sweepNeeded_) return;
   sweepNeeded_ = false;
-  // OnDestroy first for everything that goes, then free memory, children before parents.
-  for (GameObject* go : objectList_)
-    if (go->dying_) FreeObject(go);
-  // Components destroyed on their own.
+  // What this sweep frees is fixed before any callback runs. OnDestroy may create objects (they
+  // live on as usual) or destroy more; those are swept at the end of the next frame.
+  std::vector<GameObject*> dying;
+  std::vector<Component*> lone;  // destroyed on their own, on objects that stay
   for (GameObject* go : objectList_) {
-    if (go->dying_) continue;
-    for (size_t i = 0; i < go->components_.size();) {
-      Component* c = go->components_[i].get();
-      if (c->destroyed_) {
-        if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
-        components_.erase(std::remove(components_.begin(), components_.end(), c), components_.end());
-        c->MarkFreed();
-        go->components_.erase(go->components_.begin() + i);
-        go->cloners_.erase(go->cloners_.begin() + i);
-      } else {
-        ++i;
-      }
+    if (go->dying_) {
+      dying.push_back(go);
+      continue;
+    }
+    for (auto& c : go->components_)
+      if (c->destroyed_) lone.push_back(c.get());
+  }
+  if (dying.empty() && lone.empty()) return;
+  const std::unordered_set<const GameObject*> gone(dying.begin(), dying.end());
+  const std::unordered_set<const Component*> loneSet(lone.begin(), lone.end());
+
+  // OnDestroy first for everything that goes, then free memory, children before parents.
+  for (GameObject* go : dying) FreeObject(go);
+  for (Component* c : lone)
+    if (c->awoken_) Guarded(c, "OnDestroy", [&] { c->OnDestroy(); });
+
+  components_.erase(std::remove_if(components_.begin(), components_.end(),
+                                   [&](Component* c) { return loneSet.count(c) || gone.count(&c->gameObject()); }),
+                    components_.end());
+  for (Component* c : lone) {
+    GameObject& go = c->gameObject();
+    for (size_t i = 0; i < go.components_.size(); ++i) {
+      if (go.components_[i].get() != c) continue;
+      c->MarkFreed();
+      go.components_.erase(go.components_.begin() + i);
+      go.cloners_.erase(go.cloners_.begin() + i);
+      break;
     }
   }
-  components_.erase(std::remove_if(components_.begin(), components_.end(),
-                                   [](Component* c) { return c->gameObject().dying_; }),
-                    components_.end());
-  for (GameObject* go : objectList_) {
-    if (!go->dying_) continue;
+  for (GameObject* go : dying) {
     for (auto& c : go->components_) c->MarkFreed();
     go->MarkFreed();
   }
-  // Detach dying objects from surviving parents, then free them.
-  for (GameObject* go : objectList_) {
-    if (!go->dying_) continue;
+  // Detach dying objects from parents that stay, then free them.
+  for (GameObject* go : dying) {
     Transform* p = go->transform().parent();
-    if (p && !p->gameObject().dying_) go->transform().DetachFromParent();
+    if (p && !gone.count(&p->gameObject())) go->transform().DetachFromParent();
   }
-  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), [](GameObject* g) { return g->dying_; }),
+  objectList_.erase(std::remove_if(objectList_.begin(), objectList_.end(), [&](GameObject* g) { return gone.count(g) > 0; }),
                     objectList_.end());
   // Free children before parents so no transform points at freed memory.
   std::vector<std::unique_ptr<GameObject>> dead;
   for (auto& up : owned_)
-    if (up->dying_) dead.push_back(std::move(up));
+    if (gone.count(up.get())) dead.push_back(std::move(up));
   owned_.erase(std::remove(owned_.begin(), owned_.end(), nullptr), owned_.end());
   auto depth = [](GameObject* g) {
     int d = 0;
@@ -237,8 +255,9 @@ void Runtime::Sweep() {
 }
 
 void Runtime::LoadSceneNow(int buildIndex) {
-  // Everything that is not kept goes first.
-  for (GameObject* go : objectList_) {
+  // Everything that is not kept goes first. By index: OnDisable may create objects.
+  for (size_t i = 0; i < objectList_.size(); ++i) {
+    GameObject* go = objectList_[i];
     if (go->transform().parent() == nullptr && !go->keep_) DestroyObject(go);
   }
   sweepNeeded_ = true;
@@ -300,10 +319,16 @@ void Runtime::Quit() {
 }
 
 void Runtime::Reset() {
-  for (GameObject* go : objectList_)
-    if (go->transform().parent() == nullptr) DestroyObject(go);
-  sweepNeeded_ = true;
-  Sweep();
+  // Callbacks of the objects going may create or destroy others: repeat until none are left (a
+  // few rounds at most, so a callback that always makes a new object cannot hang the reset).
+  for (int round = 0; round < 8 && !objectList_.empty(); ++round) {
+    for (size_t i = 0; i < objectList_.size(); ++i) {
+      GameObject* go = objectList_[i];
+      if (go->transform().parent() == nullptr) DestroyObject(go);
+    }
+    sweepNeeded_ = true;
+    Sweep();
+  }
   pendingStart_.clear();
   pendingLoad_ = -1;
   activeScene_ = -1;

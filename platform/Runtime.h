@@ -46,7 +46,10 @@ class Runtime {
 
   // ---- used by GameObject / Component ----
   GameObject* CreateObject(std::string name);
-  void Attached(Component* c);
+  // A component joined its object; woken at once unless a scene is building or `wakeNow` is
+  // false (Instantiate wakes a clone once all of it exists, through WakeAttached).
+  void Attached(Component* c, bool wakeNow = true);
+  void WakeAttached(const std::vector<Component*>& comps);
   void ActivityChanged(GameObject& root);
   void EnabledChanged(Component* c);
   void DestroyObject(GameObject* go);

@@ -2,9 +2,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <string>
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
@@ -62,7 +65,11 @@ void Advance() {
   // Completions may start new tweens: work on what exists now, append the rest afterwards.
   std::vector<Active> running;
   running.swap(list);
-  std::vector<std::function<void()>> done;
+  struct Completion {
+    std::string name;  // the target's, for the log: the callback may destroy or rename it
+    std::function<void()> call;
+  };
+  std::vector<Completion> done;
   for (Active& a : running) {
     if (a.dead || !a.target) continue;
     a.elapsed += dt;
@@ -70,14 +77,21 @@ void Advance() {
     Apply(a, p);
     if (p >= 1) {
       a.dead = true;
-      if (a.onComplete) done.push_back(std::move(a.onComplete));
+      if (a.onComplete) done.push_back({a.target->name(), std::move(a.onComplete)});
     }
   }
   running.erase(std::remove_if(running.begin(), running.end(), [](const Active& a) { return a.dead; }), running.end());
   // Tweens started meanwhile (none can be: starts only happen from callbacks below) keep order.
   running.insert(running.end(), std::make_move_iterator(list.begin()), std::make_move_iterator(list.end()));
   list.swap(running);
-  for (auto& f : done) f();
+  // A failing completion must not end the frame before the sweep and a scene load.
+  for (auto& c : done) {
+    try {
+      c.call();
+    } catch (const std::exception& e) {
+      Log::Warning("Tween completion of " + c.name + " failed: " + e.what());
+    }
+  }
 }
 
 void EnsureInstalled() {

@@ -29,10 +29,12 @@ using namespace engine;
 
 namespace {
 
+#ifndef __EMSCRIPTEN__
 std::string ShotPath(const std::string& name) {
   std::filesystem::create_directories(JIGSAW_BINARY_DIR "/e2e");
   return JIGSAW_BINARY_DIR "/e2e/" + name + ".png";
 }
+#endif
 
 constexpr int kScreenW = 1024, kScreenH = 512;
 

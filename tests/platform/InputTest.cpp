@@ -68,3 +68,71 @@ TEST(InputTest, TwoTouchesKeepTheirOrderAndKeysReportUp) {
   world.PressKey(KeyCode::Escape);
   EXPECT_TRUE(Input::GetKeyUp(KeyCode::Escape));
 }
+
+// The primary button belongs to the finger that pressed it; another finger never takes it over
+// mid-gesture, or a held piece would jump to that finger.
+TEST(InputTest, PrimaryButtonFollowsThePressingFingerOnly) {
+  World world;
+  world.TouchDown(1, {100, 100});
+  world.Step();
+  world.TouchDown(2, {500, 300});
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 100);
+
+  world.TouchUp(1, {120, 100});
+  world.Step();
+  ASSERT_EQ(Input::touchCount(), 2);  // the touch list itself is as before
+  EXPECT_EQ(Input::GetTouch(0).phase, TouchPhase::Ended);
+  EXPECT_EQ(Input::GetTouch(1).fingerId, 2);
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 120);  // where the pressing finger lifted
+
+  world.TouchMove(2, {520, 300});
+  world.Step();
+  ASSERT_EQ(Input::touchCount(), 1);
+  EXPECT_EQ(Input::GetTouch(0).fingerId, 2);
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 120);
+
+  // A finger added while the remaining one stays down does not press either.
+  world.TouchDown(3, {700, 300});
+  world.Step();
+  EXPECT_FALSE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonDown(0));
+  world.TouchUp(2, {520, 300});
+  world.TouchUp(3, {700, 300});
+  world.Step();
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  world.Step();
+  EXPECT_EQ(Input::touchCount(), 0);
+
+  // Once every finger is off, the next press is the primary again.
+  world.TouchDown(4, {40, 50});
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 40);
+}
+
+TEST(InputTest, SecondFingerLiftingFirstLeavesThePrimaryHeld) {
+  World world;
+  world.TouchDown(1, {100, 100});
+  world.TouchDown(2, {500, 300});
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButtonDown(0));
+  world.TouchUp(2, {500, 300});
+  world.TouchMove(1, {110, 100});
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButton(0));
+  EXPECT_FALSE(Input::GetMouseButtonUp(0));
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 110);
+  InputFeed::TouchCancel(1);  // the system took the finger away
+  world.Step();
+  EXPECT_TRUE(Input::GetMouseButtonUp(0));
+  EXPECT_FALSE(Input::GetMouseButton(0));
+}

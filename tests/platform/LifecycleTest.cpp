@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -207,6 +208,169 @@ TEST_F(LifecycleTest, CloneCopiesSettingsAndChildren) {
   EXPECT_EQ(b->GetComponent<Probe>()->tag, "cloned");
   EXPECT_EQ(b->transform().childCount(), 1);
   EXPECT_TRUE(b->transform().position() == Vector3(1, 2, 3));
+}
+
+
+// ---- sweeping while callbacks create and destroy --------------------------------------------
+
+struct Spawner : Component {
+  int count = 0;
+  std::vector<Ref<GameObject>>* spawned = nullptr;
+  GameObject* alsoDestroy = nullptr;
+  void OnDestroy() override {
+    g_events.push_back("spawner.OnDestroy");
+    // Enough new objects to make the engine's object list grow while it is being swept.
+    for (int i = 0; i < count; ++i) {
+      GameObject* go = GameObject::Create("spawned");
+      go->AddComponent<Probe>("s");
+      spawned->push_back(go);
+    }
+    if (alsoDestroy) GameObject::Destroy(alsoDestroy);
+  }
+};
+
+TEST_F(LifecycleTest, OnDestroyMayCreateObjectsThatLiveOn) {
+  std::vector<Ref<GameObject>> spawned;
+  for (int i = 0; i < 40; ++i) GameObject::Create("filler");
+  std::vector<GameObject*> doomed;
+  for (int i = 0; i < 8; ++i) {
+    GameObject* go = GameObject::Create("spawner");
+    auto* s = go->AddComponent<Spawner>();
+    s->count = 50;
+    s->spawned = &spawned;
+    doomed.push_back(go);
+  }
+  world.Step();
+  g_events.clear();
+  for (GameObject* go : doomed) GameObject::Destroy(go);
+  world.Step();
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "spawner.OnDestroy"), 8);
+  ASSERT_EQ(spawned.size(), 400u);
+  for (auto& r : spawned) ASSERT_TRUE(r);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "s.Awake"), 400);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "s.Start"), 0);
+  g_events.clear();
+  world.Step();  // a normal first frame for them
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "s.Start"), 400);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "s.Update"), 400);
+  EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "s.OnDestroy"), 0);
+}
+
+TEST_F(LifecycleTest, ObjectDestroyedByOnDestroyGetsItsOwnCallbacksOnce) {
+  // The victim comes first in creation order, so the sweep has walked past it already.
+  GameObject* victim = GameObject::Create("victim");
+  victim->AddComponent<Probe>("v");
+  Ref<GameObject> victimRef(victim);
+  GameObject* killer = GameObject::Create("killer");
+  auto* s = killer->AddComponent<Spawner>();
+  std::vector<Ref<GameObject>> spawned;
+  s->spawned = &spawned;
+  s->alsoDestroy = victim;
+  world.Step();
+  g_events.clear();
+  GameObject::Destroy(killer);
+  world.Step();
+  world.Step();
+  EXPECT_FALSE(victimRef);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"v.Update", "v.LateUpdate", "spawner.OnDestroy", "v.OnDisable",
+                                                "v.OnDestroy"}));
+}
+
+// Every way a component and its object can both be destroyed in one frame ends the same way.
+TEST_F(LifecycleTest, ComponentAndItsObjectDestroyedTogetherGetEachCallbackOnce) {
+  enum Order { ComponentFirst, ObjectFirst, ComponentTwiceAroundObject };
+  for (Order order : {ComponentFirst, ObjectFirst, ComponentTwiceAroundObject}) {
+    SCOPED_TRACE(order);
+    g_events.clear();
+    GameObject* go = GameObject::Create("x");
+    auto* p = go->AddComponent<Probe>("p");
+    go->AddComponent<Probe>("q");
+    auto* off = go->AddComponent<Probe>("off");
+    off->set_enabled(false);
+    world.Step();
+    g_events.clear();
+    if (order == ComponentFirst) {
+      GameObject::Destroy(p);
+      GameObject::Destroy(go);
+    } else if (order == ObjectFirst) {
+      GameObject::Destroy(go);
+      GameObject::Destroy(p);
+    } else {
+      GameObject::Destroy(p);
+      GameObject::Destroy(go);
+      GameObject::Destroy(p);
+    }
+    world.Step();
+    world.Step();
+    for (const char* tag : {"p", "q"}) {
+      EXPECT_EQ(std::count(g_events.begin(), g_events.end(), std::string(tag) + ".OnDisable"), 1) << tag;
+      EXPECT_EQ(std::count(g_events.begin(), g_events.end(), std::string(tag) + ".OnDestroy"), 1) << tag;
+    }
+    // Disabled: no OnDisable, but it was woken, so it is told it goes.
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "off.OnDisable"), 0);
+    EXPECT_EQ(std::count(g_events.begin(), g_events.end(), "off.OnDestroy"), 1);
+  }
+}
+
+TEST_F(LifecycleTest, ComponentNeverWokenIsNotToldItGoes) {
+  GameObject* go = GameObject::Create("x");
+  go->SetActive(false);
+  auto* p = go->AddComponent<Probe>("p");
+  GameObject::Destroy(p);
+  GameObject::Destroy(go);
+  world.Step();
+  EXPECT_TRUE(g_events.empty());
+}
+
+// ---- cloning --------------------------------------------------------------------------------
+
+// Looks at its children when it wakes, as a prefab root typically does.
+struct ChildReader : Component {
+  std::string tag = "root";
+  void Awake() override {
+    Probe* kid = gameObject().GetComponentInChildren<Probe>();
+    g_events.push_back(tag + ".Awake sees " + (kid ? kid->tag : std::string("nothing")));
+  }
+  void OnEnable() override { g_events.push_back(tag + ".OnEnable"); }
+  void Start() override { g_events.push_back(tag + ".Start"); }
+};
+
+TEST_F(LifecycleTest, CloneIsBuiltWholeBeforeAnyOfItWakes) {
+  GameObject* a = GameObject::Create("prefab");
+  a->AddComponent<ChildReader>()->tag = "root";
+  GameObject* kid = GameObject::Create("kid");
+  kid->transform().SetParent(&a->transform());
+  kid->AddComponent<Probe>("kid");
+  GameObject* grandKid = GameObject::Create("grandkid");
+  grandKid->transform().SetParent(&kid->transform());
+  grandKid->AddComponent<Probe>("grandkid");
+  GameObject* kid2 = GameObject::Create("kid2");
+  kid2->transform().SetParent(&a->transform());
+  kid2->AddComponent<Probe>("kid2");
+  world.Step();
+  g_events.clear();
+
+  a->GetComponent<ChildReader>()->tag = "clone";
+  GameObject::Instantiate(*a);
+  // Created and enabled in order, parents first, with every setting in place; no Start yet.
+  EXPECT_EQ(g_events, (std::vector<std::string>{"clone.Awake sees kid", "clone.OnEnable", "kid.Awake",
+                                                "kid.OnEnable", "grandkid.Awake", "grandkid.OnEnable",
+                                                "kid2.Awake", "kid2.OnEnable"}));
+  g_events.clear();
+  world.Step();
+  auto starts = std::vector<std::string>(g_events.begin(), g_events.begin() + std::min<size_t>(4, g_events.size()));
+  EXPECT_EQ(starts, (std::vector<std::string>{"clone.Start", "kid.Start", "grandkid.Start", "kid2.Start"}));
+}
+
+TEST_F(LifecycleTest, InactiveCloneWaitsUntilActivated) {
+  GameObject* a = GameObject::Create("prefab");
+  a->AddComponent<Probe>("p");
+  a->SetActive(false);
+  g_events.clear();
+  GameObject* b = GameObject::Instantiate(*a);
+  EXPECT_TRUE(g_events.empty());
+  b->SetActive(true);
+  EXPECT_EQ(g_events, (std::vector<std::string>{"p.Awake", "p.OnEnable"}));
 }
 
 }  // namespace

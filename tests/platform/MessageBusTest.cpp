@@ -50,11 +50,14 @@ TEST_F(MessageBusTest, DeliversToEveryListenerInRegistrationOrderBeforeSendRetur
 }
 
 TEST_F(MessageBusTest, SendWithoutListenerIsDroppedAndNotKept) {
-  MessageBus::Send(nullptr, msg::ADMOBINTERSTITIALSHOWN, 1);
+  MessageBus::Send(nullptr, msg::OnNetWorkCheck, true);
+  // Listens to the very name just sent: a bus that kept the message would hand it over now.
   auto* late = GameObject::Create("late")->AddComponent<Listening>();
   late->tag = "late";
+  EXPECT_EQ(MessageBus::ListenerCount(msg::OnNetWorkCheck), 1);
   EXPECT_TRUE(g_log.empty());
-  EXPECT_EQ(MessageBus::ListenerCount(msg::ADMOBINTERSTITIALSHOWN), 0);
+  MessageBus::Send(nullptr, msg::OnNetWorkCheck, false);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"late:false"}));
 }
 
 TEST_F(MessageBusTest, DisabledThenEnabledComponentReceivesEachMessageOnce) {

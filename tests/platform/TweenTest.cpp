@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/GameObject.h"
+#include "platform/Log.h"
+#include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
 #include "platform/headless/World.h"
@@ -64,4 +68,29 @@ TEST(TweenTest, ScaleXAtOnce) {
   GameObject* go = GameObject::Create("arrow");
   Tween::ScaleX(go->transform(), -1.0f);
   EXPECT_FLOAT_EQ(go->transform().localScale().x, -1.0f);
+}
+
+TEST(TweenTest, FailingCompletionIsLoggedAndTheFrameGoesOn) {
+  World world;
+  bool secondBuilt = false;
+  SceneManager::SetBuildList({{"First", [] {}}, {"Second", [&] { secondBuilt = true; }}});
+  world.LoadScene(0);
+  GameObject* a = GameObject::Create("a");
+  GameObject* b = GameObject::Create("b");
+  GameObject* doomed = GameObject::Create("doomed");
+  Ref<GameObject> doomedRef(doomed);
+  bool bDone = false;
+  Tween::MoveLocalX(a->transform(), 1.0f, 0.1f, [] { throw std::runtime_error("boom"); });
+  Tween::MoveLocalX(b->transform(), 1.0f, 0.1f, [&] { bDone = true; });
+  world.Step(2);
+  LogCapture log;
+  GameObject::Destroy(doomed);
+  SceneManager::LoadScene(1);
+  EXPECT_NO_THROW(world.Step(2));  // both complete in this frame
+  EXPECT_TRUE(bDone);
+  EXPECT_TRUE(log.HasWarning("Tween completion of a failed: boom"));
+  EXPECT_FALSE(doomedRef);  // the frame still swept
+  EXPECT_TRUE(secondBuilt);  // and loaded the requested scene
+  EXPECT_EQ(SceneManager::activeSceneIndex(), 1);
+  SceneManager::SetBuildList({});
 }
