@@ -363,6 +363,34 @@ TEST_F(GameControllerTest, ATapRightAfterADropDoesNotZoom) {
   EXPECT_NE(camera->orthographicSize, size);
 }
 
+// A second finger resting on the table while the first drags: lifting the first drops the piece
+// where it is; it does not jump to the other finger.
+TEST_F(GameControllerTest, LiftingTheDraggingFingerDropsThePieceThoughAnotherStays) {
+  Enable();
+  StepUntilStill();
+  int id = puzzle->movedPieces->front();
+  Vector2 s = ScreenPoint(PieceCentre(*puzzle, id));
+  world.TouchDown(0, s);
+  world.Step();
+  ASSERT_EQ(puzzle->currentPiece, id);
+  world.TouchMove(0, s + Vector2(30, 0));
+  world.Step();
+  const Vector2 other{5, 5};
+  world.TouchDown(1, other);
+  world.Step();
+  world.TouchUp(0, s + Vector2(30, 0));
+  world.Step();
+  EXPECT_EQ(puzzle->currentPiece, -1);
+  for (int i = 0; i < 5; ++i) {
+    world.TouchMove(1, other + Vector2(10.0f * i, 0));
+    world.Step();
+  }
+  Vector3 at = camera->WorldToScreenPoint(T(id).position());
+  EXPECT_GT((Vector2(at.x, at.y) - other).magnitude(), 100) << "the piece followed the other finger";
+  world.TouchUp(1, other);
+  world.Step();
+}
+
 TEST_F(GameControllerTest, TwoTouchesRotateAndMouseButtonOneToo) {
   Enable();
   StepUntilStill();
