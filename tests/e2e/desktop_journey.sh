@@ -2,7 +2,8 @@
 # The desktop game from its splash to a won puzzle and back, in a real window under Xvfb, driven
 # with real mouse events (xdotool); the game's automation channel only says where things are.
 #   splash -> menu -> a picture -> 9 pieces -> start -> solve with the mouse -> win panel and
-#   tune -> next picture -> back to the menu; a screenshot of the screen at each step.
+#   tune -> next picture -> back to the menu -> another picture started, then the app told to
+#   close: its progress is in the data folder. A screenshot of the screen at each step.
 # usage: desktop_journey.sh JIGSAW_PROGRAM OUT_DIR [--mouse-as-touch]
 set -euo pipefail
 program=$1
@@ -15,7 +16,7 @@ export SDL_AUDIODRIVER=dummy
 tag=$([ "$mode" = --mouse-as-touch ] && echo touch || echo mouse)
 
 data=$(mktemp -d)
-coproc GAME { "$program" play --automation --data-dir "$data" $mode 2>"$out/journey-$tag.err"; }
+coproc GAME { exec "$program" play --automation --data-dir "$data" $mode 2>"$out/journey-$tag.err"; }
 APP_PID=$GAME_PID
 
 ask() {  # ask QUERY: one line back
@@ -93,8 +94,21 @@ click Home
 wait_until scene "scene MainMenu"
 sleep 0.5
 shot 8-menu-again
-ask quit >/dev/null
+
+# A puzzle under way when the app is told to close (as a session's end does): the quit step keeps
+# its progress in the data folder.
+click "Picture 2"
+wait_until scene "scene GameScene"
+sleep 0.5
+click Start
+wait_until "active WhilePlaying" yes
+sleep 0.5
+kill -TERM "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=
+if ! grep -q '_hints"' "$data/prefs.json" 2>/dev/null; then
+  echo "the quit step did not save the puzzle's progress:"; cat "$data/prefs.json" 2>/dev/null || echo "(no prefs.json)"
+  exit 1
+fi
 rm -rf "$data"
 echo "journey ($tag): ok"
