@@ -9,6 +9,8 @@
 //                             where NAME   -> "at X Y" (window points, y down) or "none"
 //                             pieces       -> "pieces N", then N lines "piece I GX GY DX DY":
 //                                             grab here, drop there (window points)
+//                             text NAME    -> "text T" (the label's text) or "none"
+//                             count        -> "count N": the pieces of the running puzzle
 //                             scene        -> "scene NAME"
 //                             active NAME  -> "yes" or "no"
 //                             solved       -> "yes" or "no"
@@ -59,6 +61,11 @@ void Answer(const std::string& line) {
     Reply("pieces " + std::to_string(loose.size()));
     for (const auto& piece : loose)
       Reply("piece " + std::to_string(piece.index) + " " + Point(piece.grab) + " " + Point(piece.drop));
+  } else if (cmd == "text") {
+    auto t = app::automation::TextOf(arg);
+    Reply(t ? "text " + *t : "none");
+  } else if (cmd == "count") {
+    Reply("count " + std::to_string(app::automation::PieceCount()));
   } else if (cmd == "scene") {
     Reply("scene " + SceneManager::activeSceneName());
   } else if (cmd == "active") {

@@ -62,11 +62,13 @@ sleep 0.8
 read -r _ sx sy <<<"$(ask "where PiecesMenu/Slider")"
 xdotool mousemove --window "$win" "$sx" "$sy" click 1   # the middle of five steps: 9 pieces
 sleep 0.3
+wait_until "text PiecesMenu/Count" "text 9 Pieces" 5
 shot 4-nine-pieces
 click Arrow
 sleep 1
 click Start
 wait_until "active WhilePlaying" yes
+wait_until count "count 9" 5
 sleep 1
 shot 5-scattered
 
