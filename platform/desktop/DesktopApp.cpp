@@ -34,6 +34,9 @@ struct Window {
   int texW = 0, texH = 0;
   int drawW = 0, drawH = 0;  // framebuffer pixels
   int winW = 0, winH = 0;    // window points (mouse coordinates)
+  // The mouse is a finger (Options.mouseAsTouch): its own events are dropped, so only the touch
+  // path moves the game, and a test that drives it proves that path.
+  bool mouseIsFinger = false;
 };
 
 void UpdateSizes(Window& w) {
@@ -101,7 +104,7 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
         if (e.window.event == SDL_WINDOWEVENT_RESTORED) quitStepDone = false;
         break;
       case SDL_MOUSEMOTION: {
-        if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+        if (e.motion.which == SDL_TOUCH_MOUSEID || w.mouseIsFinger) break;
         float x, y;
         ToScreen(w, static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
         InputFeed::MouseMove(x, y);
@@ -109,7 +112,7 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
       }
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP: {
-        if (e.button.which == SDL_TOUCH_MOUSEID) break;
+        if (e.button.which == SDL_TOUCH_MOUSEID || w.mouseIsFinger) break;
         int b = MouseButtonIndex(e.button.button);
         if (b < 0) break;
         float x, y;
@@ -226,6 +229,7 @@ int Run(const Options& options) {
     Log::Warning(std::string("No audio (") + SDL_GetError() + "); the game plays on silently");
 
   Window w;
+  w.mouseIsFinger = options.mouseAsTouch;
   Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,

@@ -16,7 +16,7 @@
 // the loop.
 //
 // Options.mouseAsTouch turns mouse input into touch events (SDL's mouse-to-touch hint), so tests
-// under Xvfb can drive the touch code with xdotool.
+// under Xvfb can drive the touch code with xdotool; the mouse's own events are then ignored.
 #pragma once
 
 #include <functional>
