@@ -8,6 +8,7 @@
 
 #include "platform/Files.h"
 #include "platform/headless/AudioCapture.h"
+#include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #ifndef __EMSCRIPTEN__
@@ -36,6 +37,7 @@ World::World(int w, int h) {
   if (g_worldAlive) throw std::logic_error("only one World may live at a time");
   g_worldAlive = true;
   Runtime::Get().Reset();
+  Random::InitState(1);  // the same sequence in every test, whatever ran before
   Screen::Set(w, h);
   dataFolder_ = MakeTempFolder();
   Files::SetDataFolder(dataFolder_);
