@@ -22,18 +22,26 @@ namespace app {
 namespace {
 constexpr Vector2 kBar{520, 36};
 constexpr float kBarInset = 6;
+constexpr float kHoldAhead = 10;  // seconds: longer than any frame
 }  // namespace
 
 void AssetWait::Update() {
   Splash* s = splash.get();
   if (!s) return;
   float arrived = Assets::arrived();
-  bool waiting = arrived < 1 && s->state == 1;
-  if (waiting) {
+  const float now = Time::time();
+  if (s->state == 1) {
     if (holdFrom_ < 0) holdFrom_ = s->stateTime;  // the end of the picture's own time
-    if (Time::time() >= holdFrom_) shown = true;
-    // The splash moves on the first frame past stateTime: keep that a little ahead.
-    s->stateTime = std::max(s->stateTime, Time::time() + 0.25f);
+    if (arrived < 1) {
+      if (now >= holdFrom_) shown = true;
+      // The splash moves on at the first frame past stateTime, whichever of us runs first in a
+      // frame and however long the frame: keep it well ahead while waiting.
+      s->stateTime = now + kHoldAhead;
+      holding_ = true;
+    } else if (holding_) {
+      s->stateTime = std::max(holdFrom_, now);  // in: the usual course from here
+      holding_ = false;
+    }
   }
   if (UIRect* b = bar.get()) b->gameObject().SetActive(shown && arrived < 1);
   if (UIRect* f = fill.get()) {

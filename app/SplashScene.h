@@ -23,6 +23,7 @@ class AssetWait : public engine::Component {
 
  private:
   float holdFrom_ = -1;
+  bool holding_ = false;
 };
 
 }  // namespace app

@@ -329,6 +329,9 @@ void Runtime::Reset() {
     sweepNeeded_ = true;
     Sweep();
   }
+  if (!objectList_.empty())
+    Log::Warning("Reset left " + std::to_string(objectList_.size()) +
+                 " objects that their own OnDestroy keeps making");
   pendingStart_.clear();
   pendingLoad_ = -1;
   activeScene_ = -1;

@@ -26,21 +26,36 @@
   }
 
   // The later assets (jigsaw-assets.data: fonts, pictures, icons, tunes) do not hold back the
-  // first frame. They download from the start, beside the code, and are handed to their loader
-  // (jigsaw-assets.data.js) once the program runs; the splash waits for them, reading
-  // Module.jigsawAssets. A failed download is tried again, a little later each time.
+  // first frame. Their download starts once the program's own files are in (so on a slow link it
+  // does not slow down the first frame), and the bytes are handed to their loader
+  // (jigsaw-assets.data.js); the splash waits for them, reading Module.jigsawAssets. A failed or
+  // stalled download is tried again, a little later each time.
   var later = {share: 0, done: false, attempts: 0};
   var laterData = null;
+  var laterStarted = false;
+  var kStallMs = 20000;  // no progress for this long: the connection is gone
 
   function fetchLater() {
+    laterStarted = true;
     later.attempts++;
     var xhr = new XMLHttpRequest();
+    var lastProgress = Date.now();
+    var watch = setInterval(function () {
+      if (Date.now() - lastProgress > kStallMs) {
+        clearInterval(watch);
+        xhr.onload = xhr.onerror = xhr.onabort = null;
+        xhr.abort();
+        retryLater('no progress for ' + kStallMs / 1000 + ' s');
+      }
+    }, 1000);
     xhr.open('GET', 'jigsaw-assets.data', true);
     xhr.responseType = 'arraybuffer';
     xhr.onprogress = function (e) {
+      lastProgress = Date.now();
       if (e.lengthComputable && e.total > 0) later.share = Math.min(0.99, e.loaded / e.total);
     };
     xhr.onload = function () {
+      clearInterval(watch);
       if (xhr.status === 200 || (xhr.status === 0 && xhr.response)) {
         laterData = xhr.response;
         later.share = 0.99;
@@ -49,7 +64,10 @@
         retryLater('status ' + xhr.status);
       }
     };
-    xhr.onerror = function () { retryLater('network error'); };
+    xhr.onerror = function () {
+      clearInterval(watch);
+      retryLater('network error');
+    };
     xhr.send(null);
   }
 
@@ -67,14 +85,22 @@
       setTimeout(installLater, 50);
       return;
     }
+    // The package is in once the loader has written its files: it then drops its run dependency
+    // (whether it took the bytes fetched here or, when they did not match it, fetched its own).
+    var drop = window.Module.removeRunDependency;
+    window.Module.removeRunDependency = function (id) {
+      drop(id);
+      if (id === 'datafile_jigsaw-assets.data') {
+        laterData = null;
+        later.share = 1;
+        later.done = true;
+        registerServiceWorker();
+      }
+    };
     var script = document.createElement('script');
     script.src = 'jigsaw-assets.data.js';
-    script.onload = function () {
-      laterData = null;
-      later.share = 1;
-      later.done = true;
-    };
     script.onerror = function () {
+      window.Module.removeRunDependency = drop;
       setTimeout(function () { document.head.removeChild(script); installLater(); }, 1000);
     };
     document.head.appendChild(script);
@@ -82,9 +108,19 @@
 
   window.Module = {
     jigsawAssets: later,
-    // The later package's loader takes the bytes fetched above instead of fetching them again.
-    getPreloadedPackage: function (name) {
-      return laterData && /jigsaw-assets\.data$/.test(name) ? laterData : null;
+    // The later package's loader takes the bytes fetched above instead of fetching them again,
+    // if they are the package it describes (a new build taking over the offline copy between the
+    // two downloads would otherwise pair old bytes with new file positions).
+    getPreloadedPackage: function (name, size) {
+      if (!laterData || !/jigsaw-assets\.data$/.test(name)) return null;
+      if (laterData.byteLength === size) return laterData;
+      console.warn('The pictures changed while they downloaded; fetching them again');
+      laterData = null;
+      return null;
+    },
+    // The program's own files are in: now the later package may have the network.
+    onRuntimeInitialized: function () {
+      if (!laterStarted) fetchLater();
     },
     canvas: document.getElementById('canvas'),
     // The first asset package reports "Downloading data... (loaded/total)": that is the bar (the
@@ -98,8 +134,9 @@
       show(1);
       loading.classList.add('gone');
       document.documentElement.setAttribute('data-ready', '1');
-      // The offline copy is made only now, so it does not slow down this first start.
-      registerServiceWorker();
+      // The offline copy is made once the later package is in, so that it does not slow down
+      // this first start (its download then revalidates what the page has).
+      if (later.done) registerServiceWorker();
     },
     onAbort: function () {
       note.textContent = 'Oh no, something went wrong. Please reload the page.';
@@ -108,7 +145,6 @@
     printErr: function (text) { console.warn(text); },
   };
   show(0.02);
-  fetchLater();
 
   // Belt and braces next to touch-action: none: no scroll, pinch or context menu anywhere.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});

@@ -38,6 +38,12 @@ TEST(SplashWaitTest, HoldsThePictureUntilTheAssetsAreInAndShowsTheirProgress) {
   arrived = 0.7f;
   world.Step();
   EXPECT_GT(BarFill(), before);
+  // A long frame (a slow phone, a tab in the background) does not let it slip away.
+  world.set_frameTime(0.33f);
+  world.Step(2);
+  world.set_frameTime(1.0f / 30);
+  world.StepSeconds(1.5f);
+  EXPECT_EQ(SceneManager::activeSceneIndex(), app::kSplashScene);
   arrived = 1;
   world.StepSeconds(1.0f);  // fade out, then the menu
   EXPECT_EQ(SceneManager::activeSceneIndex(), app::kMenuScene);
