@@ -1,6 +1,7 @@
 #include "shell/AudioManager.h"
 
 #include "platform/GameObject.h"
+#include "platform/PersistentSingleton.h"
 #include "shell/Messages.h"
 
 using namespace engine;
@@ -8,24 +9,9 @@ using namespace engine;
 Ref<AudioManager> AudioManager::_instance;
 Ref<AudioSource> AudioManager::audioPlayer;
 
-AudioManager* AudioManager::instance() {
-  if (!_instance) {
-    if (AudioManager* found = GameObject::FindObjectOfType<AudioManager>()) {
-      _instance = found;
-      GameObject::DontDestroyOnLoad(&found->gameObject());
-    }
-  }
-  return _instance.get();
-}
+AudioManager* AudioManager::instance() { return FindInstance(_instance); }
 
-void AudioManager::Awake() {
-  if (AudioManager* kept = _instance.get(); kept && kept != this) {
-    GameObject::Destroy(&gameObject());
-    return;
-  }
-  _instance = this;
-  GameObject::DontDestroyOnLoad(&gameObject());
-}
+void AudioManager::Awake() { KeepFirstInstance(_instance, this); }
 
 void AudioManager::Start() {
   MessageBus::Send(this, msg::OnSceneOver, 1.0f);

@@ -1,6 +1,7 @@
 #include "shell/MusicManager.h"
 
 #include "platform/GameObject.h"
+#include "platform/PersistentSingleton.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
 #include "shell/Names.h"
@@ -9,25 +10,11 @@ using namespace engine;
 
 Ref<MusicManager> MusicManager::_instance;
 
-MusicManager* MusicManager::instance() {
-  if (!_instance) {
-    if (MusicManager* found = GameObject::FindObjectOfType<MusicManager>()) {
-      _instance = found;
-      GameObject::DontDestroyOnLoad(&found->gameObject());
-    }
-  }
-  return _instance.get();
-}
+MusicManager* MusicManager::instance() { return FindInstance(_instance); }
 
 void MusicManager::Awake() {
   Application::set_targetFrameRate(30);
-  // instance() may already have found this very keeper before its Awake; that is no copy.
-  if (MusicManager* kept = _instance.get(); kept && kept != this) {
-    GameObject::Destroy(&gameObject());
-    return;
-  }
-  _instance = this;
-  GameObject::DontDestroyOnLoad(&gameObject());
+  KeepFirstInstance(_instance, this);
 }
 
 void MusicManager::OnEnable() {
