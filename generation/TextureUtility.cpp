@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "generation/AlphaCopy.h"
 #include "platform/Log.h"
 
 using engine::Color;
@@ -109,23 +110,6 @@ struct MaskSampler {
         empty(m.width() == 0 || m.height() == 0) {}
   const Rgba8* Row(int j) const { return mask.data() + static_cast<size_t>(j) * mask.width(); }
 };
-
-// Copies n pixels, replacing their alpha. Rgba8 is four bytes r, g, b, a in memory, so on a
-// little-endian target (x86-64, WebAssembly) alpha is the top byte of the 32-bit word.
-inline void CopyWithAlpha(const Rgba8* src, Rgba8* dst, int n, uint8_t alpha) {
-  static_assert(sizeof(Rgba8) == 4, "Rgba8 must be four packed bytes");
-  if constexpr (std::endian::native == std::endian::little) {
-    const uint32_t a = static_cast<uint32_t>(alpha) << 24;
-    for (int i = 0; i < n; ++i) {
-      uint32_t v;
-      std::memcpy(&v, static_cast<const void*>(src + i), 4);
-      v = (v & 0x00FFFFFFu) | a;
-      std::memcpy(static_cast<void*>(dst + i), &v, 4);
-    }
-  } else {
-    for (int i = 0; i < n; ++i) dst[i] = {src[i].r, src[i].g, src[i].b, alpha};
-  }
-}
 
 inline float Sq(float v) { return v * v; }
 
