@@ -7,21 +7,20 @@
 //
 // Two sizes: the game's largest piece count (15 = 3 × 5) of a 2048 × 1536 picture, and the
 // generator's largest grid (35 × 35) of a 4096 × 3072 picture. The pictures are gradients plus
-// noise; the template is assets/tab.png. After the run, each cut's time is printed as a multiple
-// of its floor's (the median over repetitions when aggregates are reported, else the fastest
-// repetition), with the goal: 15 pieces within 4x, 35 × 35 within 6x.
+// noise (BenchPicture.h); the template is assets/tab.png. After the run, each cut's time is
+// printed as a multiple of its floor's (the median over repetitions when aggregates are reported,
+// else the fastest repetition), with the goal: 15 pieces within 4x, 35 × 35 within 6x.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <map>
-#include <random>
 #include <string>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
@@ -31,21 +30,6 @@
 using namespace engine;
 
 namespace {
-
-TexturePtr Picture(int w, int h) {
-  TexturePtr t = MakeTexture(w, h, "bench");
-  std::mt19937 rng(7);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      const float fx = static_cast<float>(x) / w, fy = static_cast<float>(y) / h;
-      const int n = static_cast<int>(rng() % 32);
-      t->at(x, y) = {static_cast<uint8_t>(110 + 100 * std::sin(6 * fx + 2 * fy) + n),
-                     static_cast<uint8_t>(110 + 90 * std::cos(5 * fy - 3 * fx) + n),
-                     static_cast<uint8_t>(100 + 80 * std::sin(9 * fx * fy) + n), 255};
-    }
-  t->Apply();
-  return t;
-}
 
 TexturePtr Template() {
   std::ifstream in(std::string(JIGSAW_SOURCE_DIR) + "/assets/tab.png", std::ios::binary);
@@ -62,7 +46,7 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
     return;
   }
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
-  gen->image = Picture(width, height);
+  gen->image = BenchPicture(width, height, "bench");
   gen->subElement = tab;
   gen->seedOverride = 1;
   for (auto _ : state) {
@@ -85,7 +69,7 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
 }
 
 void Floor(benchmark::State& state, int width, int height) {
-  TexturePtr picture = Picture(width, height);
+  TexturePtr picture = BenchPicture(width, height, "bench");
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   uint8_t alpha = 0;
   for (auto _ : state) {

@@ -23,6 +23,7 @@
 #include <random>
 #include <vector>
 
+#include "BenchPicture.h"
 #include "platform/Camera.h"
 #include "platform/Framebuffer.h"
 #include "platform/RasterTexture.h"
@@ -36,22 +37,6 @@
 using namespace engine;
 
 namespace {
-
-// A picture with smooth colour fields and fine detail, so no texel repeats its neighbour.
-TexturePtr Picture(int w, int h) {
-  auto t = MakeTexture(w, h, "picture");
-  std::mt19937 rng(7);
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      float fx = static_cast<float>(x) / w, fy = static_cast<float>(y) / h;
-      int n = static_cast<int>(rng() % 24);
-      t->at(x, y) = {static_cast<uint8_t>(120 + 100 * std::sin(6 * fx + 2 * fy) + n),
-                     static_cast<uint8_t>(110 + 90 * std::cos(5 * fy - 3 * fx) + n),
-                     static_cast<uint8_t>(100 + 80 * std::sin(9 * fx * fy) + n), 255};
-    }
-  t->Apply();
-  return t;
-}
 
 // A piece of 400 × 360 texels: a 300 × 260 cell with two knobs and two sockets, soft-edged.
 TexturePtr Piece(const Texture& picture, int ox, int oy) {
@@ -81,7 +66,7 @@ TexturePtr Piece(const Texture& picture, int ox, int oy) {
 }
 
 struct Scene {
-  TexturePtr picture = Picture(1920, 1080);
+  TexturePtr picture = BenchPicture(1920, 1080, "picture");
   std::vector<TexturePtr> pieces;
 
   explicit Scene(int width, int height) {
