@@ -13,11 +13,9 @@ namespace app::look {
 
 TexturePtr Icon(const std::string& name) {
   static std::map<std::string, TexturePtr> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  TexturePtr t = ImageCodec::LoadTextureAsset("ui/icons/" + name);
-  cache[name] = t;
-  return t;
+  auto [it, fresh] = cache.try_emplace(name);
+  if (fresh) it->second = ImageCodec::LoadTextureAsset("ui/icons/" + name);
+  return it->second;
 }
 
 namespace {

@@ -14,11 +14,9 @@ namespace app {
 
 AudioClipPtr Clip(const std::string& name) {
   static std::map<std::string, AudioClipPtr> cache;
-  auto it = cache.find(name);
-  if (it != cache.end()) return it->second;
-  AudioClipPtr c = AudioClip::Load("audio/" + name);
-  cache[name] = c;
-  return c;
+  auto [it, fresh] = cache.try_emplace(name);
+  if (fresh) it->second = AudioClip::Load("audio/" + name);
+  return it->second;
 }
 
 Camera* NewMainCamera(Color background, float orthographicSize) {
