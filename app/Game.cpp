@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "app/Deployment.h"
 #include "app/Pictures.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
@@ -21,6 +22,14 @@ void RegisterScenes(const BootOptions& options) {
   if (engine::Assets::root() != root) {
     engine::Assets::SetRoot(root);
     PictureLibrary::Get().Reset();
+  }
+  // The settings file is read once per asset root, so settings a test gives after Boot stay.
+  static std::string settingsRoot;
+  if (settingsRoot != root) {
+    settingsRoot = root;
+    const char* settings = std::getenv("JIGSAW_SETTINGS");
+    Deployment::Get().Reset();
+    Deployment::Get().Load(settings && *settings ? std::string(settings) : root + "/settings.json");
   }
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},

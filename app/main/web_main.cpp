@@ -15,6 +15,9 @@
 #include <cstdlib>
 #include <string>
 
+#include <emscripten.h>
+
+#include "app/Deployment.h"
 #include "app/Game.h"
 #include "app/main/web_demo.h"
 #include "platform/Assets.h"
@@ -23,6 +26,8 @@
 namespace {
 
 void StartGame() {
+  // The content server serves the page, so the maker's server is the page's own origin.
+  app::Deployment::Get().SetDefaultServer(std::string(emscripten_run_script_string("location.origin")) + "/");
   app::BootOptions boot;
   boot.assetRoot = engine::Assets::root();  // the backend set it to the preloaded /assets
   app::Boot(boot);
