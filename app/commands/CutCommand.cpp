@@ -4,8 +4,8 @@
 //
 // The picture (PNG or JPEG) is cut by the game's own generator inside a headless world, so the
 // puzzle's name, the clamping of the counts and the random edge layout are exactly the game's.
-// `--seed N` makes the layout repeatable; without it the cut is seeded from the clock, as in the
-// game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
+// `--base` and `--ppu` default to the game's (CutSettings.h). `--seed N` makes the layout
+// repeatable; without it the cut is seeded from the clock, as in the game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
 // project's assets/).
 //
 // DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
@@ -30,6 +30,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
@@ -49,7 +50,7 @@ const char* const kUsage =
 
 struct Options {
   std::string picture, templateFile, out;
-  int cols = 0, rows = 0, base = 200, ppu = 100;
+  int cols = 0, rows = 0, base = CutSettings{}.elementBaseSize, ppu = CutSettings{}.pixelsPerUnit;
   std::optional<int> seed;
 };
 
@@ -160,8 +161,10 @@ int Run(const Options& o) {
   gen->subElement = tab;
   gen->cols = o.cols;
   gen->rows = o.rows;
-  gen->elementBaseSize = o.base;
-  gen->pixelsPerUnit = o.ppu;
+  CutSettings cut;  // the game's, with the options' overrides
+  cut.elementBaseSize = o.base;
+  cut.pixelsPerUnit = o.ppu;
+  cut.ApplyTo(*gen);
   gen->seedOverride = o.seed;
   PuzzleController* puzzle = gen->CreatePuzzle();
   if (!puzzle) {
