@@ -17,17 +17,25 @@
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
 //   expect-log TEXT         ... unless a log line so far contains TEXT
+//   expect-opened ADDRESS   ... unless the game handed ADDRESS to the platform to open since the
+//                           last expect-opened / expect-no-opened (or the start)
+//   expect-no-opened        ... unless it handed on no address since then
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment
+//
+// No address is ever really opened: each one the game hands to the platform (and OpenUrl lets
+// through) is logged as "Open URL: ADDRESS" instead.
 //
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
 // 2 for bad arguments or an unreadable script.
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Automation.h"
@@ -36,6 +44,7 @@
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/OpenUrl.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -55,6 +64,7 @@ struct Runner {
   LogCapture capture;
   size_t echoed = 0;
   SoftwareRenderer renderer;
+  std::vector<std::string> opened;  // addresses handed on since the last expect-(no-)opened
 
   void FlushEngineLog() {
     const auto& lines = capture.lines();
@@ -70,6 +80,11 @@ struct Runner {
   void Step(int frames = 1) {
     world->Step(frames);
     FlushEngineLog();
+  }
+  static std::string Joined(const std::vector<std::string>& list) {
+    std::string s;
+    for (const std::string& item : list) s += (s.empty() ? "" : " ") + item;
+    return s;
   }
   // Pixels from the top-left to screen points (y up).
   static Vector2 FromTopLeft(float x, float y) { return {x, static_cast<float>(Screen::height()) - y}; }
@@ -251,6 +266,18 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        return r.capture.Contains(l.rest) || Fail(error, "no log line contains: " + l.rest);
      }},
+    {"expect-opened",
+     [](Runner& r, Line l, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       if (std::find(seen.begin(), seen.end(), l.rest) == seen.end())
+         return Fail(error, l.rest + " was not opened" + (seen.empty() ? "" : "; opened: " + Runner::Joined(seen)));
+       return true;
+     }},
+    {"expect-no-opened",
+     [](Runner& r, Line, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       return seen.empty() || Fail(error, "opened: " + Runner::Joined(seen));
+     }},
     {"log",
      [](Runner& r, Line l, std::string&) {
        Log::Info(l.rest);
@@ -314,6 +341,11 @@ int Run(const std::vector<std::string>& args) {
   r.world = &world;
   r.out = out;
   r.log.open(out + "/run.log");
+  SetUrlOpener([&r](const std::string& url) {
+    Log::Info("Open URL: " + url);
+    r.opened.push_back(url);
+    return true;
+  });
   app::Boot();
   r.FlushEngineLog();
 
@@ -331,10 +363,12 @@ int Run(const std::vector<std::string>& args) {
       r.Say("FAILED at line " + std::to_string(number) + ": " + error);
       r.renderer.Screenshot(out + "/failure.png");
       std::fprintf(stderr, "jigsaw run: line %d (%s): %s\n", number, line.c_str(), error.c_str());
+      SetUrlOpener(nullptr);
       return 1;
     }
   }
   r.Say("done");
+  SetUrlOpener(nullptr);
   return 0;
 }
 
