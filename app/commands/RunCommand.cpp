@@ -28,9 +28,12 @@
 //
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
-// 2 for bad arguments or an unreadable script.
+// 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
+// that cannot be written.
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
@@ -40,6 +43,7 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
@@ -316,8 +320,13 @@ int Run(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
-      if (!value(size) || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64) {
-        std::fprintf(stderr, "jigsaw run: --size needs WIDTHxHEIGHT\n");
+      // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
+      const size_t x = value(size) ? size.find('x') : std::string::npos;
+      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
+                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
+      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }
     } else if (script.empty() && !a.empty() && a[0] != '-') {
@@ -341,6 +350,10 @@ int Run(const std::vector<std::string>& args) {
   r.world = &world;
   r.out = out;
   r.log.open(out + "/run.log");
+  if (!r.log) {
+    std::fprintf(stderr, "jigsaw run: cannot write the log '%s/run.log': %s\n", out.c_str(), std::strerror(errno));
+    return 2;
+  }
   SetUrlOpener([&r](const std::string& url) {
     Log::Info("Open URL: " + url);
     r.opened.push_back(url);
