@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/GrownUps.h"
 #include "app/Look.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
@@ -187,6 +188,7 @@ void BuildGameScene() {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(next, screen, &OnPuzzleStart::OnGenerate);
+  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
 
   // Before the start: the big start button.
   GameObject* beforeStart = Group(canvas, "BeforeStart");
