@@ -20,6 +20,7 @@
 #include "app/Game.h"
 #include "app/GrownUpsParts.h"
 #include "app/SettingsExtras.h"
+#include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
@@ -162,7 +163,19 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   world.StepSeconds(0.5f);
   ASSERT_EQ(SceneManager::activeSceneName(), "GameScene");
 
-  // The puzzle screen's own settings: one failed try, then the privacy page.
+  // The puzzle screen's own settings, over a puzzle under way: one failed try, then the privacy
+  // page; the taps on the panels move no piece and no camera.
+  d.Press("Start", 1.0f);
+  auto pieces = [] {
+    std::vector<std::pair<float, float>> at;
+    for (const auto& p : app::automation::LoosePieces()) at.emplace_back(p.grab.x, p.grab.y);
+    return at;
+  };
+  auto before = pieces();
+  ASSERT_FALSE(before.empty());
+  Camera* cam = Camera::main();
+  const float viewSize = cam->orthographicSize;
+  const Vector3 viewAt = cam->transform().position();
   d.Press("settingOpen");
   d.Press("privacy");
   d.Type("1800");
@@ -172,8 +185,10 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   d.Type(RightYear());
   d.Press("Confirm");
   EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/privacy.html"});
-  d.Press("closeSettings");
-  d.Press("Start", 1.0f);
+  d.Press("closeSettings", 0.5f);
+  EXPECT_EQ(pieces(), before);
+  EXPECT_EQ(cam->orthographicSize, viewSize);
+  EXPECT_EQ(cam->transform().position(), viewAt);
   d.Sweep({"Home", "NextPicture"});
   d.NothingOpened("the puzzle screen");
 }
