@@ -13,9 +13,12 @@
 // order its name, grid position, edge kinds, outline extensions (pixelOffset), texture size,
 // pivot, world position and PNG file.
 //
+// Bounds: --cols and --rows 1..100 (the game's 2..35 applies, as clamping), --base 1..1000,
+// --ppu 1..10000 (clamped to 10..1024), --seed any 32-bit value.
+//
 // Exit codes: 0 done; 1 the picture or template cannot be read or cut, or DIR cannot be written
-// (the reason on standard error); 2 bad arguments (with the usage).
-#include <charconv>
+// (the one reason on standard error); 2 bad arguments (with the usage).
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,6 +33,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
@@ -66,11 +70,15 @@ int Fail(const std::string& problem) {
   return 1;
 }
 
-bool ParseInt(const std::string& text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end && !text.empty();
-}
+// The generator clamps the counts to 2..35 and the pixels per unit to 10..1024 (the manifest
+// shows it); beyond these wider bounds a value is a mistake. The base size's cost grows with its
+// square (4.7 GB at 20000).
+struct Bound {
+  const char* option;
+  int low, high;
+};
+constexpr Bound kBounds[] = {{"--cols", 1, 100},  {"--rows", 1, 100},  {"--base", 1, 1000},
+                             {"--ppu", 1, 10000}, {"--seed", INT_MIN, INT_MAX}};
 
 // Parses the arguments; an empty result text means success.
 std::string Parse(const std::vector<std::string>& args, Options& o) {
@@ -81,12 +89,15 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
       int n = 0;
+      const Bound* bound = nullptr;
+      for (const Bound& b : kBounds)
+        if (a == b.option) bound = &b;
       if (a == "--template") {
         o.templateFile = v;
       } else if (a == "--out") {
         o.out = v;
-      } else if (a == "--cols" || a == "--rows" || a == "--base" || a == "--ppu" || a == "--seed") {
-        if (!ParseInt(v, n)) return a + " needs a whole number, not '" + v + "'";
+      } else if (bound) {
+        if (std::string problem = app::NumberOption(a, v, bound->low, bound->high, n); !problem.empty()) return problem;
         if (a == "--cols") o.cols = n, haveCols = true;
         if (a == "--rows") o.rows = n, haveRows = true;
         if (a == "--base") o.base = n;
@@ -126,12 +137,9 @@ TexturePtr ReadImage(const std::string& path, const std::string& what, std::stri
     problem = "cannot read the " + what + " '" + path + "'";
     return nullptr;
   }
-  LogCapture log;
-  TexturePtr t = ImageCodec::Decode(bytes, fs::path(path).stem().string());
-  if (!t) {
-    problem = "the " + what + " '" + path + "' is not a PNG or JPEG image that can be decoded";
-    for (const LogLine& l : log.lines()) problem += "\n  " + l.text;
-  }
+  std::string why;
+  TexturePtr t = ImageCodec::Decode(bytes, fs::path(path).stem().string(), &why);
+  if (!t) problem = "the " + what + " '" + path + "' cannot be used: " + why;
   return t;
 }
 

@@ -17,25 +17,38 @@
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
 //   expect-log TEXT         ... unless a log line so far contains TEXT
+//   expect-opened ADDRESS   ... unless the game handed ADDRESS to the platform to open since the
+//                           last expect-opened / expect-no-opened (or the start)
+//   expect-no-opened        ... unless it handed on no address since then
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment
 //
+// No address is ever really opened: each one the game hands to the platform (and OpenUrl lets
+// through) is logged as "Open URL: ADDRESS" instead.
+//
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
-// 2 for bad arguments or an unreadable script.
+// 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
+// that cannot be written.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/OpenUrl.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -55,6 +68,7 @@ struct Runner {
   LogCapture capture;
   size_t echoed = 0;
   SoftwareRenderer renderer;
+  std::vector<std::string> opened;  // addresses handed on since the last expect-(no-)opened
 
   void FlushEngineLog() {
     const auto& lines = capture.lines();
@@ -70,6 +84,11 @@ struct Runner {
   void Step(int frames = 1) {
     world->Step(frames);
     FlushEngineLog();
+  }
+  static std::string Joined(const std::vector<std::string>& list) {
+    std::string s;
+    for (const std::string& item : list) s += (s.empty() ? "" : " ") + item;
+    return s;
   }
   // Pixels from the top-left to screen points (y up).
   static Vector2 FromTopLeft(float x, float y) { return {x, static_cast<float>(Screen::height()) - y}; }
@@ -251,6 +270,18 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        return r.capture.Contains(l.rest) || Fail(error, "no log line contains: " + l.rest);
      }},
+    {"expect-opened",
+     [](Runner& r, Line l, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       if (std::find(seen.begin(), seen.end(), l.rest) == seen.end())
+         return Fail(error, l.rest + " was not opened" + (seen.empty() ? "" : "; opened: " + Runner::Joined(seen)));
+       return true;
+     }},
+    {"expect-no-opened",
+     [](Runner& r, Line, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       return seen.empty() || Fail(error, "opened: " + Runner::Joined(seen));
+     }},
     {"log",
      [](Runner& r, Line l, std::string&) {
        Log::Info(l.rest);
@@ -289,8 +320,13 @@ int Run(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
-      if (!value(size) || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64) {
-        std::fprintf(stderr, "jigsaw run: --size needs WIDTHxHEIGHT\n");
+      // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
+      const size_t x = value(size) ? size.find('x') : std::string::npos;
+      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
+                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
+      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }
     } else if (script.empty() && !a.empty() && a[0] != '-') {
@@ -314,6 +350,15 @@ int Run(const std::vector<std::string>& args) {
   r.world = &world;
   r.out = out;
   r.log.open(out + "/run.log");
+  if (!r.log) {
+    std::fprintf(stderr, "jigsaw run: cannot write the log '%s/run.log': %s\n", out.c_str(), std::strerror(errno));
+    return 2;
+  }
+  SetUrlOpener([&r](const std::string& url) {
+    Log::Info("Open URL: " + url);
+    r.opened.push_back(url);
+    return true;
+  });
   app::Boot();
   r.FlushEngineLog();
 
@@ -331,10 +376,12 @@ int Run(const std::vector<std::string>& args) {
       r.Say("FAILED at line " + std::to_string(number) + ": " + error);
       r.renderer.Screenshot(out + "/failure.png");
       std::fprintf(stderr, "jigsaw run: line %d (%s): %s\n", number, line.c_str(), error.c_str());
+      SetUrlOpener(nullptr);
       return 1;
     }
   }
   r.Say("done");
+  SetUrlOpener(nullptr);
   return 0;
 }
 
