@@ -8,6 +8,7 @@
 #include "shell/Messages.h"
 #include "shell/MusicManager.h"
 #include "shell/Names.h"
+#include "shell/ParentLock.h"
 
 using namespace engine;
 
@@ -106,6 +107,10 @@ void SettingController::BtnTapped(const std::string& btnName) {
 void SettingController::OnParentGateReturn(const Message& message) {
   Log::Info("fired PGreturn");
   std::string kind = message.AsString();
+  if (!ParentLock::IsApproving(message.sender)) {
+    Log::Warning("Not opening " + kind + ": the answer did not come from the parent gate");
+    return;
+  }
   if (kind == "likeus") OpenUrl(likeusLink);
   else if (kind == "moregames") OpenUrl(moregamesLink);
   else if (kind == "privacy") OpenUrl(privacyLink);
