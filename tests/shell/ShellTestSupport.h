@@ -43,9 +43,9 @@ class BusRecorder : public engine::Component {
   }
 };
 
-// Hears the named messages while it lives (not a component: it listens from its construction on)
-// and keeps what they carried, in order.
-class Heard {
+// Hears the named messages while it lives (a plain engine object, not a component: it listens
+// from its construction on) and keeps what they carried, in order.
+class Heard : public engine::Object {
  public:
   template <class... Names>
   explicit Heard(Names... names) : names_{std::string_view(names)...} {
