@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
+#include "platform/Object.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
 #include "shell/Messages.h"
@@ -160,7 +161,7 @@ TEST(ParentLock, EveryTargetCodeSendsItsAnswerAndLogLine) {
 }
 
 // Listeners tell the gate's answers from anyone else's sends.
-struct SenderCheck {
+struct SenderCheck : engine::Object {
   std::vector<bool> fromGate;
   SenderCheck() {
     MessageBus::AddListener(msg::PARENTGATERETURN, Listener::Of(this, &SenderCheck::Take));
