@@ -23,8 +23,6 @@ constexpr LinkButton kLinkButtons[] = {
     {"contactus", "CONTACTUS"}, {"moreApps", "WXSITE"},     {"rateme", "RATING"},
 };
 
-constexpr int kMusicOn = 1, kMusicOff = 2;
-
 AudioSource* MusicSource(GameObject* musicManager) {
   return musicManager ? musicManager->GetComponent<AudioSource>() : nullptr;
 }
@@ -141,7 +139,7 @@ void SettingController::StoreMusicChoice() {
   // The keeper may already be gone when the whole app is torn down; its last word is kept here.
   if (MusicManager* keeper = Keeper()) musicChoice_ = keeper->musicStatus;
   if (!musicChoice_) return;  // no music in this app's scenes: nothing to remember
-  int value = *musicChoice_ ? kMusicOn : kMusicOff;
+  int value = *musicChoice_ ? names::save::musicOn : names::save::musicOff;
   if (SaveStore::LoadInt(names::save::musicCheck, 0) != value) SaveStore::SaveInt(names::save::musicCheck, value);
 }
 
