@@ -16,6 +16,7 @@
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
+#include "app/StandIns.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
@@ -149,7 +150,7 @@ void BuildGameScene() {
   // ---- the game's components, on "GameManager" ----
   GameObject* manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = manager->AddComponent<PuzzleGenerator_Runtime>();
-  cutter->subElement = ImageCodec::LoadTextureAsset("tab");
+  cutter->subElement = TabTemplate();  // the shipped knob, or a drawn one
   cutter->pixelsPerUnit = kPixelsPerUnit;
   cutter->useShadows = true;
   cutter->shadowOffset = {0.06f, -0.08f, 1};
