@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -227,6 +228,17 @@ TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndItsReadableValuesSurvive) {
     }
     EXPECT_EQ(log.lines().size(), 1u);  // the new file reads cleanly
   }
+}
+
+TEST_F(PrefsTest, TemporariesOfWritersKilledLongAgoAreCleared) {
+  const std::string old = FilePath() + ".tmp-99-abc-1", fresh = FilePath() + ".tmp-99-abc-2";
+  std::ofstream(old) << "{\"MusicPlayer\": {\"in";
+  std::ofstream(fresh) << "{";  // a writer may still be at work on this one
+  std::filesystem::last_write_time(old, std::filesystem::file_time_type::clock::now() - std::chrono::hours(1));
+  Prefs::Reload();
+  Prefs::SetInt("MusicPlayer", 1);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST_F(PrefsTest, UnreadableEntriesAreSkippedAndTheRestKept) {
