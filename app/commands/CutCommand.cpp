@@ -4,8 +4,8 @@
 //
 // The picture (PNG or JPEG) is cut by the game's own generator inside a headless world, so the
 // puzzle's name, the clamping of the counts and the random edge layout are exactly the game's.
-// `--seed N` makes the layout repeatable; without it the cut is seeded from the clock, as in the
-// game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
+// `--base` and `--ppu` default to the game's (CutSettings.h). `--seed N` makes the layout
+// repeatable; without it the cut is seeded from the clock, as in the game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
 // project's assets/).
 //
 // DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
@@ -34,10 +34,12 @@
 
 #include "app/Command.h"
 #include "app/commands/NumberOption.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -53,7 +55,7 @@ const char* const kUsage =
 
 struct Options {
   std::string picture, templateFile, out;
-  int cols = 0, rows = 0, base = 200, ppu = 100;
+  int cols = 0, rows = 0, base = CutSettings{}.elementBaseSize, ppu = CutSettings{}.pixelsPerUnit;
   std::optional<int> seed;
 };
 
@@ -162,14 +164,17 @@ int Run(const Options& o) {
                 std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
 
   World world;
+  if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
   LogCapture log;
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
   gen->image = picture;
   gen->subElement = tab;
   gen->cols = o.cols;
   gen->rows = o.rows;
-  gen->elementBaseSize = o.base;
-  gen->pixelsPerUnit = o.ppu;
+  CutSettings cut;  // the game's, with the options' overrides
+  cut.elementBaseSize = o.base;
+  cut.pixelsPerUnit = o.ppu;
+  cut.ApplyTo(*gen);
   gen->seedOverride = o.seed;
   PuzzleController* puzzle = gen->CreatePuzzle();
   if (!puzzle) {

@@ -20,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
@@ -126,6 +127,7 @@ TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   gen->image = DecodeFile(dir / "sea.png", "sea");
   gen->subElement = DecodeFile(fs::path(JIGSAW_SOURCE_DIR) / "assets" / "tab.png", "tab");
   ASSERT_TRUE(gen->image && gen->subElement);
+  CutSettings{}.ApplyTo(*gen);  // the tool cuts as the game does
   gen->cols = 3;
   gen->rows = 2;
   gen->seedOverride = 7;
@@ -137,8 +139,10 @@ TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   EXPECT_EQ(m["rows"], 2);
   EXPECT_EQ(m["sizeRatio"]["x"].get<float>(), 1.0f);    // (600 / 3) / 200
   EXPECT_EQ(m["sizeRatio"]["y"].get<float>(), 1.125f);  // (450 / 2) / 200
-  EXPECT_EQ(m["cellSize"]["x"].get<float>(), 2.0f);
-  EXPECT_EQ(m["cellSize"]["y"].get<float>(), 2.25f);
+  EXPECT_EQ(m["pixelsPerUnit"], 178);  // the game's, not the bare generator's 100
+  EXPECT_EQ(m["elementBaseSize"], 200);
+  EXPECT_EQ(m["cellSize"]["x"].get<float>(), 200.0f / 178);
+  EXPECT_EQ(m["cellSize"]["y"].get<float>(), 225.0f / 178);
   const Json& pieces = m["pieces"];
   ASSERT_EQ(pieces.size(), 6u);
   Transform& root = puzzle->transform();
