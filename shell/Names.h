@@ -31,9 +31,11 @@ inline constexpr int musicOff = 2;
 }  // namespace save
 
 namespace prefs {
-// Stored preferences of the puzzle screen's players: 1 on, 0 off.
+// Stored preferences of the puzzle screen's players: playerOn or playerOff.
 inline constexpr std::string_view MusicPlayer = "MusicPlayer";
 inline constexpr std::string_view SoundPlayer = "SoundPlayer";
+inline constexpr int playerOn = 1;
+inline constexpr int playerOff = 0;
 // A puzzle's saved hints and time left live under its progress key plus these.
 inline constexpr std::string_view hintsSuffix = "_hints";
 inline constexpr std::string_view timerSuffix = "_timer";
