@@ -32,8 +32,8 @@ void RatePopup::goRateStar(int32_t numStar) {
 }
 
 void RatePopup::RateBtn() {
-  if (rateNum == 3 || rateNum == 4) MessageBus::Send(this, msg::PARENTGATE, std::string("RATING"));
-  else if (rateNum >= 0 && rateNum <= 2) MessageBus::Send(this, msg::PARENTGATE, std::string("CONTACTUS"));
+  if (rateNum == 3 || rateNum == 4) MessageBus::Send(this, msg::PARENTGATE, std::string(msg::gatecode::RATING));
+  else if (rateNum >= 0 && rateNum <= 2) MessageBus::Send(this, msg::PARENTGATE, std::string(msg::gatecode::CONTACTUS));
 }
 
 void RatePopup::hideRatePopup() {
