@@ -321,11 +321,8 @@ int Run(const std::vector<std::string>& args) {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
       // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
-      const size_t x = value(size) ? size.find('x') : std::string::npos;
-      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
-                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
-      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
-      if (!problem.empty()) {
+      value(size);
+      if (std::string problem = app::SizeOption("--size", size, 64, 4096, width, height); !problem.empty()) {
         std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }
