@@ -32,10 +32,10 @@
 class AdmobController : public engine::Component, public AdSDKInterface {
  public:
   // The maker's ad units; deployment settings.
-  std::string admobAndroidBanner = "ca-app-pub-3940256099942544/6300978111";
-  std::string admobAndroidInterstitual = "ca-app-pub-3940256099942544/1033173712";
-  std::string admobIOSBanner = "ca-app-pub-3940256099942544/2934735716";
-  std::string admobIOSInterstitual = "ca-app-pub-3940256099942544/4411468910";
+  std::string admobAndroidBanner = "ca-app-pub-7000000000000001/1000000001";
+  std::string admobAndroidInterstitual = "ca-app-pub-7000000000000001/1000000002";
+  std::string admobIOSBanner = "ca-app-pub-7000000000000001/1000000003";
+  std::string admobIOSInterstitual = "ca-app-pub-7000000000000001/1000000004";
 
   std::string adUnitId_Banner;
   std::string adUnitId_Interstitial;
