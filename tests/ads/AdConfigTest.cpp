@@ -1,5 +1,7 @@
 // The scheduler's configuration check against the real content server: the success rule, the
 // version and the cache, and what stops the reading.
+// Native only: the content server is a process of its own.
+#ifndef __EMSCRIPTEN__
 #include <gtest/gtest.h>
 
 #include "ads/AdManager.h"
@@ -133,3 +135,5 @@ TEST_F(AdConfigTest, AnUnreadableCacheIsDownloadedAgain) {
 }
 
 }  // namespace
+
+#endif  // __EMSCRIPTEN__

@@ -173,6 +173,7 @@ TEST_F(AdManagerTest, ActivitiesMakeAnAdDueWithoutShowingOne) {
 }
 
 TEST_F(AdManagerTest, ANotLoadedNetworkKeepsTheCountersAndAsksForALoad) {
+  service.answer = [](const std::string&) { return adtest::Answer(R"({"fill": false})"); };
   auto o = adtest::MakeAdObject();
   o.manager->numberOfScenesBetweenAds = 3;
   o.manager->AdmobWeight = 99;

@@ -1,5 +1,6 @@
 // Helpers for the ad tests: a house-ad service of our own that answers on threads of its own (as
-// the real transport does), a creative picture, and the persistent ad object.
+// the real transport does; under node, where there are none, at once), a creative picture, and the
+// persistent ad object.
 #pragma once
 
 #include <atomic>
@@ -105,7 +106,9 @@ class FakeService {
   class Transport : public engine::ads::AdTransport {
    public:
     Transport(FakeService* s, std::string library) : service_(s), library_(std::move(library)) {
+#ifndef __EMSCRIPTEN__
       thread_ = std::thread([this] { Loop(); });
+#endif
     }
     ~Transport() override {
       {
@@ -114,6 +117,7 @@ class FakeService {
       }
       cv_.notify_all();
       service_->cv_.notify_all();
+      if (!thread_.joinable()) return;
       if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
       else thread_.join();
     }
@@ -133,6 +137,11 @@ class FakeService {
       });
     }
     void Run(std::function<void()> work) override {
+#ifdef __EMSCRIPTEN__
+      // No threads under node: answered at once, as the browser's transport runs handed-over work.
+      work();
+      return;
+#endif
       {
         std::lock_guard<std::mutex> lock(mutex_);
         jobs_.push_back(std::move(work));

@@ -165,6 +165,24 @@ TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPause) {
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return service.Count("video.json") == 2; }));
 }
 
+TEST_F(AdaptersTest, ASuperAwesomeVideoPlaysAboveTheGameAndClosesItselfAtItsEnd) {
+  MessageBus::Send(nullptr, msg::OnNetWorkCheck, true);
+  auto o = adtest::MakeAdObject(false, true);
+  o.sa->IsNetworkAvail = true;
+  CountCloses();
+  o.sa->OnLoadDSAVideoAds();
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.sa->canShowAds; }));
+  o.sa->OnShowSuperAVideo();
+  EXPECT_TRUE(ads::AdStage::fullScreenShowing());
+  EXPECT_FALSE(o.sa->canShowAds);
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Has("adShown for 30479"); }));
+  world.StepSeconds(1.0f);
+  EXPECT_TRUE(ads::AdStage::fullScreenShowing());  // the creative lasts 2 s
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return closed == 1; }));
+  EXPECT_FALSE(ads::AdStage::fullScreenShowing());
+  EXPECT_TRUE(log.Has("adClicked for 30479"));
+}
+
 TEST_F(AdaptersTest, AdmobShowWithNothingLoadedLoadsAndHandsTheTurnOn) {
   service.answer = [](const std::string&) { return adtest::Answer(R"({"fill": false})"); };
   auto o = adtest::MakeAdObject(true, false);
@@ -205,6 +223,9 @@ TEST_F(AdaptersTest, AdmobShowsOnceReloadsThreeSecondsLaterAndACloseClearsTheFla
 }
 
 TEST_F(AdaptersTest, LibraryEventsRaisedOffTheMainThreadAreHandledOnItInArrivalOrder) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "no threads under node";
+#endif
   service.answer = [](const std::string& url) {
     if (url.find("interstitial.json") != std::string::npos) return adtest::Answer("", 503);
     return adtest::Answer(url.find(".png") != std::string::npos

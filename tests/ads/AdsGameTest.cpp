@@ -1,6 +1,8 @@
 // Advertising in the real game, against the real content server on loopback serving content/:
 // the configuration fetched and cached, the banner, an interstitial at the threshold closed with
 // its button, the server's faults survived, and what every ad request carried.
+// Native only: the content server is a process of its own.
+#ifndef __EMSCRIPTEN__
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -178,3 +180,5 @@ TEST_F(AdsGameTest, PlayGoesOnThroughEveryServerFaultAndWithTheServerDown) {
 }
 
 }  // namespace
+
+#endif  // __EMSCRIPTEN__

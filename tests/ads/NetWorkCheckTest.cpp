@@ -1,4 +1,6 @@
 // The reachability probe against the real content server on loopback.
+// Native only: the content server is a process of its own.
+#ifndef __EMSCRIPTEN__
 #include <gtest/gtest.h>
 
 #include "ads/NetWorkCheck.h"
@@ -50,3 +52,5 @@ TEST(NetWorkCheckTest, SaysYesNetOrNoNetOnceAfterItsRequestEnds) {
 }
 
 }  // namespace
+
+#endif  // __EMSCRIPTEN__
