@@ -63,7 +63,10 @@ class StageView : public Component {
  public:
   void Update() override {
     Stage& s = S();
-    if (!s.showing || !s.video) return;
+    if (!s.showing) return;
+    // Nothing beneath may start the game again while the ad is up (a pause key toggles the time).
+    if (Time::timeScale() != 0) Time::set_timeScale(0);
+    if (!s.video) return;
     s.elapsed += Time::unscaledDeltaTime();
     float share = s.seconds > 0 ? s.elapsed / s.seconds : 1;
     if (UIRect* fill = s.progressFill.get()) fill->anchorMax = {share < 1 ? share : 1, 1};

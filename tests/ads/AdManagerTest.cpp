@@ -231,6 +231,29 @@ TEST_F(AdManagerTest, AfterAnAdClosesMusicPlaysCountersAreZeroAndTheBannerIsBack
   EXPECT_FALSE(log.Has("Reset Game"));  // no puzzle screen in this scene
 }
 
+TEST_F(AdManagerTest, EachSuperAwesomeBannerFallBackWaitsTwiceAsLongAsTheOneBefore) {
+  auto o = adtest::MakeAdObject(false, false);
+  int setups = 0;
+  AdManager::StartBanners.Add(this, [&] { ++setups; });
+  // The start-up's own set-up (its configuration request fails) comes first.
+  bool first = adtest::StepUntil(world, [&] { return setups == 1; });
+  setups = 0;
+  o.manager->admobBanner = false;
+  o.manager->saBanner = true;
+  o.manager->OnSaFailToLoadBanner();
+  EXPECT_TRUE(o.manager->admobBanner);
+  EXPECT_FALSE(o.manager->saBanner);
+  world.StepSeconds(1.1f);
+  EXPECT_EQ(setups, 1);
+  o.manager->OnSaFailToLoadBanner();  // the next one waits 2 s
+  world.StepSeconds(1.5f);
+  EXPECT_EQ(setups, 1);
+  world.StepSeconds(0.6f);
+  EXPECT_EQ(setups, 2);
+  AdManager::StartBanners.Remove(this);
+  EXPECT_TRUE(first);
+}
+
 TEST_F(AdManagerTest, ASecondSchedulerDestroysItsOwnObject) {
   auto first = adtest::MakeAdObject(false, false);
   auto second = adtest::MakeAdObject(false, false);
