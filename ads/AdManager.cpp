@@ -90,8 +90,8 @@ Routine AdManager::OnCheckUpdate() {
   JsonValue doc = Json::Parse(text);
   if (!doc.ok() || !doc.has("update")) co_return;
   jsonVersion = doc["update"].text();
-  if (Prefs::GetString(names::pref::jsonversion, "") != jsonVersion) {
-    Prefs::SetString(names::pref::jsonversion, jsonVersion);
+  if (Prefs::GetString(names::prefs::jsonversion, "") != jsonVersion) {
+    Prefs::SetString(names::prefs::jsonversion, jsonVersion);
     Prefs::Save();
     JsonString = text;
     Files::WriteText(CachePath(), JsonString);

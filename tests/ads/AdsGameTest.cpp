@@ -33,8 +33,12 @@ using namespace engine;
 
 namespace {
 
-struct SceneOverCounter {
+// Counts "OnSceneOver" across scene loads.
+class SceneOverCounter : public Component {
+ public:
   int count = 0;
+  void OnEnable() override { MessageBus::AddListener(msg::OnSceneOver, Listener::Of(this, &SceneOverCounter::Take)); }
+  void OnDisable() override { MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(this, &SceneOverCounter::Take)); }
   void Take(const Message&) { ++count; }
 };
 
@@ -70,15 +74,15 @@ class AdsGameTest : public ::testing::Test {
 
 TEST_F(AdsGameTest, AMenuVisitCountsOneSceneOverPerPictureButtonAndOneForTheWayBack) {
   test::ClosedPort closed;
-  SceneOverCounter counter;
-  MessageBus::AddListener(msg::OnSceneOver, Listener::Of(&counter, &SceneOverCounter::Take));
+  GameObject* keep = GameObject::Create("counter");
+  GameObject::DontDestroyOnLoad(keep);
+  auto& counter = *keep->AddComponent<SceneOverCounter>();
   Boot("http://127.0.0.1:" + std::to_string(closed.port()) + "/");
   EXPECT_EQ(counter.count, 17);  // the click keeper at launch and 16 picture buttons
   EXPECT_FLOAT_EQ(AdManager::instance()->scenePoints, 17);
   EXPECT_FALSE(app::automation::IsActive("Page2"));  // still hidden before the first picture is drawn
   VisitPuzzleAndComeBack();
   EXPECT_EQ(counter.count, 34);
-  MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(&counter, &SceneOverCounter::Take));
 }
 
 TEST_F(AdsGameTest, BannerThenAnInterstitialOnTheThirdMenuArrivalThatItsButtonCloses) {
