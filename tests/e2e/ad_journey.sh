@@ -36,9 +36,10 @@ for size in 2532x1170 2048x1536; do
   cat >"$dir/script.txt" <<'SCRIPT'
 wait 5.5
 expect-scene MainMenu
-wait 2
+# The banner's load is asked for a second after the interstitial's, on the same library thread,
+# which takes its work in order: once the banner is up, the interstitial is in too.
+await-active AdBanner
 expect-log yes net
-expect-active AdBanner
 screenshot menu-banner
 tap Picture 1
 wait 1
@@ -55,8 +56,8 @@ wait 1
 tap Home
 wait 1
 expect-scene MainMenu
+await-active AdFullScreen
 expect-log Going Admob Ads
-expect-active AdFullScreen
 expect-active AdClose
 expect-inactive AdBanner
 screenshot interstitial
@@ -64,7 +65,7 @@ tap AdClose
 wait 1
 expect-log Ads Closed
 expect-inactive AdFullScreen
-expect-active AdBanner
+await-active AdBanner
 expect-scene MainMenu
 screenshot after-close
 SCRIPT
