@@ -5,6 +5,9 @@
 #ifndef __EMSCRIPTEN__
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -155,6 +158,46 @@ TEST_F(AdsGameTest, AnAdClosedOnThePuzzleScreenMovesItOnToTheNextPicture) {
   world.StepSeconds(0.5f);
   EXPECT_EQ(MainAppManager::Instance()->levelNumber, level + 1);
   EXPECT_TRUE(app::automation::WhereIs("Start"));
+}
+
+TEST_F(AdsGameTest, ASuperAwesomeVideoFromTheServerPlaysToItsEndAndTheGameComesBack) {
+  // The maker's files, with a configuration that gives every draw to the video.
+  test::TempDir site;
+  for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/content/ads"))
+    if (f.is_regular_file()) {
+      std::ifstream in(f.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      site.Write("content/ads/" + std::filesystem::relative(f.path(), std::string(JIGSAW_SOURCE_DIR) + "/content/ads").string(), bytes);
+    }
+  site.Write("content/crosspromo/MarivelJsonFile.json",
+             R"({"update": "v", "interstitial": {"admob": 0, "saIntertitial": 0, "saVideo": 99},
+                 "banners": {"admobBanner": "False", "saBanner": "True"}})");
+  test::ContentServer server(site.path());
+  ASSERT_TRUE(server.ok()) << server.failure();
+  Boot(server.Url("/"));
+  AdManager* ads = AdManager::instance();
+  // The SuperAwesome banner is the owner now; the first video load comes from a try that finds none.
+  ASSERT_TRUE(test::StepUntil(world, [&] { return ads->IsNetworkAvail && ads::AdStage::bannerShowing(); }));
+  EXPECT_TRUE(log.Has("Admanager SA Start Banners"));
+  int visits = 0;
+  while (!ads::AdStage::fullScreenShowing() && visits < 8) {
+    VisitPuzzleAndComeBack();
+    ++visits;
+    test::StepUntil(world, [] { return false; }, 0.3);
+  }
+  ASSERT_TRUE(ads::AdStage::fullScreenShowing());
+  EXPECT_TRUE(log.Has("Going SA Ads Video"));
+  EXPECT_TRUE(app::automation::IsActive("AdProgress"));
+  EXPECT_FALSE(ads::AdStage::bannerShowing());
+  // Nobody taps: the video ends by itself after its 8 seconds.
+  log.Clear();
+  ASSERT_TRUE(test::StepUntil(world, [&] { return !ads::AdStage::fullScreenShowing(); }, 20));
+  ASSERT_TRUE(test::StepUntil(world, [&] { return log.Has("Ads Closed"); }));
+  EXPECT_TRUE(log.Has("adClicked for 30479"));
+  world.StepSeconds(0.5f);
+  EXPECT_TRUE(ads::AdStage::bannerShowing());
+  EXPECT_TRUE(MusicPlaying());
+  EXPECT_GE(server.CountRequests("ad-request video sdk=superawesome"), 1);
 }
 
 TEST_F(AdsGameTest, PlayGoesOnThroughEveryServerFaultAndWithTheServerDown) {
