@@ -42,7 +42,15 @@ inline constexpr std::string_view timerSuffix = "_timer";
 // The web demo page's counters of taps and quits.
 inline constexpr std::string_view demoTaps = "demo.taps";
 inline constexpr std::string_view demoQuits = "demo.quits";
+// The version of the remote configuration last taken; the ad scheduler and the cross-promotion
+// feed both read and write it.
+inline constexpr std::string_view jsonversion = "jsonversion";
 }  // namespace prefs
+
+namespace file {
+// The ad scheduler's cache of the remote ad configuration, appended to the data folder's path.
+inline constexpr std::string_view adConfigCache = "/JsonFile.json";
+}  // namespace file
 
 namespace asset {
 // Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").

@@ -4,6 +4,8 @@
 //
 //   wait SECONDS            frames until SECONDS of game time have passed
 //   frames N                N frames
+//   await-active NAME       frames until an active object NAME exists, for at most 10 s of real
+//                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
@@ -31,6 +33,7 @@
 // 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
 // that cannot be written.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -38,6 +41,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,6 +184,16 @@ const Command kCommands[] = {
        if (!(l.args >> s)) return Fail(error, "wait needs seconds");
        r.world->StepSeconds(s);
        r.FlushEngineLog();
+       return true;
+     }},
+    {"await-active",
+     [](Runner& r, Line l, std::string& error) {
+       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       while (!app::automation::IsActive(l.rest)) {
+         if (std::chrono::steady_clock::now() > deadline) return Fail(error, l.rest + " did not become active");
+         r.Step(1);
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
        return true;
      }},
     {"frames",
