@@ -28,6 +28,12 @@ namespace save {
 inline constexpr std::string_view musicCheck = "musicCheck";
 }  // namespace save
 
+namespace pref {
+// The version of the remote document last taken; the ad scheduler and the cross-promotion feed
+// both read and write it.
+inline constexpr std::string_view jsonversion = "jsonversion";
+}  // namespace pref
+
 namespace asset {
 // Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").
 inline constexpr std::string_view audioPrefix = "audio/";
