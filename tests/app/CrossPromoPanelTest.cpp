@@ -19,6 +19,9 @@
 #include "platform/MessageBus.h"
 #include "platform/OpenUrl.h"
 #include "platform/headless/World.h"
+#include "platform/Screen.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "shell/Messages.h"
 #include "support/ContentServer.h"
@@ -180,6 +183,45 @@ TEST_F(CrossPromoPanel, ALinkThatIsNoWebAddressIsNeverOpened) {
   for (int m : {9, 11, 13, 15}) promo->pressBtnLink(m);
   EXPECT_EQ(gate.asked.size(), 4u);
   EXPECT_EQ(opened, std::vector<std::string>{"HTTPS://store.example/app"});
+}
+
+// Phones and tablets in landscape (CSS pixels for the small phone, device pixels for the rest):
+// every control of the open panel on the screen, above the banner strip, apart from the others,
+// at least 48 CSS px on the small phone, and every name on one line.
+TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
+  test::ContentServer server(JIGSAW_SOURCE_DIR "/content/crosspromo");
+  ASSERT_TRUE(server.ok()) << server.failure();
+  const std::pair<int, int> shapes[] = {{844, 390}, {2532, 1170}, {2048, 1536}, {1280, 720}, {1280, 800}};
+  for (const auto& [w, h] : shapes) {
+    SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+    World world(w, h);
+    app::RegisterScenes();
+    app::Deployment::Get().LoadText("{\"crosspromo\": {\"url\": \"" + server.Url("/feed.json") + "\"}}");
+    CanvasCrossPromo* promo = app::BuildCrossPromo(ui::NewCanvas("Canvas"));
+    ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
+    world.Step();
+    world.Tap(*app::automation::WhereIs("MoreApps"));
+    ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
+
+    float scale = std::min(w / 1280.0f, h / 720.0f);
+    float banner = 50.0f / (390.0f / 720.0f) * scale;
+    std::vector<std::pair<std::string, Rect>> controls;
+    for (GameObject* go : AllGameObjects()) {
+      auto* c = go->GetComponent<ui::Control>();
+      if (!c || !go->activeInHierarchy() || ui::PathOf(*go).rfind("CrossPromoPanel/", 0) != 0) continue;
+      Rect r = go->GetComponent<ui::UIRect>()->ScreenRect();
+      EXPECT_TRUE(r.x >= 0 && r.y >= banner && r.xMax() <= w && r.yMax() <= h) << ui::PathOf(*go);
+      for (const auto& [other, o] : controls)
+        EXPECT_FALSE(r.x < o.xMax() && o.x < r.xMax() && r.y < o.yMax() && o.y < r.yMax())
+            << ui::PathOf(*go) << " overlaps " << other;
+      controls.push_back({ui::PathOf(*go), r});
+    }
+    EXPECT_EQ(controls.size(), 15u);  // close, headline, download, twelve apps
+    if (h <= 400)
+      for (const auto& t : ui::FindSmallTouchTargets(w, h, 48)) ADD_FAILURE() << t.path << " is too small";
+    for (int j = 0; j < CanvasCrossPromo::kApps; ++j) EXPECT_EQ(promo->IconName[j]->lineCount(), 1) << j;
+    app::Deployment::Get().Reset();
+  }
 }
 
 }  // namespace

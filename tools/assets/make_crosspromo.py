@@ -71,7 +71,9 @@ def render(svg_text, file, w, h, colours=96):
 def text(x, y, size, words, colour="#5a3b22", anchor="middle", outline=None):
     stroke = (f' stroke="{outline}" stroke-width="{size * 0.16:.1f}" paint-order="stroke" stroke-linejoin="round"'
               if outline else "")
-    return (f'<text x="{x}" y="{y}" {FONT} font-size="{size}" fill="{colour}" text-anchor="{anchor}"'
+    # Andika's "central" baseline sits a little high for capitals and short words: nudge it down.
+    y += size * 0.1
+    return (f'<text x="{x}" y="{y:.1f}" {FONT} font-size="{size}" fill="{colour}" text-anchor="{anchor}"'
             f' dominant-baseline="central"{stroke}>{html.escape(words)}</text>')
 
 
@@ -89,7 +91,7 @@ def header():
     w, h = 900, 120
     body = (f'<rect x="6" y="10" width="{w - 12}" height="{h - 20}" rx="50" fill="#ffb43d" stroke="#ffffff"'
             f' stroke-width="8"/>' + fit("star", (40, 26, 68, 68)) + fit("star", (w - 108, 26, 68, 68))
-            + text(w / 2, h / 2 + 2, 54, "More games for little ones", "#ffffff", outline="#d9822b"))
+            + text(w / 2, h / 2 + 2, 48, "More games for little ones", "#ffffff", outline="#d9822b"))
     return render(svg_doc(w, h, body), "header.png", w, h)
 
 
