@@ -13,6 +13,8 @@
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
+//   wait-active NAME S      frames until an active object NAME exists, for at most S real
+//                           seconds (downloads take real time, whatever the game clock says)
 //   expect-inactive NAME    ... unless no active object NAME exists
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
@@ -23,11 +25,13 @@
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
 // 2 for bad arguments or an unreadable script.
+#include <chrono>
 #include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "app/Automation.h"
@@ -183,6 +187,16 @@ struct Runner {
         return (error = "the active scene is " + SceneManager::activeSceneName() + ", not " + rest, false);
     } else if (cmd == "expect-active") {
       if (!app::automation::IsActive(rest)) return (error = rest + " is not active", false);
+    } else if (cmd == "wait-active") {
+      std::string name;
+      float seconds = 0;
+      if (!(args >> name >> seconds)) return (error = "wait-active needs NAME SECONDS", false);
+      auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+      while (!app::automation::IsActive(name)) {
+        if (std::chrono::steady_clock::now() > end) return (error = name + " did not become active", false);
+        Step();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      }
     } else if (cmd == "expect-inactive") {
       if (app::automation::IsActive(rest)) return (error = rest + " is active", false);
     } else if (cmd == "expect-text") {
