@@ -6,6 +6,7 @@
 #include "app/CrossPromoPanel.h"
 #include "app/Game.h"
 #include "app/Look.h"
+#include "app/ParentGatePanel.h"
 #include "app/MusicSwitch.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
@@ -115,6 +116,7 @@ void BuildMenu() {
   }
 
   BuildCrossPromo(canvas);
+  BuildParentGate();
 }
 
 }  // namespace app

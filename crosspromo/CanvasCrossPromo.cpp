@@ -61,8 +61,8 @@ Routine CanvasCrossPromo::OnCheckUpdate() {
     co_return;
   }
   jsonVersion = version.text();
-  if (Prefs::GetString(names::pref::jsonversion) == jsonVersion) co_return;
-  Prefs::SetString(names::pref::jsonversion, jsonVersion);
+  if (Prefs::GetString(names::prefs::jsonversion) == jsonVersion) co_return;
+  Prefs::SetString(names::prefs::jsonversion, jsonVersion);
   JsonString = req->text();
   if (!Files::WriteText(saveImage + std::string(kFeedFile), JsonString))
     Log::Warning("Cannot write the cross-promotion feed cache");

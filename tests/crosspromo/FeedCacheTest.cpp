@@ -79,7 +79,7 @@ TEST_F(FeedCache, FirstStartFetchesTheFeedTwiceAndFilesEveryPictureUnderItsVersi
   EXPECT_EQ(server.CountRequests("GET /feed.json "), 2);  // the update check and the feed load
   EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
   EXPECT_EQ(promo->jsonVersion, "7");
-  EXPECT_EQ(Prefs::GetString(names::pref::jsonversion), "7");
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "7");
   EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), site.feedText);
   for (int n = 1; n <= kAll; ++n) {
     SCOPED_TRACE(n);
@@ -111,7 +111,7 @@ TEST_F(FeedCache, LaterStartsTakeEveryPictureFromTheCacheAndAVersionChangeFetche
   promo = StartPromo(server.Url("/feed.json"));
   ASSERT_TRUE(test::StepUntil(world, [&] { return server.CountRequests("GET /feed.json ") == 4 && promo->runningRoutineCount() == 0; }));
   EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
-  EXPECT_EQ(Prefs::GetString(names::pref::jsonversion), "8");
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "8");
   EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), site.feedText);
   StopPromo(world, promo);
 
@@ -136,7 +136,7 @@ TEST_F(FeedCache, PicturesArrivingAfterANewVersionIsStoredKeepTheirOwnVersionsNa
   site.Publish("8");
   ASSERT_TRUE(server.SetFaults({"/pics/*=delay:400"}));  // the check answers first
   CanvasCrossPromo* promo = StartAndLoad(world, server, 3);
-  EXPECT_EQ(Prefs::GetString(names::pref::jsonversion), "8");
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "8");
   for (int n = 1; n <= kAll; ++n) {
     EXPECT_TRUE(fs::exists(PictureFile(n, "7"))) << n;
     EXPECT_FALSE(fs::exists(PictureFile(n, "8"))) << n;
@@ -153,7 +153,7 @@ TEST_F(FeedCache, AVersionTheAdSchedulerStoredAlreadyLeavesTheOlderFeedInTheCach
 
   // Both documents now carry 8, and the ad scheduler's check has stored it first.
   site.Publish("8");
-  Prefs::SetString(names::pref::jsonversion, "8");
+  Prefs::SetString(names::prefs::jsonversion, "8");
   for (int start = 0; start < 2; ++start) {
     CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"));
     ASSERT_TRUE(test::StepUntil(world, [&] { return server.CountRequests("GET /feed.json ") == 3 + start && promo->runningRoutineCount() == 0; }));
@@ -172,7 +172,7 @@ TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
   ASSERT_TRUE(test::StepUntil(world, [&] { return promo->runningRoutineCount() == 0; }));
   EXPECT_EQ(server.CountRequests("GET /feed.json "), 2);
   EXPECT_FALSE(Files::Exists(crosspromo::kFeedFile));
-  EXPECT_EQ(Prefs::GetString(names::pref::jsonversion), "");
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "");
   EXPECT_EQ(promo->pictureCount(), 0);
   StopPromo(world, promo);
 
