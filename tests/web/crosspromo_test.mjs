@@ -6,7 +6,8 @@
 //
 // On a phone held sideways (844 × 390 CSS px at 3) and a tablet (1024 × 768 at 2): the menu's open
 // button appears once the feed's 31 pictures are in; the panel opens with the twelve names; an
-// app's link opens nothing until the parent gate approves, then its page; the panel closes.
+// app's link opens nothing while the parent gate is closed or unanswered, and its page once a
+// grown-up's year is typed on the number pad and confirmed; the panel closes.
 // After a reload the pictures come from the data folder (the server's log shows no picture
 // request). Screenshots go to OUT as crosspromo-phone-*.png and crosspromo-tablet-*.png.
 //
@@ -74,9 +75,20 @@ async function journey(tag, device) {
 
   await check(`${tag}: an app's link waits for the parent gate, then opens its page`, async () => {
     await tapOn(page, cdp, 'PromoApp2');
-    await framesPass(page, 2);
+    expect(await active(page, 'GatePanel'), 'no parent gate');
+    await tapOn(page, cdp, 'GateClose');  // closed: nothing opens
+    expect(!(await active(page, 'GatePanel')) && (await opened()).length === 0, `opened: ${await opened()}`);
+    await tapOn(page, cdp, 'PromoApp2');
+    await tapOn(page, cdp, 'GateYear');
+    for (const digit of '1980') await tapOn(page, cdp, digit);
+    await tapOn(page, cdp, 'OK');
     await shot('3-gate');
-    expect((await opened()).length === 0, `opened before the gate: ${await opened()}`);
+    expect((await opened()).length === 0, `opened before the gate approved: ${await opened()}`);
+    await tapOn(page, cdp, 'GateOK');
+    const urls = await opened();
+    expect(JSON.stringify(urls) === JSON.stringify([`${server.url}/content/crosspromo/apps/space-trip.html`]),
+           `opened ${JSON.stringify(urls)}`);
+    expect(!(await active(page, 'GatePanel')), 'the gate stays open');
   });
 
   await check(`${tag}: the close button closes the panel`, async () => {
