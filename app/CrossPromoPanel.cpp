@@ -5,7 +5,9 @@
 #include "app/Deployment.h"
 #include "app/Look.h"
 #include "crosspromo/CanvasCrossPromo.h"
+#include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
+#include "shell/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -30,8 +32,14 @@ Image* Picture(GameObject* parent, const std::string& name, Vector2 size, Vector
   return img;
 }
 
+// Every button of the panel clicks, like the menu's own.
+Button* Clicking(Button* b) {
+  b->onClick.AddListener([] { MessageBus::Send(nullptr, msg::PopButton, 0); });
+  return b;
+}
+
 Button* LinkButton(Image* img, CanvasCrossPromo* promo, int number) {
-  auto* b = img->gameObject().AddComponent<Button>();
+  auto* b = Clicking(img->gameObject().AddComponent<Button>());
   b->onClick.AddListener(Call(Ref<CanvasCrossPromo>(promo), &CanvasCrossPromo::pressBtnLink, number));
   return b;
 }
@@ -48,7 +56,7 @@ CanvasCrossPromo* BuildCrossPromo(GameObject* menuCanvas) {
   promo->retryPause = d.Float("crosspromo.retryPause", 1.0f);
   promo->retryPauseMax = d.Float("crosspromo.retryPauseMax", 60.0f);
 
-  Button* open = look::IconButton(menuCanvas, "MoreApps", "star", look::kBlue);
+  Button* open = Clicking(look::IconButton(menuCanvas, "MoreApps", "star", look::kBlue));
   open->GetComponent<UIRect>()->Place(Anchor::TopLeft, {look::kMargin, -look::kMargin},
                                       {look::kIconButton, look::kIconButton}, true);
   open->onClick.AddListener(Call(Ref<CanvasCrossPromo>(promo), &CanvasCrossPromo::startShowing));
@@ -68,7 +76,7 @@ CanvasCrossPromo* BuildCrossPromo(GameObject* menuCanvas) {
   Image* close = NewImage(canvas, "PromoClose", {110, 110}, Color::white(), 0);
   close->preserveAspect = true;
   close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-look::kMargin, -look::kMargin}, {110, 110}, true);
-  close->gameObject().AddComponent<Button>()->onClick.AddListener(
+  Clicking(close->gameObject().AddComponent<Button>())->onClick.AddListener(
       Call(Ref<CanvasCrossPromo>(promo), &CanvasCrossPromo::OnDestroyClose));
   promo->closebtn = close;
 

@@ -9,8 +9,11 @@
 //     it there, then starts the 31 picture loads (btn). Each picture comes from its versioned
 //     cache file (AppID + "_" + name + "_v" + version + ".png", see PromoFeed.h) or is downloaded
 //     and written there; files of older versions stay. Slot n - 1 of UIObj receives picture n.
-//   A picture download that fails stops every routine of the panel and starts the feed load
-//   again, after a pause that doubles with each failure in a row (retryPause up to
+//     A picture's file name is fixed when its load starts, so one that arrives after the update
+//     check stored a newer version is still filed under its own feed's version. A cached file
+//     that no longer decodes is fetched again; a download that is no image leaves the slot empty.
+//   A picture download that fails (an error status, no connection, a timeout) stops every
+//   routine of the panel and starts the feed load again, after a pause that doubles with each failure in a row (retryPause up to
 //   retryPauseMax, real seconds) and starts over after a download that succeeds; without it a
 //   server that is down would be asked again every frame.
 //

@@ -42,11 +42,20 @@ struct Gate {
   }
 };
 
+// "OnSceneOver" values, and the button clicks ("PopButton").
 struct SceneOvers {
   std::vector<float> values;
-  SceneOvers() { MessageBus::AddListener(msg::OnSceneOver, Listener::Of(this, &SceneOvers::Take)); }
-  ~SceneOvers() { MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(this, &SceneOvers::Take)); }
+  int clicks = 0;
+  SceneOvers() {
+    MessageBus::AddListener(msg::OnSceneOver, Listener::Of(this, &SceneOvers::Take));
+    MessageBus::AddListener(msg::PopButton, Listener::Of(this, &SceneOvers::Click));
+  }
+  ~SceneOvers() {
+    MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(this, &SceneOvers::Take));
+    MessageBus::RemoveListener(msg::PopButton, Listener::Of(this, &SceneOvers::Click));
+  }
   void Take(const Message& m) { values.push_back(m.AsFloat()); }
+  void Click(const Message&) { ++clicks; }
 };
 
 class CrossPromoPanel : public ::testing::Test {
@@ -151,6 +160,7 @@ TEST_F(CrossPromoPanel, EveryCloseCountsEightScenePointsAndTheLinksGoThroughTheG
     Tap("PromoClose");
     EXPECT_FALSE(app::automation::IsActive("CrossPromoPanel"));
     EXPECT_EQ(overs.values, std::vector<float>(round + 1, 8.0f));
+    EXPECT_EQ(overs.clicks, 3 * (round + 1));  // open, the app, close: one click each
   }
 
   // Approved: the stored link opens, resolved against the feed's address.
