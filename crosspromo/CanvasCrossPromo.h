@@ -13,9 +13,9 @@
 //     check stored a newer version is still filed under its own feed's version. A cached file
 //     that no longer decodes is fetched again; a download that is no image leaves the slot empty.
 //   A picture download that fails (an error status, no connection, a timeout) stops every
-//   routine of the panel and starts the feed load again, after a pause that doubles with each failure in a row (retryPause up to
-//   retryPauseMax, real seconds) and starts over after a download that succeeds; without it a
-//   server that is down would be asked again every frame.
+//   routine of the panel and starts the feed load again, after a pause that doubles with each
+//   failure in a row (retryPause up to retryPauseMax, real seconds) and starts over after a
+//   download that succeeds; without it a server that is down would be asked again every frame.
 //
 // Screen side. The open button (btnReady) shows in the frame in which the 31st picture arrives,
 // if OnGplay. startShowing() (the open button) shows CrossPromoCanvas; in the first frame it is
