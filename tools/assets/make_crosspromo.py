@@ -24,7 +24,7 @@ from make_images import fit, svg_doc  # noqa: E402
 
 OUT = os.path.join(common.ROOT, "content", "crosspromo")
 APP_ID = "jigsaw"
-VERSION = 1
+VERSION = 2
 
 # (name, slug, emoji, tile colour): app 1 is the headline, apps 2 to 13 the icons.
 APPS = [
@@ -84,7 +84,9 @@ def background():
             + sc.cloud(170, 170, 260) + sc.cloud(1120, 120, 220) + sc.cloud(980, 300, 160, opacity=0.85)
             + f'<path d="{sc.wave_path(590, 26, 1.3, 0.4, bottom=h + 20, x1=w + 20)}" fill="#a6de72"/>'
             + f'<path d="{sc.wave_path(640, 20, 1.7, 2.0, bottom=h + 20, x1=w + 20)}" fill="#78c74e"/>')
-    return render(svg_doc(w, h, body), "background.png", w, h, 64)
+    # Drawn on the 1280 x 720 canvas but stored at 960 x 540: it is soft art stretched over the
+    # screen anyway, and a smaller picture decodes faster each time the menu opens.
+    return render(svg_doc(w, h, body), "background.png", 960, 540, 64)
 
 
 def header():
