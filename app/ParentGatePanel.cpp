@@ -39,8 +39,8 @@ ParentLock* BuildParentGate() {
   year->GetComponent<UIRect>()->Place(Anchor::Bottom, {-90, 36}, {260, 96}, true);
   Button* ok = look::IconButton(c, "GateOK", "ok", look::kGreen, 100);
   ok->GetComponent<UIRect>()->Place(Anchor::Bottom, {130, 34}, {100, 100}, true);
-  Button* close = look::IconButton(c, "GateClose", "close", look::kPink, 84);
-  close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-14, -14}, {84, 84}, true);
+  Button* close = look::IconButton(c, "GateClose", "close", look::kPink);
+  close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-14, -14}, {look::kIconButton, look::kIconButton}, true);
 
   GameObject* holder = GameObject::Create("ParentGate");
   holder->AddComponent<AudioSource>()->clip = Clip("click");

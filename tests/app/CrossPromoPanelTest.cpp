@@ -13,6 +13,7 @@
 #include "app/CrossPromoPanel.h"
 #include "app/Deployment.h"
 #include "app/Game.h"
+#include "app/ParentGatePanel.h"
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoSite.h"
 #include "platform/Json.h"
@@ -195,9 +196,31 @@ TEST_F(CrossPromoPanel, ALinkThatIsNoWebAddressIsNeverOpened) {
   EXPECT_EQ(opened, std::vector<std::string>{"HTTPS://store.example/app"});
 }
 
+// Checks the active controls under the canvas path `under` on a w × h screen: on the screen,
+// above the banner strip, apart from each other. Returns how many there are.
+size_t CheckControls(const std::string& under, int w, int h) {
+  float scale = std::min(w / 1280.0f, h / 720.0f);
+  float banner = 50.0f / (390.0f / 720.0f) * scale;
+  std::vector<std::pair<std::string, Rect>> controls;
+  for (GameObject* go : AllGameObjects()) {
+    auto* c = go->GetComponent<ui::Control>();
+    if (!c || !go->activeInHierarchy() || ui::PathOf(*go).rfind(under, 0) != 0) continue;
+    Rect r = go->GetComponent<ui::UIRect>()->ScreenRect();
+    EXPECT_TRUE(r.x >= 0 && r.y >= banner && r.xMax() <= w && r.yMax() <= h) << ui::PathOf(*go);
+    for (const auto& [other, o] : controls)
+      EXPECT_FALSE(r.x < o.xMax() && o.x < r.xMax() && r.y < o.yMax() && o.y < r.yMax())
+          << ui::PathOf(*go) << " overlaps " << other;
+    controls.push_back({ui::PathOf(*go), r});
+  }
+  if (h <= 400)
+    for (const auto& t : ui::FindSmallTouchTargets(w, h, 48)) ADD_FAILURE() << t.path << " is too small";
+  return controls.size();
+}
+
 // Phones and tablets in landscape (CSS pixels for the small phone, device pixels for the rest):
-// every control of the open panel on the screen, above the banner strip, apart from the others,
-// at least 48 CSS px on the small phone, and every name on one line.
+// every control of the open panel, and then of the parent gate over it, on the screen, above the
+// banner strip, apart from the others, at least 48 CSS px on the small phone; every name on one
+// line.
 TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
   test::ContentServer server(JIGSAW_SOURCE_DIR "/content/crosspromo");
   ASSERT_TRUE(server.ok()) << server.failure();
@@ -208,28 +231,18 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     app::RegisterScenes();
     app::Deployment::Get().LoadText("{\"crosspromo\": {\"url\": \"" + server.Url("/feed.json") + "\"}}");
     CanvasCrossPromo* promo = app::BuildCrossPromo(ui::NewCanvas("Canvas"));
+    app::BuildParentGate();
     ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
     world.Step();
     world.Tap(*app::automation::WhereIs("MoreApps"));
     ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
 
-    float scale = std::min(w / 1280.0f, h / 720.0f);
-    float banner = 50.0f / (390.0f / 720.0f) * scale;
-    std::vector<std::pair<std::string, Rect>> controls;
-    for (GameObject* go : AllGameObjects()) {
-      auto* c = go->GetComponent<ui::Control>();
-      if (!c || !go->activeInHierarchy() || ui::PathOf(*go).rfind("CrossPromoPanel/", 0) != 0) continue;
-      Rect r = go->GetComponent<ui::UIRect>()->ScreenRect();
-      EXPECT_TRUE(r.x >= 0 && r.y >= banner && r.xMax() <= w && r.yMax() <= h) << ui::PathOf(*go);
-      for (const auto& [other, o] : controls)
-        EXPECT_FALSE(r.x < o.xMax() && o.x < r.xMax() && r.y < o.yMax() && o.y < r.yMax())
-            << ui::PathOf(*go) << " overlaps " << other;
-      controls.push_back({ui::PathOf(*go), r});
-    }
-    EXPECT_EQ(controls.size(), 15u);  // close, headline, download, twelve apps
-    if (h <= 400)
-      for (const auto& t : ui::FindSmallTouchTargets(w, h, 48)) ADD_FAILURE() << t.path << " is too small";
+    EXPECT_EQ(CheckControls("CrossPromoPanel/", w, h), 15u);  // close, headline, download, twelve apps
     for (int j = 0; j < CanvasCrossPromo::kApps; ++j) EXPECT_EQ(promo->IconName[j]->lineCount(), 1) << j;
+    // The parent gate over it, asked by an app's link.
+    world.Tap(*app::automation::WhereIs("PromoApp1"));
+    ASSERT_TRUE(app::automation::IsActive("GatePanel"));
+    EXPECT_EQ(CheckControls("ParentGateCanvas/", w, h), 3u);  // the year, confirm, close
     app::Deployment::Get().Reset();
   }
 }
