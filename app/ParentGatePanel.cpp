@@ -1,55 +1,58 @@
-#include "app/ParentGatePanel.h"
+// The parent gate's panel: the birth-year question, a year field typed on the app's own number
+// pad, confirm and close (see GrownUps.h).
+#include <string>
 
+#include "app/GrownUpsParts.h"
 #include "app/Look.h"
 #include "app/SceneParts.h"
 #include "platform/Audio.h"
+#include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
-#include "shell/ParentLock.h"
+#include "shell/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;
 
-namespace app {
+namespace app::grownups {
 
-ParentLock* BuildParentGate() {
-  GameObject* canvas = NewCanvas("ParentGateCanvas", 20);
-  UIRect* layer = NewRect(canvas, "ParentGateLayer", {0, 0});
-  layer->StretchToParent();
-  look::Dimmer(&layer->gameObject(), "GateDimmer");
+ParentLock* BuildParentGatePanel(GameObject* canvas) {
+  constexpr Vector2 kPanel{780, 490};
+  Modal m = NewModal(canvas, "GatePanel", kPanel, "lock", "Grown-ups only");
 
-  constexpr Vector2 kCard{660, 420};
-  Image* card = look::Panel(&layer->gameObject(), "GatePanel", kCard);
-  card->GetComponent<UIRect>()->Place(Anchor::Center, {0, (look::kBannerReserve) / 2}, kCard, true);
-  GameObject* c = &card->gameObject();
-
-  Image* lock = NewImage(c, "GateLock", {84, 84}, Color::white(), 0);
-  lock->texture = look::Icon("lock");
-  lock->preserveAspect = true;
-  lock->raycastTarget = false;
-  lock->GetComponent<UIRect>()->Place(Anchor::Top, {0, -22}, {84, 84});
-  Text* title = look::Label(c, "GateTitle", "For grown-ups", 44, {560, 56});
-  title->GetComponent<UIRect>()->Place(Anchor::Top, {0, -108}, {560, 56});
-  Text* question = NewText(c, "GateQuestion", "Please type the year you were born", 30, {580, 44});
-  question->color = look::kInk;
-  question->GetComponent<UIRect>()->Place(Anchor::Top, {0, -166}, {580, 44});
-
-  InputField* year = NewInputField(c, "GateYear", {260, 96}, "YYYY");
+  Words(m.panel, "Question", "Please type the year you were born.", 38, Anchor::Top, {0, -118}, {kPanel.x - 80, 60});
+  InputField* year = NewInputField(m.panel, "Year", {340, 110}, "Year");
   year->contentType = InputField::ContentType::IntegerNumber;
   year->characterLimit = 4;
-  year->GetComponent<UIRect>()->Place(Anchor::Bottom, {-90, 36}, {260, 96}, true);
-  Button* ok = look::IconButton(c, "GateOK", "ok", look::kGreen, 100);
-  ok->GetComponent<UIRect>()->Place(Anchor::Bottom, {130, 34}, {100, 100}, true);
-  Button* close = look::IconButton(c, "GateClose", "close", look::kPink);
-  close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-14, -14}, {look::kIconButton, look::kIconButton}, true);
+  Image* box = year->GetComponent<Image>();
+  box->color = Color::white();
+  box->outlineWidth = 4;
+  box->outlineColor = kQuietEdge;
+  if (Text* t = year->textComponent.get()) {
+    t->fontSize = 64;
+    t->fontStyle = FontStyle::Bold;
+  }
+  if (Text* p = year->placeholder.get()) p->fontSize = 44;
+  Put(year, Anchor::Top, {0, -196}, {340, 110});
 
-  GameObject* holder = GameObject::Create("ParentGate");
-  holder->AddComponent<AudioSource>()->clip = Clip("click");
-  auto* gate = holder->AddComponent<ParentLock>();
-  gate->popUpPanel = &layer->gameObject();
-  gate->textInput = year;
-  ok->onClick.AddListener(Call(Ref<ParentLock>(gate), &ParentLock::checkYearBirth));
-  close->onClick.AddListener(Call(Ref<ParentLock>(gate), &ParentLock::closeTapped));
-  return gate;
+  GameObject* host = GameObject::Create("Gate");
+  host->transform().SetParent(&canvas->transform(), false);
+  auto* closeSound = host->AddComponent<AudioSource>();
+  closeSound->clip = Clip("click");
+  closeSound->volume = 0.8f;
+  auto* lock = host->AddComponent<ParentLock>();
+  lock->popUpPanel = Ref<GameObject>(m.root);
+  lock->textInput = Ref<InputField>(year);
+  // The panel is a UI object: its shake is in canvas units, a clear wobble of the whole panel.
+  lock->positionVibrate = {28, 0, 0};
+  lock->vibration = 6;
+  Ref<ParentLock> target(lock);
+
+  Button* confirm = QuietButton(m.panel, "Confirm", "Confirm", {320, 96}, "ok");
+  Put(confirm, Anchor::Bottom, {0, 36}, {320, 96});
+  confirm->onClick.AddListener([confirm] { MessageBus::Send(confirm, msg::PopButton, 0); });
+  confirm->onClick.AddListener(Call(target, &ParentLock::checkYearBirth));
+  CloseButton(m.panel, "CloseGate")->onClick.AddListener(Call(target, &ParentLock::closeTapped));
+  return lock;
 }
 
-}  // namespace app
+}  // namespace app::grownups

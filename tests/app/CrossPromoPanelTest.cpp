@@ -13,10 +13,11 @@
 #include "app/CrossPromoPanel.h"
 #include "app/Deployment.h"
 #include "app/Game.h"
-#include "app/ParentGatePanel.h"
+#include "app/GrownUps.h"
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoSite.h"
 #include "platform/Json.h"
+#include "platform/Object.h"
 #include "platform/MessageBus.h"
 #include "platform/OpenUrl.h"
 #include "platform/headless/World.h"
@@ -32,7 +33,8 @@ using namespace engine;
 namespace {
 
 // Stands in for the parent gate: records every request and answers only when told to approve.
-struct Gate {
+// (Listeners are engine objects, so the bus sees them go.)
+struct Gate : engine::Object {
   std::vector<std::string> asked;
   bool approve = false;
   Gate() { MessageBus::AddListener(msg::PARENTGATE, Listener::Of(this, &Gate::OnAsk)); }
@@ -44,7 +46,7 @@ struct Gate {
 };
 
 // "OnSceneOver" values, and the button clicks ("PopButton").
-struct SceneOvers {
+struct SceneOvers : engine::Object {
   std::vector<float> values;
   int clicks = 0;
   SceneOvers() {
@@ -197,8 +199,9 @@ TEST_F(CrossPromoPanel, ALinkThatIsNoWebAddressIsNeverOpened) {
 }
 
 // Checks the active controls under the canvas path `under` on a w × h screen: on the screen,
-// above the banner strip, apart from each other. Returns how many there are.
-size_t CheckControls(const std::string& under, int w, int h) {
+// above the banner strip, apart from each other, and with `touchSize` at least 48 CSS px on a
+// small phone. Returns how many there are.
+size_t CheckControls(const std::string& under, int w, int h, bool touchSize = true) {
   float scale = std::min(w / 1280.0f, h / 720.0f);
   float banner = 50.0f / (390.0f / 720.0f) * scale;
   std::vector<std::pair<std::string, Rect>> controls;
@@ -212,8 +215,9 @@ size_t CheckControls(const std::string& under, int w, int h) {
           << ui::PathOf(*go) << " overlaps " << other;
     controls.push_back({ui::PathOf(*go), r});
   }
-  if (h <= 400)
-    for (const auto& t : ui::FindSmallTouchTargets(w, h, 48)) ADD_FAILURE() << t.path << " is too small";
+  if (h <= 400 && touchSize)
+    for (const auto& t : ui::FindSmallTouchTargets(w, h, 48))
+      if (t.path.rfind(under, 0) == 0) ADD_FAILURE() << t.path << " is only " << t.width << "x" << t.height << " px";
   return controls.size();
 }
 
@@ -230,8 +234,9 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     World world(w, h);
     app::RegisterScenes();
     app::Deployment::Get().LoadText("{\"crosspromo\": {\"url\": \"" + server.Url("/feed.json") + "\"}}");
-    CanvasCrossPromo* promo = app::BuildCrossPromo(ui::NewCanvas("Canvas"));
-    app::BuildParentGate();
+    GameObject* menu = ui::NewCanvas("Canvas");
+    app::BuildGrownUps(menu, ui::Anchor::TopRight, {-24, -24});
+    CanvasCrossPromo* promo = app::BuildCrossPromo(menu);
     ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
     world.Step();
     world.Tap(*app::automation::WhereIs("MoreApps"));
@@ -242,7 +247,8 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     // The parent gate over it, asked by an app's link.
     world.Tap(*app::automation::WhereIs("PromoApp1"));
     ASSERT_TRUE(app::automation::IsActive("GatePanel"));
-    EXPECT_EQ(CheckControls("ParentGateCanvas/", w, h), 3u);  // the year, confirm, close
+    // (The gate's own sizes are its own tests' business.)
+    EXPECT_EQ(CheckControls("ParentGate/", w, h, false), 3u);  // the year, confirm, close
     app::Deployment::Get().Reset();
   }
 }

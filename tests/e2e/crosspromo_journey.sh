@@ -23,14 +23,14 @@ echo "{\"server\": \"$address/\"}" >"$out/settings.json"
 # Script lines that type YEAR into the gate's field on the number pad and confirm it; with a
 # second word, a screenshot NAME of the gate before the confirm.
 year() {
-  echo "tap GateYear"
+  echo "tap Year"
   echo "frames 2"
   local digit
   for digit in $(echo "$1" | grep -o .); do echo "tap $digit"; done
   echo "tap OK"
   echo "frames 2"
   [ -n "${2:-}" ] && echo "screenshot $2"
-  echo "tap GateOK"
+  echo "tap Confirm"
   echo "frames 2"
 }
 
@@ -54,7 +54,7 @@ screenshot panel
 tap PromoApp1
 frames 2
 expect-active GatePanel
-tap GateClose
+tap CloseGate
 frames 2
 expect-inactive GatePanel
 expect-no-opened

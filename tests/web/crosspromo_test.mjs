@@ -76,15 +76,15 @@ async function journey(tag, device) {
   await check(`${tag}: an app's link waits for the parent gate, then opens its page`, async () => {
     await tapOn(page, cdp, 'PromoApp2');
     expect(await active(page, 'GatePanel'), 'no parent gate');
-    await tapOn(page, cdp, 'GateClose');  // closed: nothing opens
+    await tapOn(page, cdp, 'CloseGate');  // closed: nothing opens
     expect(!(await active(page, 'GatePanel')) && (await opened()).length === 0, `opened: ${await opened()}`);
     await tapOn(page, cdp, 'PromoApp2');
-    await tapOn(page, cdp, 'GateYear');
+    await tapOn(page, cdp, 'Year');
     for (const digit of '1980') await tapOn(page, cdp, digit);
     await tapOn(page, cdp, 'OK');
     await shot('3-gate');
     expect((await opened()).length === 0, `opened before the gate approved: ${await opened()}`);
-    await tapOn(page, cdp, 'GateOK');
+    await tapOn(page, cdp, 'Confirm');
     const urls = await opened();
     expect(JSON.stringify(urls) === JSON.stringify([`${server.url}/content/crosspromo/apps/space-trip.html`]),
            `opened ${JSON.stringify(urls)}`);
