@@ -8,6 +8,7 @@
 #include "shell/Messages.h"
 #include "shell/MusicManager.h"
 #include "shell/Names.h"
+#include "shell/ParentLock.h"
 
 using namespace engine;
 
@@ -21,8 +22,6 @@ constexpr LinkButton kLinkButtons[] = {
     {"likeus", "LIKEUS"},       {"moregames", "MOREGAMES"}, {"privacy", "PRIVACY"},
     {"contactus", "CONTACTUS"}, {"moreApps", "WXSITE"},     {"rateme", "RATING"},
 };
-
-constexpr int kMusicOn = 1, kMusicOff = 2;
 
 AudioSource* MusicSource(GameObject* musicManager) {
   return musicManager ? musicManager->GetComponent<AudioSource>() : nullptr;
@@ -106,6 +105,10 @@ void SettingController::BtnTapped(const std::string& btnName) {
 void SettingController::OnParentGateReturn(const Message& message) {
   Log::Info("fired PGreturn");
   std::string kind = message.AsString();
+  if (!ParentLock::IsApproving(message.sender)) {
+    Log::Warning("Not opening " + kind + ": the answer did not come from the parent gate");
+    return;
+  }
   if (kind == "likeus") OpenUrl(likeusLink);
   else if (kind == "moregames") OpenUrl(moregamesLink);
   else if (kind == "privacy") OpenUrl(privacyLink);
@@ -136,7 +139,7 @@ void SettingController::StoreMusicChoice() {
   // The keeper may already be gone when the whole app is torn down; its last word is kept here.
   if (MusicManager* keeper = Keeper()) musicChoice_ = keeper->musicStatus;
   if (!musicChoice_) return;  // no music in this app's scenes: nothing to remember
-  int value = *musicChoice_ ? kMusicOn : kMusicOff;
+  int value = *musicChoice_ ? names::save::musicOn : names::save::musicOff;
   if (SaveStore::LoadInt(names::save::musicCheck, 0) != value) SaveStore::SaveInt(names::save::musicCheck, value);
 }
 

@@ -12,7 +12,8 @@
 //   "credits"       credits shown, settings hidden "closeCredits"   credits hidden, settings shown
 //   anything else   only the click.
 //
-// OnParentGateReturn ("PARENTGATERETURN") logs "fired PGreturn" and opens, through
+// OnParentGateReturn ("PARENTGATERETURN") logs "fired PGreturn" and, when the parent gate sent it
+// (ParentLock::IsApproving; an answer from anyone else is refused with a warning), opens, through
 // engine::OpenUrl: "likeus" "moregames" "privacy" "wxsite" -> that address; "rateme" ->
 // ratemeLink + GplayBundleId (nothing escaped); "contactus" -> "mailto:" + contactMail +
 // "?subject=" + MyEscapeURL("Feedback for " + titleApp + " Gplay") + "&body=" +

@@ -195,6 +195,7 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
 
 TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
   World world;
+  app::RegisterScenes();  // reads the settings file first, so the test's settings win
   ASSERT_TRUE(app::Deployment::Get().LoadText(R"({
     "links": {"privacy": "https://maker.test/p.html", "titleApp": "Tiny & Co", "contactus": "hi@maker.test",
               "rateme": "market/details?id=", "GplayBundleId": "com.tiny"},
@@ -211,7 +212,7 @@ TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
                                 "https://maker.test/p.html",
                                 "mailto:hi@maker.test?subject=Feedback%20for%20Tiny%20%26%20Co%20Gplay&body=Your%20Message%3a",
                                 kServer + "market/details?id=com.tiny"}));
-  app::Deployment::Get().Reset();
+  app::Deployment::Get().Load(app::AssetRootFor({}) + "/settings.json");
 }
 
 TEST(GrownUps, TheGateBoundsDefaultToTheClock) {

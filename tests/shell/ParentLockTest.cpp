@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
+#include "platform/Object.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
 #include "shell/Messages.h"
@@ -157,6 +158,34 @@ TEST(ParentLock, EveryTargetCodeSendsItsAnswerAndLogLine) {
       EXPECT_TRUE(log.Has(c.logLine));
     }
   }
+}
+
+// Listeners tell the gate's answers from anyone else's sends.
+struct SenderCheck : engine::Object {
+  std::vector<bool> fromGate;
+  SenderCheck() {
+    MessageBus::AddListener(msg::PARENTGATERETURN, Listener::Of(this, &SenderCheck::Take));
+    MessageBus::AddListener(msg::OnGoToLink, Listener::Of(this, &SenderCheck::Take));
+  }
+  ~SenderCheck() {
+    MessageBus::RemoveListener(msg::PARENTGATERETURN, Listener::Of(this, &SenderCheck::Take));
+    MessageBus::RemoveListener(msg::OnGoToLink, Listener::Of(this, &SenderCheck::Take));
+  }
+  void Take(const Message& m) { fromGate.push_back(ParentLock::IsApproving(m.sender)); }
+};
+
+TEST(ParentLock, OnlyItsOwnAnswersCountAsApproved) {
+  World world;
+  Gate gate(world);
+  SenderCheck check;
+  gate.Ask("PRIVACY");
+  gate.Answer("1990");
+  gate.Ask("CROSSPROMO");
+  gate.Answer("1990");
+  MessageBus::Send(gate.lock, msg::PARENTGATERETURN, std::string("privacy"));  // someone else, in its name
+  MessageBus::Send(nullptr, msg::OnGoToLink, 0);
+  EXPECT_EQ(check.fromGate, (std::vector<bool>{true, true, false, false}));
+  EXPECT_FALSE(ParentLock::IsApproving(gate.lock));
 }
 
 TEST(ParentLock, SwitchedOffItApprovesWithinTheSendWithoutAsking) {

@@ -15,6 +15,7 @@
 #include "shell/Messages.h"
 #include "shell/MusicManager.h"
 #include "shell/Names.h"
+#include "shell/ParentLock.h"
 #include "shell/SettingController.h"
 #include "shell/ShellTestSupport.h"
 #include "support/RecordingOpener.h"
@@ -31,6 +32,7 @@ struct Settings {
   MusicManager* keeper;
   GameObject *panel, *credits;
   ui::Text* label;
+  ParentLock* gate;
 
   explicit Settings(World& world) {
     GameObject* m = GameObject::Create(std::string(names::object::MusicManager));
@@ -55,11 +57,15 @@ struct Settings {
     controller->wxsiteLink = "https://maker.test/";
     controller->ratemeLink = "https://store.test/details?id=";
     controller->contactMail = "help@maker.test";
+    // The gate, switched off: every request is answered at once.
+    gate = GameObject::Create("Gate")->AddComponent<ParentLock>();
+    gate->AndroidParentGate = false;
     world.Step();
   }
 };
 
-void Approve(const std::string& kind) { MessageBus::Send(nullptr, msg::PARENTGATERETURN, kind); }
+// A request the gate approves.
+void Approve(const std::string& code) { MessageBus::Send(nullptr, msg::PARENTGATE, code); }
 
 TEST(SettingController, MyEscapeURLWritesTheFeedbackTexts) {
   struct Case {
@@ -84,30 +90,41 @@ TEST(SettingController, EachApprovedKindOpensItsAddress) {
   RecordingOpener opener;
   LogCapture log;
   struct Case {
-    const char* kind;
-    const char* opened;  // nullptr: nothing
+    const char* code;
+    const char* opened;
   } cases[] = {
-      {"likeus", "https://maker.test/social"},
-      {"moregames", "https://store.test/dev?id=maker"},
-      {"privacy", "https://maker.test/privacy.html"},
-      {"wxsite", "https://maker.test/"},
-      {"rateme", "https://store.test/details?id=org.example.my_app-2"},
-      {"contactus",
+      {"LIKEUS", "https://maker.test/social"},
+      {"MOREGAMES", "https://store.test/dev?id=maker"},
+      {"PRIVACY", "https://maker.test/privacy.html"},
+      {"WXSITE", "https://maker.test/"},
+      {"RATING", "https://store.test/details?id=org.example.my_app-2"},
+      {"CONTACTUS",
        "mailto:help@maker.test?subject=Feedback%20for%20My%20Title%20Gplay&body=Your%20Message%3a"},
-      {"PRIVACY", nullptr},
-      {"rating", nullptr},
-      {"", nullptr},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.kind);
+    SCOPED_TRACE(c.code);
     opener.opened.clear();
     log.Clear();
-    Approve(c.kind);
+    Approve(c.code);
     EXPECT_EQ(log.Count("fired PGreturn"), 1);
-    std::vector<std::string> want;
-    if (c.opened) want.push_back(c.opened);
-    EXPECT_EQ(opener.opened, want);
+    EXPECT_EQ(opener.opened, std::vector<std::string>{c.opened});
   }
+}
+
+// Anyone can send on the bus; only the gate's own answer opens anything.
+TEST(SettingController, AnAnswerThatDidNotComeFromTheGateOpensNothing) {
+  World world;
+  Settings s(world);
+  RecordingOpener opener;
+  LogCapture log;
+  int someone = 0;
+  for (const char* kind : {"privacy", "rateme", "contactus", "PRIVACY", ""}) {
+    MessageBus::Send(&someone, msg::PARENTGATERETURN, std::string(kind));
+    MessageBus::Send(nullptr, msg::PARENTGATERETURN, std::string(kind));
+  }
+  EXPECT_TRUE(opener.opened.empty());
+  EXPECT_EQ(log.Count("fired PGreturn"), 10);
+  EXPECT_TRUE(log.HasWarning("Not opening privacy: the answer did not come from the parent gate"));
 }
 
 TEST(SettingController, TheMailSubjectEscapesTheTitle) {
@@ -121,6 +138,7 @@ TEST(SettingController, TheMailSubjectEscapesTheTitle) {
 TEST(SettingController, LinkButtonsOnlyAskTheGate) {
   World world;
   Settings s(world);
+  s.gate->AndroidParentGate = true;  // the requests wait for a year that never comes
   RecordingOpener opener;
   shelltest::Heard sent(msg::PARENTGATE, msg::PopButton);
   const char* buttons[] = {"likeus", "moregames", "privacy", "contactus", "moreApps", "rateme", "Guide", "RateUs"};
@@ -151,10 +169,10 @@ TEST(SettingController, OpensLinksOnlyWhileEnabled) {
   Settings s(world);
   RecordingOpener opener;
   s.controller->set_enabled(false);
-  Approve("privacy");
+  Approve("PRIVACY");
   EXPECT_TRUE(opener.opened.empty());
   s.controller->set_enabled(true);
-  Approve("privacy");
+  Approve("PRIVACY");
   EXPECT_EQ(opener.opened.size(), 1u);
 }
 
