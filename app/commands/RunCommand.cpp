@@ -15,6 +15,8 @@
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
+//   wait-active NAME S      frames until an active object NAME exists, for at most S real
+//                           seconds (downloads take real time, whatever the game clock says)
 //   expect-inactive NAME    ... unless no active object NAME exists
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
@@ -35,6 +37,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -254,6 +257,19 @@ const Command kCommands[] = {
     {"expect-active",
      [](Runner&, Line l, std::string& error) {
        return app::automation::IsActive(l.rest) || Fail(error, l.rest + " is not active");
+     }},
+    {"wait-active",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       float seconds = 0;
+       if (!(l.args >> name >> seconds)) return Fail(error, "wait-active needs NAME SECONDS");
+       auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+       while (!app::automation::IsActive(name)) {
+         if (std::chrono::steady_clock::now() > end) return Fail(error, name + " did not become active");
+         r.Step();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
+       return true;
      }},
     {"expect-inactive",
      [](Runner&, Line l, std::string& error) {

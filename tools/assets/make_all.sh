@@ -12,6 +12,7 @@ mkdir -p "$work"
 python3 "$here/make_pictures.py" --report "$work/cells.txt"
 python3 "$here/make_images.py"
 python3 "$here/make_audio.py"
+python3 "$here/make_crosspromo.py"
 python3 "$here/copy_fonts_and_licences.py"
 status=0
 python3 "$here/check_audio.py" > "$work/audio_check.txt" || status=1
