@@ -11,12 +11,13 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "shell/Messages.h"
+#include "shell/Names.h"
 
 using namespace engine;
 
 namespace {
-const char* const kMusicKey = "MusicPlayer";
-const char* const kSoundKey = "SoundPlayer";
+constexpr std::string_view kMusicKey = names::pref::MusicPlayer;
+constexpr std::string_view kSoundKey = names::pref::SoundPlayer;
 const char* const kNoSavedData = "No saved data found for: ";
 
 void Show(const Ref<GameObject>& panel, bool on) {

@@ -28,6 +28,13 @@ namespace save {
 inline constexpr std::string_view musicCheck = "musicCheck";
 }  // namespace save
 
+namespace pref {
+// Stored switches of the music and the sound effects (1 on, 0 off), shared by the game
+// controller's and the menu component's switches.
+inline constexpr std::string_view MusicPlayer = "MusicPlayer";
+inline constexpr std::string_view SoundPlayer = "SoundPlayer";
+}  // namespace pref
+
 namespace asset {
 // Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").
 inline constexpr std::string_view audioPrefix = "audio/";
