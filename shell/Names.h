@@ -14,6 +14,10 @@ namespace scene {
 inline constexpr std::string_view MainMenu = "MainMenu";
 // The puzzle screen; picture buttons load it and every way on from it reloads it.
 inline constexpr std::string_view GameScene = "GameScene";
+// The board of won stickers, from the menu.
+inline constexpr std::string_view StickerBoard = "StickerBoard";
+// The gentle first puzzles (four big pieces), from the menu.
+inline constexpr std::string_view FirstPuzzle = "FirstPuzzle";
 }  // namespace scene
 
 namespace object {
@@ -33,6 +37,10 @@ namespace pref {
 // controller's and the menu component's switches.
 inline constexpr std::string_view MusicPlayer = "MusicPlayer";
 inline constexpr std::string_view SoundPlayer = "SoundPlayer";
+// 1 once the first-launch guide was seen through or skipped; absent before.
+inline constexpr std::string_view GuideSeen = "GuideSeen";
+// Which gentle first puzzle comes next (an index of the ready-made list).
+inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
 }  // namespace pref
 
 namespace asset {
