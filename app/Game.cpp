@@ -35,6 +35,8 @@ void RegisterScenes(const BootOptions& options) {
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},
       {std::string(names::scene::GameScene), BuildGameScene},
+      {std::string(names::scene::StickerBoard), BuildStickerBoard},
+      {std::string(names::scene::FirstPuzzle), BuildFirstPuzzle},
   });
 }
 

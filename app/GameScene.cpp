@@ -16,6 +16,7 @@
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
+#include "app/StickerParts.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
@@ -259,6 +260,8 @@ void BuildGameScene() {
   Bind(onward, screen, &OnPuzzleStart::OnGenerate);
   win->SetActive(false);
   game->winUI = win;
+  AddStickerReward(manager, win, chosen);
+  game->LoadAudioActivity();  // the menu's sound switch
 
   GameObject* lose = ModalPanel(canvas, "LosePanel", "Time's up!", "timer", look::kOrange);
   GameObject* losePanel = &lose->transform().GetChild(0)->gameObject();

@@ -5,6 +5,7 @@
 
 #include "app/Game.h"
 #include "app/Look.h"
+#include "app/MenuExtras.h"
 #include "app/MusicSwitch.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
@@ -112,6 +113,7 @@ void BuildMenu() {
     back->transform().set_localScale({-1, 1, 1});
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
+  AddMenuExtras(canvas);  // stickers, first puzzle, sound switch, first-launch guide
 }
 
 }  // namespace app

@@ -35,7 +35,7 @@ inline constexpr const char* kFileName = "stickers.json";
 inline constexpr engine::Vector2 kBoardSize{16, 9};
 inline constexpr int kColumns = 6;
 inline constexpr int kRows = 3;
-inline constexpr float kStickerSize = 2.2f;  // world units, the side of a sticker's picture
+inline constexpr float kStickerSize = 2.6f;  // world units, the side of a sticker's picture
 
 // Picture i's starting place (slots wrap round after kColumns × kRows).
 engine::Vector2 Slot(int pictureIndex);

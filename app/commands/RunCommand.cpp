@@ -7,6 +7,8 @@
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
+//   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
+//   expect-at NAME X Y      stop unless the object NAME's centre is within 3 pixels of X Y
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
@@ -164,6 +166,26 @@ struct Runner {
       float x0, y0, x1, y1;
       if (!(args >> x0 >> y0 >> x1 >> y1)) return (error = "drag needs X0 Y0 X1 Y1", false);
       Drag(FromTopLeft(x0, y0), FromTopLeft(x1, y1));
+    } else if (cmd == "drag-to" || cmd == "expect-at") {
+      // The name may hold spaces ("Sticker 1"): the point is the last two words.
+      std::istringstream words(rest);
+      std::vector<std::string> w;
+      for (std::string word; words >> word;) w.push_back(word);
+      float x, y;
+      if (w.size() < 3 || std::sscanf(w[w.size() - 2].c_str(), "%f", &x) != 1 ||
+          std::sscanf(w[w.size() - 1].c_str(), "%f", &y) != 1)
+        return (error = cmd + " needs NAME X Y", false);
+      std::string name = w[0];
+      for (size_t i = 1; i + 2 < w.size(); ++i) name += " " + w[i];
+      auto p = app::automation::WhereIs(name);
+      if (!p) return (error = "nothing named " + name + " on the screen", false);
+      Vector2 target = FromTopLeft(x, y);
+      if (cmd == "drag-to") {
+        Drag(*p, target);
+      } else if ((*p - target).magnitude() > 3) {
+        Vector2 at = FromTopLeft(p->x, p->y);  // the same flip turns it back
+        return (error = name + " is at " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)), false);
+      }
     } else if (cmd == "key") {
       if (rest != "escape") return (error = "only the escape key is known", false);
       world->PressKey(KeyCode::Escape);

@@ -10,7 +10,8 @@
 //                               button and squares are), touches and presses seen, frame times and
 //                               the backend's stats, finished web requests, and menuInteractiveAtMs:
 //                               performance.now() of the first frame on which the game's menu
-//                               answered a tap on its first picture (-1 until then)
+//                               answered a tap on its first picture, or on a first visit on the
+//                               guide over it (-1 until then)
 //   request(url, timeoutSeconds) starts a WebRequest; its outcome appears in state().requests[id]
 //   openUrl(url)                engine::OpenUrl, true when handed on
 //   setTargetFrameRate(fps), setMaxPixels(n)

@@ -6,6 +6,8 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/MessageBus.h"
 #include "platform/headless/World.h"
 #include "shell/Messages.h"
@@ -23,6 +25,7 @@ TEST(ClickTest, EveryButtonClicksOnce) {
   World world;
   ClickCounter counter;
   MessageBus::AddListener(msg::PopButton, Listener::Of(&counter, &ClickCounter::OnClick));
+  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
 

@@ -8,6 +8,8 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Runtime.h"
@@ -102,6 +104,7 @@ class LayoutTest : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
   World world(GetParam().w, GetParam().h);
+  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   CheckState(std::string(GetParam().name) + " menu");
@@ -113,6 +116,7 @@ TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
 
 TEST_P(LayoutTest, PuzzleScreenFitsInEveryState) {
   World world(GetParam().w, GetParam().h);
+  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   world.Tap(*app::automation::WhereIs("Picture 1"));

@@ -3,6 +3,8 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
@@ -22,6 +24,7 @@ AudioSource* Music() {
 
 TEST(MusicSwitchTest, TurningMusicOffStopsItAndTheNextLaunchStaysQuiet) {
   World world;
+  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   ASSERT_NE(Music(), nullptr);
