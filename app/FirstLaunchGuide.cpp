@@ -51,12 +51,12 @@ void FirstLaunchGuide::Update() {
     return;
   }
   if (d->currentMessage < 0) return;  // not started yet
-  Prefs::SetInt(names::pref::GuideSeen, 1);
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
   Log::Info("guide seen");
   GameObject::Destroy(&gameObject());
 }
 
-bool GuideDue() { return !Prefs::HasKey(names::pref::GuideSeen); }
+bool GuideDue() { return !Prefs::HasKey(names::prefs::GuideSeen); }
 
 void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   if (!GuideDue()) return;
@@ -104,7 +104,7 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
 }
 
 void ShowGuideAgain() {
-  Prefs::DeleteKey(names::pref::GuideSeen);
+  Prefs::DeleteKey(names::prefs::GuideSeen);
   SceneManager::LoadScene(std::string(names::scene::MainMenu));
 }
 

@@ -16,6 +16,7 @@
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
 #include "app/StickerParts.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -38,7 +39,6 @@ namespace {
 
 // Big, plain subjects a two-year-old knows.
 constexpr const char* kGentlePictures[] = {"08_duck", "16_teddy_bear", "06_cat"};
-constexpr int kPixelsPerUnit = 178;     // as on the puzzle screen: 1600 px pictures are 9 units wide
 constexpr float kSnapDistance = 1.4f;   // the puzzle screen's is 0.5
 constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
 
@@ -68,10 +68,7 @@ void BuildFirstPuzzle() {
   GameObject* cutterHost = GameObject::Create("Cutter");
   auto* cutter = cutterHost->AddComponent<PuzzleGenerator_Runtime>();
   cutter->subElement = ImageCodec::LoadTextureAsset("tab");
-  cutter->pixelsPerUnit = kPixelsPerUnit;
-  cutter->useShadows = true;
-  cutter->shadowOffset = {0.06f, -0.08f, 1};
-  cutter->shadowColor = {0.15f, 0.10f, 0.05f, 0.35f};
+  CutSettings{}.ApplyTo(*cutter);  // the puzzle screen's cut
   cutter->cols = cutter->rows = 2;
 
   std::vector<ChoosePuzzleFromList::Puzzles> puzzles;
@@ -93,7 +90,7 @@ void BuildFirstPuzzle() {
     puzzles.push_back({puzzle, bg});
     pictureOf.push_back(index);
   }
-  int turn = puzzles.empty() ? 0 : Prefs::GetInt(names::pref::FirstPuzzleNumber, 0);
+  int turn = puzzles.empty() ? 0 : Prefs::GetInt(names::prefs::FirstPuzzleNumber, 0);
   if (turn < 0 || turn >= static_cast<int>(puzzles.size())) turn = 0;
   if (!pictureOf.empty()) Log::Info("first puzzle: " + PictureLibrary::Get().pictures()[pictureOf[turn]].puzzle);
 
@@ -132,7 +129,7 @@ void BuildFirstPuzzle() {
   next->GetComponent<UIRect>()->Place(Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116}, true);
   const int count = static_cast<int>(puzzles.size());
   next->onClick.AddListener([next, turn, count, s = Ref<buttonScript>(scenes)] {
-    Prefs::SetInt(names::pref::FirstPuzzleNumber, count > 0 ? (turn + 1) % count : 0);
+    Prefs::SetInt(names::prefs::FirstPuzzleNumber, count > 0 ? (turn + 1) % count : 0);
     if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::FirstPuzzle));
   });
   win->SetActive(false);

@@ -4,7 +4,7 @@
 // slide-in menu with the piece-count slider, and the win, lose and pause panels.
 //
 // World layout (world units; the scatter zones of the puzzle controller are fixed there): the
-// assembled picture spans x 0..9 and y 0..-6.75 (a 4:3 picture at kPixelsPerUnit); loose pieces
+// assembled picture spans x 0..9 and y 0..-6.75 (a 4:3 picture at the game's CutSettings); loose pieces
 // land left of it (x -7..-1) and right of it (x 10..14.5), their top-left corners anywhere in
 // y -6.5..2. The camera frames that whole area between the top row of buttons and the banner
 // strip at the bottom, for the screen's shape at the time the scene is built.
@@ -17,6 +17,7 @@
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
 #include "app/StickerParts.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
@@ -39,8 +40,7 @@ namespace app {
 
 namespace {
 
-constexpr float kPictureWidth = 9.0f;  // world units
-constexpr int kPixelsPerUnit = 178;    // 1600 px pictures come out 9 units wide
+constexpr float kPictureWidth = 9.0f;  // world units (1600 px pictures at the game's cut)
 constexpr float kPictureHeight = 6.75f;
 constexpr Vector3 kPictureCentre{4.5f, -3.375f, 0};
 // A knob reaches this share of a cell beyond the cell (tab template height / base size).
@@ -106,96 +106,115 @@ GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::s
   return &dim->gameObject();
 }
 
-}  // namespace
+// The world the puzzle lies in: the camera, the board and the preview of the chosen picture.
+struct Table {
+  Camera* camera = nullptr;
+  GameObject* backdrop = nullptr;
+  SpriteRenderer* preview = nullptr;
+  std::vector<TexturePtr> pictures;
+};
 
-void BuildGameScene() {
+// The game's components, on "GameManager".
+struct Parts {
+  GameObject* manager = nullptr;
+  GameController* game = nullptr;
+  OnPuzzleStart* screen = nullptr;
+  buttonScript* scenes = nullptr;
+};
+
+Table BuildTable(MainAppManager* keeper, int chosen) {
   PictureLibrary& library = PictureLibrary::Get();
-  MainAppManager* keeper = MainAppManager::Instance();
-  int chosen = keeper ? keeper->levelNumber : 0;
-
-  // ---- world ----
-  Camera* cam = NewMainCamera(look::kTable);
+  Table t;
+  t.camera = NewMainCamera(look::kTable);
   const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
-  FrameCamera(*cam, step ? LayoutFor(step->cols, step->rows) : LayoutFor(2, 2));
-  cam->gameObject().AddComponent<CameraController>();
+  FrameCamera(*t.camera, step ? LayoutFor(step->cols, step->rows) : LayoutFor(2, 2));
+  t.camera->gameObject().AddComponent<CameraController>();
 
   // Only the chosen picture is decoded: every way on from this screen reloads it, and the next
   // build decodes the next picture. The others are named stand-ins that keep the list's order
   // and length (which is all the screen reads of them).
-  std::vector<TexturePtr> pictures;
   for (int i = 0; i < library.count(); ++i) {
-    TexturePtr t = i == chosen ? library.Full(i) : nullptr;
-    pictures.push_back(t ? t : MakeTexture(1, 1, library.pictures()[i].puzzle));
+    TexturePtr p = i == chosen ? library.Full(i) : nullptr;
+    t.pictures.push_back(p ? p : MakeTexture(1, 1, library.pictures()[i].puzzle));
   }
-  int pictureWidth = (chosen >= 0 && chosen < static_cast<int>(pictures.size())) ? pictures[chosen]->width() : 1600;
+  int pictureWidth =
+      (chosen >= 0 && chosen < static_cast<int>(t.pictures.size())) ? t.pictures[chosen]->width() : 1600;
 
-  GameObject* backdrop = GameObject::Create("PuzzleBackdrop");
+  t.backdrop = GameObject::Create("PuzzleBackdrop");
   if (TexturePtr board = ImageCodec::LoadTextureAsset("ui/backdrop")) {
-    auto* r = backdrop->AddComponent<SpriteRenderer>();
+    auto* r = t.backdrop->AddComponent<SpriteRenderer>();
     r->sprite = Sprite::Create(board, {0, 0, float(board->width()), float(board->height())}, {0.5f, 0.5f},
                                board->width() / (kPictureWidth + 0.9f));
     r->sortingOrder = -5;
   }
-  backdrop->transform().set_position({kPictureCentre.x, kPictureCentre.y, 2});
+  t.backdrop->transform().set_position({kPictureCentre.x, kPictureCentre.y, 2});
 
   // The preview; once play starts the game controller fades it to a faint guide behind the
   // pieces and, after the win, back in as the whole picture.
   GameObject* preview = GameObject::Create("Picture");
-  auto* bg = preview->AddComponent<SpriteRenderer>();
-  bg->sortingOrder = -2;
+  t.preview = preview->AddComponent<SpriteRenderer>();
+  t.preview->sortingOrder = -2;
   preview->transform().set_position({kPictureCentre.x, kPictureCentre.y, 1});
   float previewScale = kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
   preview->transform().set_localScale({previewScale, previewScale, 1});
+  return t;
+}
 
-  // ---- the game's components, on "GameManager" ----
-  GameObject* manager = GameObject::Create(std::string(names::object::GameManager));
-  auto* cutter = manager->AddComponent<PuzzleGenerator_Runtime>();
+Parts BuildParts(const Table& t) {
+  Parts p;
+  p.manager = GameObject::Create(std::string(names::object::GameManager));
+  auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
   cutter->subElement = ImageCodec::LoadTextureAsset("tab");
-  cutter->pixelsPerUnit = kPixelsPerUnit;
-  cutter->useShadows = true;
-  cutter->shadowOffset = {0.06f, -0.08f, 1};
-  cutter->shadowColor = {0.15f, 0.10f, 0.05f, 0.35f};
-  auto* entry = manager->AddComponent<RuntimeGeneration>();
-  auto* game = manager->AddComponent<GameController>();
+  CutSettings{}.ApplyTo(*cutter);
+  auto* entry = p.manager->AddComponent<RuntimeGeneration>();
+  GameController* game = p.game = p.manager->AddComponent<GameController>();
   game->set_enabled(false);  // idle until the start button hands it a puzzle
   entry->puzzleGenerator = cutter;
   entry->gameController = game;
-  game->gameCamera = cam;
-  game->background = bg;
-  game->musicPlayer = manager->AddComponent<AudioSource>();
-  game->soundPlayer = manager->AddComponent<AudioSource>();
+  game->gameCamera = t.camera;
+  game->background = t.preview;
+  game->musicPlayer = p.manager->AddComponent<AudioSource>();
+  game->soundPlayer = p.manager->AddComponent<AudioSource>();
   game->soundGrab = Clip("grab");
   game->soundDrop = Clip("drop");
   game->soundAssemble = Clip("snap");
   game->musicLose = Clip("music_lose");
-  auto* screen = manager->AddComponent<OnPuzzleStart>();
-  screen->puzzleSprite = pictures;
-  screen->bg = bg;
-  screen->puzzlebg = backdrop;
+  OnPuzzleStart* screen = p.screen = p.manager->AddComponent<OnPuzzleStart>();
+  screen->puzzleSprite = t.pictures;
+  screen->bg = t.preview;
+  screen->puzzlebg = t.backdrop;
   screen->runGen = entry;
   screen->PuzRunGen = cutter;
   screen->PuzGameController = game;
-  auto* scenes = manager->AddComponent<buttonScript>();
+  p.scenes = p.manager->AddComponent<buttonScript>();
+  return p;
+}
 
-  // ---- UI ----
-  GameObject* canvas = NewCanvas("Canvas");
+// Home and next picture, always there.
+void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   GameObject* always = Group(canvas, "TopLeft");
   Button* home = look::IconButton(always, "Home", "home", look::kOrange);
   At(home, Anchor::TopLeft, {look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  home->onClick.AddListener([s = Ref<buttonScript>(scenes)] {
+  home->onClick.AddListener([s = Ref<buttonScript>(p.scenes)] {
     if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::MainMenu));
   });
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  Bind(next, screen, &OnPuzzleStart::OnGenerate);
+  Bind(next, p.screen, &OnPuzzleStart::OnGenerate);
+}
 
-  // Before the start: the big start button.
+// Before the start: the big start button.
+GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
   At(start, Anchor::Bottom, {0, look::kBannerReserve + 18}, {330, 116});
-  Bind(start, screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
+  Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
+  return beforeStart;
+}
 
-  // While playing: restart, hint, pause.
+// While playing: restart, hint (with its count), pause and the timer.
+GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
+  GameController* game = p.game;
   GameObject* playing = Group(canvas, "WhilePlaying");
   Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
   At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
@@ -215,8 +234,11 @@ void BuildGameScene() {
   Text* timer = look::Label(playing, "Timer", "", 52, {240, 80});
   At(timer, Anchor::Top, {0, -look::kMargin - 10}, {240, 80});
   game->timerCounterUI = timer;
+  return playing;
+}
 
-  // The slide-in menu on the right edge: closed, only its arrow shows.
+// The slide-in menu on the right edge: closed, only its arrow shows.
+void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen) {
   constexpr Vector2 kMenu{420, 250};
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
@@ -239,8 +261,10 @@ void BuildGameScene() {
   screen->sliderMenu = &menu->gameObject();
   screen->refMenu = openMark;
   screen->arrowbtn = &arrow->gameObject();
+}
 
-  // The panels of the game controller.
+// The win banner with again and next, beside the revealed picture (not over it).
+void BuildWinPanel(GameObject* canvas, const Parts& p) {
   GameObject* win = Group(canvas, "WinPanel");
   Image* cheer = look::Panel(win, "Banner", {600, 150});
   At(cheer, Anchor::Top, {0, -look::kMargin}, {600, 150});
@@ -251,34 +275,52 @@ void BuildGameScene() {
   At(trophy, Anchor::Left, {30, 0}, {110, 110});
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {420, 120}, look::kGreen);
   At(wellDone, Anchor::Right, {-24, 0}, {420, 120});
-  // Beside the revealed picture, not over it.
   Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
   At(again, Anchor::BottomRight, {-(look::kMargin * 2 + 330), look::kBannerReserve + 18}, {116, 116});
-  Bind(again, screen, &OnPuzzleStart::OnResetPlay);
+  Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
   At(onward, Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116});
-  Bind(onward, screen, &OnPuzzleStart::OnGenerate);
+  Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
   win->SetActive(false);
-  game->winUI = win;
-  AddStickerReward(manager, win, chosen);
-  game->LoadAudioActivity();  // the menu's sound switch
+  p.game->winUI = win;
+}
 
+// The lose and pause panels, each with its one button.
+void BuildModalPanels(GameObject* canvas, const Parts& p) {
   GameObject* lose = ModalPanel(canvas, "LosePanel", "Time's up!", "timer", look::kOrange);
   GameObject* losePanel = &lose->transform().GetChild(0)->gameObject();
   Button* tryAgain = look::WordButton(losePanel, "TryAgain", "Again", {300, 100}, look::kGreen, "restart");
   At(tryAgain, Anchor::Bottom, {0, 34}, {300, 100});
-  Bind(tryAgain, screen, &OnPuzzleStart::OnResetPlay);
-  game->loseUI = lose;
+  Bind(tryAgain, p.screen, &OnPuzzleStart::OnResetPlay);
+  p.game->loseUI = lose;
 
   GameObject* paused = ModalPanel(canvas, "PausePanel", "Paused", "pause", look::kBlue);
   GameObject* pausePanel = &paused->transform().GetChild(0)->gameObject();
   Button* resume = look::WordButton(pausePanel, "Resume", "Play", {300, 100}, look::kGreen, "play");
   At(resume, Anchor::Bottom, {0, 34}, {300, 100});
-  Bind(resume, game, &GameController::Pause);
-  game->pauseUI = paused;
+  Bind(resume, p.game, &GameController::Pause);
+  p.game->pauseUI = paused;
+}
 
-  auto* phase = manager->AddComponent<PlayPhase>();
-  phase->game = game;
+}  // namespace
+
+void BuildGameScene() {
+  MainAppManager* keeper = MainAppManager::Instance();
+  Table table = BuildTable(keeper, keeper ? keeper->levelNumber : 0);
+  Parts parts = BuildParts(table);
+
+  GameObject* canvas = NewCanvas("Canvas");
+  BuildAlwaysButtons(canvas, parts);
+  GameObject* beforeStart = BuildBeforeStart(canvas, parts);
+  GameObject* playing = BuildWhilePlaying(canvas, parts);
+  BuildSlideMenu(canvas, parts.screen);
+  BuildWinPanel(canvas, parts);
+  AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
+  parts.game->LoadAudioActivity();  // the menu's sound switch
+  BuildModalPanels(canvas, parts);
+
+  auto* phase = parts.manager->AddComponent<PlayPhase>();
+  phase->game = parts.game;
   phase->beforeStart = beforeStart;
   phase->whilePlaying = playing;
 }

@@ -12,7 +12,7 @@ using namespace engine;
 namespace app {
 
 namespace {
-constexpr int kOn = 1, kOff = 2;
+constexpr int kOn = names::save::musicOn, kOff = names::save::musicOff;
 }
 
 bool MusicSwitch::musicOn() const { return SaveStore::LoadInt(names::save::musicCheck, kOn) != kOff; }

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "BenchPicture.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
@@ -48,6 +49,7 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
   gen->image = BenchPicture(width, height, "bench");
   gen->subElement = tab;
+  CutSettings{}.ApplyTo(*gen);  // the game's cut
   gen->seedOverride = 1;
   for (auto _ : state) {
     gen->cols = cols;

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -25,13 +24,6 @@
 using namespace engine;
 
 namespace {
-
-// The millisecond part (0..999) of the clock; every time zone in use is offset by whole minutes,
-// so this is the local time's millisecond as well.
-int LocalTimeMillisecond() {
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
-}
 
 // A piece's rectangle in picture pixels, before any rounding.
 struct PieceRect {
@@ -234,7 +226,7 @@ Vector2 PuzzleGenerator_Runtime::CellSize(int width, int height, int cols, int r
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
-  Random::InitState(seedOverride ? *seedOverride : LocalTimeMillisecond());
+  Random::InitState(seedOverride ? *seedOverride : Random::NewSeed());
 
   pixelsPerUnit = Mathf::Clamp(pixelsPerUnit, 10, 1024);
   cols = Mathf::Clamp(cols, 2, 35);

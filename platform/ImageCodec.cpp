@@ -67,10 +67,17 @@ std::string CheckPngChunks(const uint8_t* b, size_t n) {
 }
 
 // The JPEG decoder builds each Huffman table into a fixed array of 256 codes without checking a
-// table's declared code count against it, so a hostile file could write past it. The segments
-// are walked first and such tables refused; everything else is left to the decoder.
-std::string CheckJpegSegments(const uint8_t* b, size_t n) {
+// table's declared code count against it, so a hostile file could write past it; and it decodes
+// a scan with whatever table slot the scan names, defined or not, reading uninitialised memory
+// as the table. The segments are walked first: oversized tables are refused, and so is a scan
+// that uses a table not defined before it (a baseline scan uses its components' DC and AC
+// tables; a progressive scan the DC tables for a first DC pass, the AC tables for an AC pass).
+// Everything else is left to the decoder.
+// `width` and `height` receive the frame header's size when there is one.
+std::string CheckJpegSegments(const uint8_t* b, size_t n, int& width, int& height) {
   size_t pos = 2;  // after FF D8
+  unsigned definedDc = 0, definedAc = 0;  // one bit per table slot 0..3
+  bool progressive = false;
   while (pos < n) {
     if (b[pos] != 0xFF) {
       ++pos;  // entropy-coded data of the last scan, or stray bytes: look for the next marker
@@ -81,10 +88,19 @@ std::string CheckJpegSegments(const uint8_t* b, size_t n) {
     uint8_t marker = b[pos++];
     if (marker == 0x00 || (marker >= 0xD0 && marker <= 0xD7) || marker == 0x01) continue;  // no length
     if (marker == 0xD9) break;  // end of image
-    if (n - pos < 2) return marker == 0xC4 ? "bad Huffman table" : "";
+    // A truncated table or scan header is read as zeros by the decoder: table slot 0, defined
+    // or not.
+    const bool vital = marker == 0xC4 || marker == 0xDA;
+    const char* truncated = marker == 0xC4 ? "bad Huffman table" : "truncated scan header";
+    if (n - pos < 2) return vital ? truncated : "";
     size_t len = (size_t{b[pos]} << 8) | b[pos + 1];
     if (len < 2) return "bad segment length";
-    if (len > n - pos) return marker == 0xC4 ? "bad Huffman table" : "";  // truncated (read as zeros)
+    if (len > n - pos) return vital ? truncated : "";
+    if (marker == 0xC2) progressive = true;
+    if ((marker == 0xC0 || marker == 0xC1 || marker == 0xC2) && len >= 7) {
+      height = (int{b[pos + 3]} << 8) | b[pos + 4];
+      width = (int{b[pos + 5]} << 8) | b[pos + 6];
+    }
     if (marker == 0xC4) {
       size_t at = pos + 2, end = pos + len;
       while (at < end) {
@@ -92,7 +108,22 @@ std::string CheckJpegSegments(const uint8_t* b, size_t n) {
         size_t count = 0;
         for (int i = 1; i <= 16; ++i) count += b[at + i];
         if (count > 256 || end - at - 17 < count) return "bad Huffman table";
+        const unsigned tableClass = b[at] >> 4, slot = b[at] & 15;
+        if (slot < 4 && tableClass == 0) definedDc |= 1u << slot;
+        if (slot < 4 && tableClass == 1) definedAc |= 1u << slot;
         at += 17 + count;
+      }
+    }
+    if (marker == 0xDA) {
+      const size_t components = len >= 3 ? b[pos + 2] : 0;
+      if (len < 6 + 2 * components) return "truncated scan header";
+      const uint8_t* tail = b + pos + 3 + 2 * components;  // Ss, Se, Ah/Al
+      const bool firstDcPass = tail[0] == 0 && (tail[2] >> 4) == 0;
+      const bool usesDc = !progressive || firstDcPass, usesAc = !progressive || tail[0] > 0;
+      for (size_t c = 0; c < components; ++c) {
+        const unsigned dc = b[pos + 4 + 2 * c] >> 4, ac = b[pos + 4 + 2 * c] & 15;
+        if ((usesDc && (dc > 3 || !(definedDc & (1u << dc)))) || (usesAc && (ac > 3 || !(definedAc & (1u << ac)))))
+          return "a scan uses a Huffman table the file does not define";
       }
     }
     pos += len;
@@ -100,38 +131,54 @@ std::string CheckJpegSegments(const uint8_t* b, size_t n) {
   return "";
 }
 
-TexturePtr Refuse(const std::string& name, const std::string& why) {
+TexturePtr Refuse(const std::string& name, const std::string& why, std::string* reason) {
   Log::Warning("Cannot decode the image " + (name.empty() ? std::string("(unnamed)") : name) + ": " + why);
+  if (reason) *reason = why;
   return nullptr;
+}
+
+bool TooLarge(int64_t w, int64_t h) { return w > ImageCodec::kMaxSide || h > ImageCodec::kMaxSide || w * h > ImageCodec::kMaxPixels; }
+
+std::string TooLargeReason(int64_t w, int64_t h) {
+  return std::to_string(w) + " x " + std::to_string(h) + " pixels is larger than allowed (at most " +
+         std::to_string(ImageCodec::kMaxSide) + " a side and " + std::to_string(ImageCodec::kMaxPixels) + " in all)";
 }
 
 }  // namespace
 
-TexturePtr ImageCodec::Decode(const uint8_t* bytes, size_t size, std::string name) {
-  if (!bytes || size == 0) return Refuse(name, "no data");
-  if (size > static_cast<size_t>(INT_MAX)) return Refuse(name, "file too large");
+TexturePtr ImageCodec::Decode(const uint8_t* bytes, size_t size, std::string name, std::string* why) {
+  if (!bytes || size == 0) return Refuse(name, "no data", why);
+  if (size > static_cast<size_t>(INT_MAX)) return Refuse(name, "file too large", why);
   bool png = IsPng(bytes, size);
-  if (!png && !IsJpeg(bytes, size)) return Refuse(name, "neither PNG nor JPEG");
-  std::string fault = png ? CheckPngChunks(bytes, size) : CheckJpegSegments(bytes, size);
-  if (!fault.empty()) return Refuse(name, fault);
+  if (!png && !IsJpeg(bytes, size)) return Refuse(name, "neither PNG nor JPEG", why);
+  // The size as the header declares it, read here so that a huge claim is reported as such (the
+  // decoder's own check would call it an unknown image type).
+  int declaredW = 0, declaredH = 0;
+  std::string fault = png ? CheckPngChunks(bytes, size) : CheckJpegSegments(bytes, size, declaredW, declaredH);
+  if (!fault.empty()) return Refuse(name, fault, why);
+  if (png) {
+    const uint32_t pw = ReadBE32(bytes + 16), ph = ReadBE32(bytes + 20);  // IHDR, checked above
+    if (TooLarge(pw, ph)) return Refuse(name, TooLargeReason(pw, ph), why);
+  } else if (TooLarge(declaredW, declaredH)) {
+    return Refuse(name, TooLargeReason(declaredW, declaredH), why);
+  }
   int len = static_cast<int>(size);
   int w = 0, h = 0, comp = 0;
   if (!stbi_info_from_memory(bytes, len, &w, &h, &comp) || w <= 0 || h <= 0) {
-    const char* why = stbi_failure_reason();
-    return Refuse(name, why ? why : "unreadable header");
+    const char* reason = stbi_failure_reason();
+    return Refuse(name, reason ? reason : "unreadable header", why);
   }
-  if (w > kMaxSide || h > kMaxSide || static_cast<int64_t>(w) * h > kMaxPixels)
-    return Refuse(name, std::to_string(w) + "x" + std::to_string(h) + " is larger than allowed");
+  if (TooLarge(w, h)) return Refuse(name, TooLargeReason(w, h), why);
 
   int dw = 0, dh = 0;
   stbi_uc* pixels = stbi_load_from_memory(bytes, len, &dw, &dh, &comp, 4);
   if (!pixels) {
-    const char* why = stbi_failure_reason();
-    return Refuse(name, why ? why : "corrupt image");
+    const char* reason = stbi_failure_reason();
+    return Refuse(name, reason ? reason : "corrupt image", why);
   }
   if (dw != w || dh != h) {
     stbi_image_free(pixels);
-    return Refuse(name, "size changed while decoding");
+    return Refuse(name, "size changed while decoding", why);
   }
   auto tex = MakeTexture(w, h, std::move(name));
   // The file's rows run top-down; the texture's bottom-up.

@@ -12,9 +12,11 @@
 // Bytes are untrusted (downloads, cached files): only PNG and JPEG are accepted; a PNG must be
 // well formed chunk by chunk (signature, lengths, CRCs, IHDR first, IEND present); the size is
 // read from the header before anything is decoded, and images wider or taller than kMaxSide, or
-// with more than kMaxPixels pixels, are refused (a picture of the game is far smaller; the limit
-// keeps a hostile header from claiming hundreds of megabytes on a phone or in the browser). A
-// refused or broken image logs a warning and yields nullptr; nothing throws.
+// with more than kMaxPixels pixels, are refused, the reason giving the size and the limits (a
+// picture of the game is far smaller; the limit keeps a hostile header from claiming hundreds of
+// megabytes on a phone or in the browser). A JPEG scan that uses a Huffman table the file has
+// not defined is refused too. A refused or broken image logs one warning and yields nullptr;
+// nothing throws.
 //
 // LoadTextureAsset names the texture after its file without extension ("cat" for
 // "pictures/cat"), since a puzzle is named after its picture.
@@ -35,9 +37,10 @@ namespace ImageCodec {
 inline constexpr int kMaxSide = 8192;
 inline constexpr int64_t kMaxPixels = int64_t{16} * 1024 * 1024;
 
-TexturePtr Decode(const uint8_t* bytes, size_t size, std::string name = {});
-inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {}) {
-  return Decode(bytes.data(), bytes.size(), std::move(name));
+// `why`, when given, receives the one-line reason of a refusal (the warning's text after the name).
+TexturePtr Decode(const uint8_t* bytes, size_t size, std::string name = {}, std::string* why = nullptr);
+inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {}, std::string* why = nullptr) {
+  return Decode(bytes.data(), bytes.size(), std::move(name), why);
 }
 std::vector<uint8_t> EncodePng(const Texture& texture);
 

@@ -10,8 +10,9 @@
 // no way back into the game (no opener, no referrer).
 //
 // The backend installs the way to open at start-up (SetUrlOpener): the web backend opens a new
-// tab, the native one runs xdg-open. Without an opener (headless runs) OpenUrl logs and returns
-// false; tests install their own to see what would have been opened. The opener returns whether
+// tab, the native one runs xdg-open, the headless runner (`jigsaw run`) only logs
+// "Open URL: ADDRESS" so scripts can check it. Without an opener OpenUrl logs and returns false;
+// tests install their own to see what would have been opened. The opener returns whether
 // it handed the address on; what the browser then does is out of the game's hands.
 // Main thread only.
 #pragma once

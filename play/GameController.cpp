@@ -16,8 +16,10 @@
 using namespace engine;
 
 namespace {
-constexpr std::string_view kMusicKey = names::pref::MusicPlayer;
-constexpr std::string_view kSoundKey = names::pref::SoundPlayer;
+const std::string kMusicKey(names::prefs::MusicPlayer);
+const std::string kSoundKey(names::prefs::SoundPlayer);
+const std::string kHints(names::prefs::hintsSuffix);
+const std::string kTimer(names::prefs::timerSuffix);
 const char* const kNoSavedData = "No saved data found for: ";
 
 void Show(const Ref<GameObject>& panel, bool on) {
@@ -168,8 +170,8 @@ void GameController::Restart() {
   Time::set_timeScale(1);
   const std::string& key = p->gameObject().name();
   Prefs::SetString(key, "");
-  Prefs::SetInt(key + "_hints", hintLimit);
-  Prefs::SetFloat(key + "_timer", timer);
+  Prefs::SetInt(key + kHints, hintLimit);
+  Prefs::SetFloat(key + kTimer, timer);
   SceneManager::LoadScene(SceneManager::activeSceneIndex());
 }
 
@@ -340,8 +342,8 @@ void GameController::Save() {
   if (!p) return;
   const std::string& key = p->gameObject().name();
   p->SaveProgress(key);
-  Prefs::SetInt(key + "_hints", remainingHints);
-  Prefs::SetFloat(key + "_timer", timerTime - Time::time());
+  Prefs::SetInt(key + kHints, remainingHints);
+  Prefs::SetFloat(key + kTimer, timerTime - Time::time());
 }
 
 void GameController::OnApplicationQuit() {
@@ -354,17 +356,17 @@ void GameController::Load() {
   if (!p) return;
   const std::string key = p->gameObject().name();
   p->LoadProgress(key);
-  if (Prefs::HasKey(key + "_hints")) {
-    remainingHints = Prefs::GetInt(key + "_hints");
+  if (Prefs::HasKey(key + kHints)) {
+    remainingHints = Prefs::GetInt(key + kHints);
     if (ui::Text* h = hintCounterUI.get()) h->set_text(std::to_string(remainingHints));
   } else {
-    Log::Info(kNoSavedData + key + "_hints");
+    Log::Info(kNoSavedData + key + kHints);
     remainingHints = hintLimit;
   }
-  if (Prefs::HasKey(key + "_timer")) {
-    remainingTime = Prefs::GetFloat(key + "_timer");
+  if (Prefs::HasKey(key + kTimer)) {
+    remainingTime = Prefs::GetFloat(key + kTimer);
   } else {
-    Log::Info(kNoSavedData + key + "_timer");
+    Log::Info(kNoSavedData + key + kTimer);
     remainingTime = timer;
   }
 }

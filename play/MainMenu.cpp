@@ -31,20 +31,20 @@ void MainMenu::Start() {
 }
 
 void MainMenu::LoadAudioActivity() {
-  if (Prefs::HasKey(names::pref::MusicPlayer))
-    Switch(musicPlayer, musicToggleUI, Prefs::GetInt(names::pref::MusicPlayer) > 0);
-  if (Prefs::HasKey(names::pref::SoundPlayer))
-    Switch(soundPlayer, soundToggleUI, Prefs::GetInt(names::pref::SoundPlayer) > 0);
+  if (Prefs::HasKey(names::prefs::MusicPlayer))
+    Switch(musicPlayer, musicToggleUI, Prefs::GetInt(names::prefs::MusicPlayer) > 0);
+  if (Prefs::HasKey(names::prefs::SoundPlayer))
+    Switch(soundPlayer, soundToggleUI, Prefs::GetInt(names::prefs::SoundPlayer) > 0);
 }
 
 void MainMenu::SetMusicActive(bool _enabled) {
   if (!Switch(musicPlayer, musicToggleUI, _enabled)) return;
-  Prefs::SetInt(names::pref::MusicPlayer, _enabled ? 1 : 0);
+  Prefs::SetInt(names::prefs::MusicPlayer, _enabled ? 1 : 0);
   if (_enabled) musicPlayer->Play();
 }
 
 void MainMenu::SetSoundActive(bool _enabled) {
-  if (Switch(soundPlayer, soundToggleUI, _enabled)) Prefs::SetInt(names::pref::SoundPlayer, _enabled ? 1 : 0);
+  if (Switch(soundPlayer, soundToggleUI, _enabled)) Prefs::SetInt(names::prefs::SoundPlayer, _enabled ? 1 : 0);
 }
 
 void MainMenu::PlayMusic(const AudioClipPtr& _music) {

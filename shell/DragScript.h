@@ -14,7 +14,7 @@
 #include <functional>
 
 #include "platform/Math.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 
 class DragScript : public engine::PointerTarget {
  public:

@@ -21,11 +21,11 @@ void MusicManager::OnEnable() {
   AudioSource* source = GetComponent<AudioSource>();
   if (SaveStore::Exists(names::save::musicCheck)) {
     switch (SaveStore::LoadInt(names::save::musicCheck)) {
-      case 2:
+      case names::save::musicOff:
         if (source) source->Stop();
         musicStatus = false;
         break;
-      case 1:
+      case names::save::musicOn:
         if (source) source->Play();
         musicStatus = true;
         break;
@@ -34,7 +34,7 @@ void MusicManager::OnEnable() {
     }
     return;
   }
-  SaveStore::SaveInt(names::save::musicCheck, 1);
+  SaveStore::SaveInt(names::save::musicCheck, names::save::musicOn);
   if (source) source->Play();
   musicStatus = true;
 }

@@ -28,20 +28,27 @@ inline constexpr std::string_view GameManager = "GameManager";
 }  // namespace object
 
 namespace save {
-// Save-data key of the music choice: 1 on, 2 off, absent before the first run.
+// Save-data key of the music choice: musicOn or musicOff, absent before the first run.
 inline constexpr std::string_view musicCheck = "musicCheck";
+inline constexpr int musicOn = 1;
+inline constexpr int musicOff = 2;
 }  // namespace save
 
-namespace pref {
-// Stored switches of the music and the sound effects (1 on, 0 off), shared by the game
-// controller's and the menu component's switches.
+namespace prefs {
+// Stored preferences of the puzzle screen's players: 1 on, 0 off.
 inline constexpr std::string_view MusicPlayer = "MusicPlayer";
 inline constexpr std::string_view SoundPlayer = "SoundPlayer";
+// A puzzle's saved hints and time left live under its progress key plus these.
+inline constexpr std::string_view hintsSuffix = "_hints";
+inline constexpr std::string_view timerSuffix = "_timer";
+// The web demo page's counters of taps and quits.
+inline constexpr std::string_view demoTaps = "demo.taps";
+inline constexpr std::string_view demoQuits = "demo.quits";
 // 1 once the first-launch guide was seen through or skipped; absent before.
 inline constexpr std::string_view GuideSeen = "GuideSeen";
 // Which gentle first puzzle comes next (an index of the ready-made list).
 inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
-}  // namespace pref
+}  // namespace prefs
 
 namespace asset {
 // Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").

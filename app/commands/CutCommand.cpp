@@ -4,8 +4,8 @@
 //
 // The picture (PNG or JPEG) is cut by the game's own generator inside a headless world, so the
 // puzzle's name, the clamping of the counts and the random edge layout are exactly the game's.
-// `--seed N` makes the layout repeatable; without it the cut is seeded from the clock, as in the
-// game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
+// `--base` and `--ppu` default to the game's (CutSettings.h). `--seed N` makes the layout
+// repeatable; without it the cut is seeded from the clock, as in the game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
 // project's assets/).
 //
 // DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
@@ -13,9 +13,12 @@
 // order its name, grid position, edge kinds, outline extensions (pixelOffset), texture size,
 // pivot, world position and PNG file.
 //
+// Bounds: --cols and --rows 1..100 (the game's 2..35 applies, as clamping), --base 1..1000,
+// --ppu 1..10000 (clamped to 10..1024), --seed any 32-bit value.
+//
 // Exit codes: 0 done; 1 the picture or template cannot be read or cut, or DIR cannot be written
-// (the reason on standard error); 2 bad arguments (with the usage).
-#include <charconv>
+// (the one reason on standard error); 2 bad arguments (with the usage).
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -30,10 +33,13 @@
 #include <nlohmann/json.hpp>
 
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -49,7 +55,7 @@ const char* const kUsage =
 
 struct Options {
   std::string picture, templateFile, out;
-  int cols = 0, rows = 0, base = 200, ppu = 100;
+  int cols = 0, rows = 0, base = CutSettings{}.elementBaseSize, ppu = CutSettings{}.pixelsPerUnit;
   std::optional<int> seed;
 };
 
@@ -64,11 +70,15 @@ int Fail(const std::string& problem) {
   return 1;
 }
 
-bool ParseInt(const std::string& text, int& out) {
-  const char* end = text.data() + text.size();
-  auto [p, ec] = std::from_chars(text.data(), end, out);
-  return ec == std::errc() && p == end && !text.empty();
-}
+// The generator clamps the counts to 2..35 and the pixels per unit to 10..1024 (the manifest
+// shows it); beyond these wider bounds a value is a mistake. The base size's cost grows with its
+// square (4.7 GB at 20000).
+struct Bound {
+  const char* option;
+  int low, high;
+};
+constexpr Bound kBounds[] = {{"--cols", 1, 100},  {"--rows", 1, 100},  {"--base", 1, 1000},
+                             {"--ppu", 1, 10000}, {"--seed", INT_MIN, INT_MAX}};
 
 // Parses the arguments; an empty result text means success.
 std::string Parse(const std::vector<std::string>& args, Options& o) {
@@ -79,12 +89,15 @@ std::string Parse(const std::vector<std::string>& args, Options& o) {
       if (i + 1 >= args.size()) return a + " needs a value";
       const std::string& v = args[++i];
       int n = 0;
+      const Bound* bound = nullptr;
+      for (const Bound& b : kBounds)
+        if (a == b.option) bound = &b;
       if (a == "--template") {
         o.templateFile = v;
       } else if (a == "--out") {
         o.out = v;
-      } else if (a == "--cols" || a == "--rows" || a == "--base" || a == "--ppu" || a == "--seed") {
-        if (!ParseInt(v, n)) return a + " needs a whole number, not '" + v + "'";
+      } else if (bound) {
+        if (std::string problem = app::NumberOption(a, v, bound->low, bound->high, n); !problem.empty()) return problem;
         if (a == "--cols") o.cols = n, haveCols = true;
         if (a == "--rows") o.rows = n, haveRows = true;
         if (a == "--base") o.base = n;
@@ -124,12 +137,9 @@ TexturePtr ReadImage(const std::string& path, const std::string& what, std::stri
     problem = "cannot read the " + what + " '" + path + "'";
     return nullptr;
   }
-  LogCapture log;
-  TexturePtr t = ImageCodec::Decode(bytes, fs::path(path).stem().string());
-  if (!t) {
-    problem = "the " + what + " '" + path + "' is not a PNG or JPEG image that can be decoded";
-    for (const LogLine& l : log.lines()) problem += "\n  " + l.text;
-  }
+  std::string why;
+  TexturePtr t = ImageCodec::Decode(bytes, fs::path(path).stem().string(), &why);
+  if (!t) problem = "the " + what + " '" + path + "' cannot be used: " + why;
   return t;
 }
 
@@ -154,14 +164,17 @@ int Run(const Options& o) {
                 std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
 
   World world;
+  if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
   LogCapture log;
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
   gen->image = picture;
   gen->subElement = tab;
   gen->cols = o.cols;
   gen->rows = o.rows;
-  gen->elementBaseSize = o.base;
-  gen->pixelsPerUnit = o.ppu;
+  CutSettings cut;  // the game's, with the options' overrides
+  cut.elementBaseSize = o.base;
+  cut.pixelsPerUnit = o.ppu;
+  cut.ApplyTo(*gen);
   gen->seedOverride = o.seed;
   PuzzleController* puzzle = gen->CreatePuzzle();
   if (!puzzle) {

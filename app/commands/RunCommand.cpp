@@ -8,7 +8,7 @@
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
 //   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
-//   expect-at NAME X Y      stop unless the object NAME's centre is within 3 pixels of X Y
+//   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
@@ -19,25 +19,38 @@
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
 //   expect-log TEXT         ... unless a log line so far contains TEXT
+//   expect-opened ADDRESS   ... unless the game handed ADDRESS to the platform to open since the
+//                           last expect-opened / expect-no-opened (or the start)
+//   expect-no-opened        ... unless it handed on no address since then
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment
 //
+// No address is ever really opened: each one the game hands to the platform (and OpenUrl lets
+// through) is logged as "Open URL: ADDRESS" instead.
+//
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
-// 2 for bad arguments or an unreadable script.
+// 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
+// that cannot be written.
+#include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
+#include "platform/OpenUrl.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -57,6 +70,7 @@ struct Runner {
   LogCapture capture;
   size_t echoed = 0;
   SoftwareRenderer renderer;
+  std::vector<std::string> opened;  // addresses handed on since the last expect-(no-)opened
 
   void FlushEngineLog() {
     const auto& lines = capture.lines();
@@ -72,6 +86,11 @@ struct Runner {
   void Step(int frames = 1) {
     world->Step(frames);
     FlushEngineLog();
+  }
+  static std::string Joined(const std::vector<std::string>& list) {
+    std::string s;
+    for (const std::string& item : list) s += (s.empty() ? "" : " ") + item;
+    return s;
   }
   // Pixels from the top-left to screen points (y up).
   static Vector2 FromTopLeft(float x, float y) { return {x, static_cast<float>(Screen::height()) - y}; }
@@ -136,103 +155,193 @@ struct Runner {
   }
 
   // Runs one line; false with `error` set when it fails.
-  bool Run(const std::string& line, std::string& error) {
-    std::istringstream in(line);
-    std::string cmd;
-    in >> cmd;
-    std::string rest;
-    std::getline(in, rest);
-    size_t first = rest.find_first_not_of(' ');
-    rest = first == std::string::npos ? "" : rest.substr(first);
-    std::istringstream args(rest);
-    if (cmd == "wait") {
-      float s = 0;
-      if (!(args >> s)) return (error = "wait needs seconds", false);
-      world->StepSeconds(s);
-      FlushEngineLog();
-    } else if (cmd == "frames") {
-      int n = 0;
-      if (!(args >> n)) return (error = "frames needs a count", false);
-      Step(n);
-    } else if (cmd == "tap") {
-      auto p = app::automation::WhereIs(rest);
-      if (!p) return (error = "nothing named " + rest + " on the screen", false);
-      Tap(*p);
-    } else if (cmd == "tap-at") {
-      float x, y;
-      if (!(args >> x >> y)) return (error = "tap-at needs X Y", false);
-      Tap(FromTopLeft(x, y));
-    } else if (cmd == "drag") {
-      float x0, y0, x1, y1;
-      if (!(args >> x0 >> y0 >> x1 >> y1)) return (error = "drag needs X0 Y0 X1 Y1", false);
-      Drag(FromTopLeft(x0, y0), FromTopLeft(x1, y1));
-    } else if (cmd == "drag-to" || cmd == "expect-at") {
-      // The name may hold spaces ("Sticker 1"): the point is the last two words.
-      std::istringstream words(rest);
-      std::vector<std::string> w;
-      for (std::string word; words >> word;) w.push_back(word);
-      float x, y;
-      if (w.size() < 3 || std::sscanf(w[w.size() - 2].c_str(), "%f", &x) != 1 ||
-          std::sscanf(w[w.size() - 1].c_str(), "%f", &y) != 1)
-        return (error = cmd + " needs NAME X Y", false);
-      std::string name = w[0];
-      for (size_t i = 1; i + 2 < w.size(); ++i) name += " " + w[i];
-      auto p = app::automation::WhereIs(name);
-      if (!p) return (error = "nothing named " + name + " on the screen", false);
-      Vector2 target = FromTopLeft(x, y);
-      if (cmd == "drag-to") {
-        Drag(*p, target);
-      } else if ((*p - target).magnitude() > 3) {
-        Vector2 at = FromTopLeft(p->x, p->y);  // the same flip turns it back
-        return (error = name + " is at " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)), false);
-      }
-    } else if (cmd == "key") {
-      if (rest != "escape") return (error = "only the escape key is known", false);
-      world->PressKey(KeyCode::Escape);
-      FlushEngineLog();
-    } else if (cmd == "slider") {
-      std::string name;
-      float v;
-      if (!(args >> name >> v)) return (error = "slider needs NAME VALUE", false);
-      return SetSlider(name, v, error);
-    } else if (cmd == "solve") {
-      return Solve(error);
-    } else if (cmd == "screenshot") {
-      if (rest.empty()) return (error = "screenshot needs a name", false);
-      if (!renderer.Screenshot(out + "/" + rest + ".png")) return (error = "cannot write the screenshot", false);
-    } else if (cmd == "expect-scene") {
-      if (SceneManager::activeSceneName() != rest)
-        return (error = "the active scene is " + SceneManager::activeSceneName() + ", not " + rest, false);
-    } else if (cmd == "expect-active") {
-      if (!app::automation::IsActive(rest)) return (error = rest + " is not active", false);
-    } else if (cmd == "expect-inactive") {
-      if (app::automation::IsActive(rest)) return (error = rest + " is active", false);
-    } else if (cmd == "expect-text") {
-      std::string name;
-      args >> name;
-      std::string want;
-      std::getline(args, want);
-      if (!want.empty() && want[0] == ' ') want.erase(0, 1);
-      auto text = app::automation::TextOf(name);
-      if (!text) return (error = "no label named " + name, false);
-      if (*text != want) return (error = name + " reads '" + *text + "', not '" + want + "'", false);
-    } else if (cmd == "expect-pieces") {
-      int n = -1;
-      args >> n;
-      if (app::automation::PieceCount() != n)
-        return (error = "the puzzle has " + std::to_string(app::automation::PieceCount()) + " pieces, not " + rest, false);
-    } else if (cmd == "expect-log") {
-      if (!capture.Contains(rest)) return (error = "no log line contains: " + rest, false);
-    } else if (cmd == "log") {
-      Log::Info(rest);
-      FlushEngineLog();
-    } else {
-      error = "unknown command: " + cmd;
-      return false;
-    }
-    return true;
-  }
+  bool Run(const std::string& line, std::string& error);
 };
+
+// One script command: its words after the name (`rest`, and the same as a stream in `args`).
+struct Line {
+  const std::string& rest;
+  std::istringstream& args;
+};
+using Action = bool (*)(Runner&, Line, std::string& error);
+struct Command {
+  const char* name;
+  Action run;
+};
+
+bool Fail(std::string& error, std::string why) {
+  error = std::move(why);
+  return false;
+}
+
+// "Sticker 1 900 400": a name that may hold spaces, then a point (pixels from the top-left).
+bool NameAndPoint(const std::string& rest, std::string& name, Vector2& point) {
+  std::istringstream words(rest);
+  std::vector<std::string> w;
+  for (std::string word; words >> word;) w.push_back(word);
+  float x, y;
+  if (w.size() < 3 || std::sscanf(w[w.size() - 2].c_str(), "%f", &x) != 1 ||
+      std::sscanf(w[w.size() - 1].c_str(), "%f", &y) != 1)
+    return false;
+  name = w[0];
+  for (size_t i = 1; i + 2 < w.size(); ++i) name += " " + w[i];
+  point = Runner::FromTopLeft(x, y);
+  return true;
+}
+
+// The script language, one entry per command (the README's table, in its order).
+const Command kCommands[] = {
+    {"wait",
+     [](Runner& r, Line l, std::string& error) {
+       float s = 0;
+       if (!(l.args >> s)) return Fail(error, "wait needs seconds");
+       r.world->StepSeconds(s);
+       r.FlushEngineLog();
+       return true;
+     }},
+    {"frames",
+     [](Runner& r, Line l, std::string& error) {
+       int n = 0;
+       if (!(l.args >> n)) return Fail(error, "frames needs a count");
+       r.Step(n);
+       return true;
+     }},
+    {"tap",
+     [](Runner& r, Line l, std::string& error) {
+       auto p = app::automation::WhereIs(l.rest);
+       if (!p) return Fail(error, "nothing named " + l.rest + " on the screen");
+       r.Tap(*p);
+       return true;
+     }},
+    {"tap-at",
+     [](Runner& r, Line l, std::string& error) {
+       float x, y;
+       if (!(l.args >> x >> y)) return Fail(error, "tap-at needs X Y");
+       r.Tap(Runner::FromTopLeft(x, y));
+       return true;
+     }},
+    {"drag",
+     [](Runner& r, Line l, std::string& error) {
+       float x0, y0, x1, y1;
+       if (!(l.args >> x0 >> y0 >> x1 >> y1)) return Fail(error, "drag needs X0 Y0 X1 Y1");
+       r.Drag(Runner::FromTopLeft(x0, y0), Runner::FromTopLeft(x1, y1));
+       return true;
+     }},
+    {"drag-to",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       Vector2 to;
+       if (!NameAndPoint(l.rest, name, to)) return Fail(error, "drag-to needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       r.Drag(*p, to);
+       return true;
+     }},
+    {"expect-at",
+     [](Runner&, Line l, std::string& error) {
+       std::string name;
+       Vector2 want;
+       if (!NameAndPoint(l.rest, name, want)) return Fail(error, "expect-at needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       Vector2 at = Runner::FromTopLeft(p->x, p->y);  // the same flip turns it back
+       if ((*p - want).magnitude() > 3)
+         return Fail(error, name + " is at " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
+       return true;
+     }},
+    {"key",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest != "escape") return Fail(error, "only the escape key is known");
+       r.world->PressKey(KeyCode::Escape);
+       r.FlushEngineLog();
+       return true;
+     }},
+    {"slider",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       float v;
+       if (!(l.args >> name >> v)) return Fail(error, "slider needs NAME VALUE");
+       return r.SetSlider(name, v, error);
+     }},
+    {"solve", [](Runner& r, Line, std::string& error) { return r.Solve(error); }},
+    {"screenshot",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty()) return Fail(error, "screenshot needs a name");
+       if (!r.renderer.Screenshot(r.out + "/" + l.rest + ".png")) return Fail(error, "cannot write the screenshot");
+       return true;
+     }},
+    {"expect-scene",
+     [](Runner&, Line l, std::string& error) {
+       if (SceneManager::activeSceneName() != l.rest)
+         return Fail(error, "the active scene is " + SceneManager::activeSceneName() + ", not " + l.rest);
+       return true;
+     }},
+    {"expect-active",
+     [](Runner&, Line l, std::string& error) {
+       return app::automation::IsActive(l.rest) || Fail(error, l.rest + " is not active");
+     }},
+    {"expect-inactive",
+     [](Runner&, Line l, std::string& error) {
+       return !app::automation::IsActive(l.rest) || Fail(error, l.rest + " is active");
+     }},
+    {"expect-text",
+     [](Runner&, Line l, std::string& error) {
+       std::string name;
+       l.args >> name;
+       std::string want;
+       std::getline(l.args, want);
+       if (!want.empty() && want[0] == ' ') want.erase(0, 1);
+       auto text = app::automation::TextOf(name);
+       if (!text) return Fail(error, "no label named " + name);
+       if (*text != want) return Fail(error, name + " reads '" + *text + "', not '" + want + "'");
+       return true;
+     }},
+    {"expect-pieces",
+     [](Runner&, Line l, std::string& error) {
+       int n = -1;
+       l.args >> n;
+       if (app::automation::PieceCount() != n)
+         return Fail(error,
+                     "the puzzle has " + std::to_string(app::automation::PieceCount()) + " pieces, not " + l.rest);
+       return true;
+     }},
+    {"expect-log",
+     [](Runner& r, Line l, std::string& error) {
+       return r.capture.Contains(l.rest) || Fail(error, "no log line contains: " + l.rest);
+     }},
+    {"expect-opened",
+     [](Runner& r, Line l, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       if (std::find(seen.begin(), seen.end(), l.rest) == seen.end())
+         return Fail(error, l.rest + " was not opened" + (seen.empty() ? "" : "; opened: " + Runner::Joined(seen)));
+       return true;
+     }},
+    {"expect-no-opened",
+     [](Runner& r, Line, std::string& error) {
+       std::vector<std::string> seen = std::exchange(r.opened, {});
+       return seen.empty() || Fail(error, "opened: " + Runner::Joined(seen));
+     }},
+    {"log",
+     [](Runner& r, Line l, std::string&) {
+       Log::Info(l.rest);
+       r.FlushEngineLog();
+       return true;
+     }},
+};
+
+bool Runner::Run(const std::string& line, std::string& error) {
+  std::istringstream in(line);
+  std::string cmd;
+  in >> cmd;
+  std::string rest;
+  std::getline(in, rest);
+  size_t first = rest.find_first_not_of(' ');
+  rest = first == std::string::npos ? "" : rest.substr(first);
+  std::istringstream args(rest);
+  for (const Command& c : kCommands)
+    if (cmd == c.name) return c.run(*this, Line{rest, args}, error);
+  return Fail(error, "unknown command: " + cmd);
+}
 
 int Run(const std::vector<std::string>& args) {
   std::string script, out = "run-out", dataDir;
@@ -250,8 +359,13 @@ int Run(const std::vector<std::string>& args) {
     } else if (a == "--data-dir") {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
-      if (!value(size) || std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2 || width < 64 || height < 64) {
-        std::fprintf(stderr, "jigsaw run: --size needs WIDTHxHEIGHT\n");
+      // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
+      const size_t x = value(size) ? size.find('x') : std::string::npos;
+      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
+                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
+      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
+      if (!problem.empty()) {
+        std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }
     } else if (script.empty() && !a.empty() && a[0] != '-') {
@@ -275,6 +389,15 @@ int Run(const std::vector<std::string>& args) {
   r.world = &world;
   r.out = out;
   r.log.open(out + "/run.log");
+  if (!r.log) {
+    std::fprintf(stderr, "jigsaw run: cannot write the log '%s/run.log': %s\n", out.c_str(), std::strerror(errno));
+    return 2;
+  }
+  SetUrlOpener([&r](const std::string& url) {
+    Log::Info("Open URL: " + url);
+    r.opened.push_back(url);
+    return true;
+  });
   app::Boot();
   r.FlushEngineLog();
 
@@ -292,10 +415,12 @@ int Run(const std::vector<std::string>& args) {
       r.Say("FAILED at line " + std::to_string(number) + ": " + error);
       r.renderer.Screenshot(out + "/failure.png");
       std::fprintf(stderr, "jigsaw run: line %d (%s): %s\n", number, line.c_str(), error.c_str());
+      SetUrlOpener(nullptr);
       return 1;
     }
   }
   r.Say("done");
+  SetUrlOpener(nullptr);
   return 0;
 }
 

@@ -35,8 +35,8 @@ namespace {
 
 // The demo remembers, in the data folder, how often its button was tapped and how often the
 // page was put away (the quit step), so a reload shows that what was stored survived.
-constexpr const char* kDemoTapsKey = "demo.taps";
-constexpr const char* kDemoQuitsKey = "demo.quits";
+const std::string kDemoTapsKey(names::prefs::demoTaps);
+const std::string kDemoQuitsKey(names::prefs::demoQuits);
 
 struct Demo {
   app::DemoObjects objects;
@@ -161,7 +161,7 @@ const char* Reply(const nlohmann::json& j) {
 
 // The music keeper's source playing, and the stored choice not "off".
 bool MusicOn() {
-  if (SaveStore::LoadInt(names::save::musicCheck, 1) == 2) return false;
+  if (SaveStore::LoadInt(names::save::musicCheck, names::save::musicOn) == names::save::musicOff) return false;
   for (GameObject* go : AllGameObjects()) {
     if (go->markedForDestruction() || !go->activeInHierarchy() || !go->GetComponent<MusicManager>()) continue;
     if (auto* source = go->GetComponent<AudioSource>(); source && source->isPlaying()) return true;

@@ -6,7 +6,7 @@
 #include "platform/Camera.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/RenderPasses.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"

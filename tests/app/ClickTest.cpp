@@ -25,7 +25,7 @@ TEST(ClickTest, EveryButtonClicksOnce) {
   World world;
   ClickCounter counter;
   MessageBus::AddListener(msg::PopButton, Listener::Of(&counter, &ClickCounter::OnClick));
-  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
 

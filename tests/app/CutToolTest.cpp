@@ -7,6 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -19,6 +20,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
@@ -125,6 +127,7 @@ TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   gen->image = DecodeFile(dir / "sea.png", "sea");
   gen->subElement = DecodeFile(fs::path(JIGSAW_SOURCE_DIR) / "assets" / "tab.png", "tab");
   ASSERT_TRUE(gen->image && gen->subElement);
+  CutSettings{}.ApplyTo(*gen);  // the tool cuts as the game does
   gen->cols = 3;
   gen->rows = 2;
   gen->seedOverride = 7;
@@ -136,8 +139,10 @@ TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   EXPECT_EQ(m["rows"], 2);
   EXPECT_EQ(m["sizeRatio"]["x"].get<float>(), 1.0f);    // (600 / 3) / 200
   EXPECT_EQ(m["sizeRatio"]["y"].get<float>(), 1.125f);  // (450 / 2) / 200
-  EXPECT_EQ(m["cellSize"]["x"].get<float>(), 2.0f);
-  EXPECT_EQ(m["cellSize"]["y"].get<float>(), 2.25f);
+  EXPECT_EQ(m["pixelsPerUnit"], 178);  // the game's, not the bare generator's 100
+  EXPECT_EQ(m["elementBaseSize"], 200);
+  EXPECT_EQ(m["cellSize"]["x"].get<float>(), 200.0f / 178);
+  EXPECT_EQ(m["cellSize"]["y"].get<float>(), 225.0f / 178);
   const Json& pieces = m["pieces"];
   ASSERT_EQ(pieces.size(), 6u);
   Transform& root = puzzle->transform();
@@ -273,6 +278,47 @@ TEST_F(CutTool, BadArgumentsPrintTheUsage) {
     EXPECT_EQ(r.exitCode, 2) << args;
     EXPECT_NE(r.err.find("usage: jigsaw cut PICTURE"), std::string::npos) << args << "\n" << r.err;
     EXPECT_FALSE(fs::exists(dir / "x")) << args;
+  }
+}
+
+TEST_F(CutTool, NumericOptionsAreBoundedWithTheRangeInTheMessage) {
+  struct Case {
+    std::string args, message;
+  } cases[] = {
+      {"--base 2147483647", "--base must be a whole number from 1 to 1000, not '2147483647'"},
+      {"--base 20000", "--base must be a whole number from 1 to 1000"},
+      {"--base 0", "--base must be a whole number from 1 to 1000"},
+      {"--cols 0", "--cols must be a whole number from 1 to 100"},
+      {"--rows 101", "--rows must be a whole number from 1 to 100"},
+      {"--ppu -1", "--ppu must be a whole number from 1 to 10000"},
+      {"--seed 2147483648", "--seed must be a whole number from -2147483648 to 2147483647"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run("sea.png --cols 2 --rows 2 --out x " + c.args);
+    EXPECT_EQ(r.exitCode, 2) << c.args << "\n" << r.err;
+    EXPECT_NE(r.err.find(c.message), std::string::npos) << c.args << "\n" << r.err;
+    EXPECT_FALSE(fs::exists(dir / "x")) << c.args;
+  }
+  // The ends of the ranges are taken.
+  EXPECT_EQ(Run("sea.png --cols 2 --rows 2 --seed -2147483648 --base 1000 --ppu 10000 --out edge").exitCode, 0);
+}
+
+TEST_F(CutTool, ARefusedPictureGetsOneMessageWithTheLimit) {
+  const fs::path fixtures = fs::path(JIGSAW_SOURCE_DIR) / "tests" / "fixtures";
+  struct Case {
+    fs::path file;
+    std::string says;
+  } cases[] = {
+      {fixtures / "png" / "claims_60000x60000.png", "60000 x 60000 pixels is larger than allowed (at most 8192 a side"},
+      {fixtures / "png" / "claims_6000x6000.png", "6000 x 6000 pixels is larger than allowed"},
+      {fixtures / "jpeg" / "undefined_table_ac.jpg", "a scan uses a Huffman table the file does not define"},
+  };
+  for (const Case& c : cases) {
+    Result r = Run("'" + c.file.string() + "' --cols 2 --rows 2 --out x");
+    EXPECT_EQ(r.exitCode, 1) << c.file;
+    EXPECT_EQ(r.err.rfind("jigsaw cut: the picture '" + c.file.string() + "' cannot be used: " + c.says, 0), 0u) << r.err;
+    EXPECT_EQ(r.err.find("unknown image type"), std::string::npos) << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
 

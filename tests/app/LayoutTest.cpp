@@ -104,7 +104,7 @@ class LayoutTest : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
   World world(GetParam().w, GetParam().h);
-  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   CheckState(std::string(GetParam().name) + " menu");
@@ -116,7 +116,7 @@ TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
 
 TEST_P(LayoutTest, PuzzleScreenFitsInEveryState) {
   World world(GetParam().w, GetParam().h);
-  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   world.Tap(*app::automation::WhereIs("Picture 1"));

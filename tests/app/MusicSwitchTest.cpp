@@ -24,7 +24,7 @@ AudioSource* Music() {
 
 TEST(MusicSwitchTest, TurningMusicOffStopsItAndTheNextLaunchStaysQuiet) {
   World world;
-  engine::Prefs::SetInt(names::pref::GuideSeen, 1);  // past the first-launch guide
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   ASSERT_NE(Music(), nullptr);

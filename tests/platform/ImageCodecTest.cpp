@@ -283,6 +283,38 @@ TEST(ImageCodec, JpegWithAnOversizedHuffmanTableIsRefused) {
   EXPECT_TRUE(log.Contains("bad Huffman table"));
 }
 
+// Hand-made 8 x 8 JPEGs (tests/fixtures/jpeg/make_fixtures.py): the ok_ ones decode to flat
+// grey; in each undefined_table_ one a scan uses a Huffman table the file never defined before
+// it, which the decoder would read from uninitialised memory.
+TEST(ImageCodec, JpegScansUsingUndefinedHuffmanTablesAreRefused) {
+  const fs::path folder = fs::path(JIGSAW_SOURCE_DIR) / "tests" / "fixtures" / "jpeg";
+  int refused = 0, decoded = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.path().extension() != ".jpg") continue;
+    LogCapture log;
+    TexturePtr t = ImageCodec::Decode(ReadFile(entry.path()), name);
+    if (name.rfind("ok_", 0) == 0) {
+      ASSERT_TRUE(t) << name;
+      EXPECT_EQ(t->width(), 8);
+      EXPECT_NEAR(t->at(3, 3).r, 128, 1) << name;
+      ++decoded;
+    } else {
+      EXPECT_FALSE(t) << name;
+      EXPECT_TRUE(log.Contains("a scan uses a Huffman table the file does not define")) << name;
+      ++refused;
+    }
+  }
+  EXPECT_EQ(decoded, 2);
+  EXPECT_EQ(refused, 5);
+  // A scan header cut short would be read as zeros, naming table 0.
+  std::vector<uint8_t> cut = ReadFile(folder / "ok_baseline.jpg");
+  cut.resize(cut.size() - 6);
+  LogCapture log;
+  EXPECT_FALSE(ImageCodec::Decode(cut, "cut"));
+  EXPECT_TRUE(log.Contains("truncated scan header"));
+}
+
 TEST(ImageCodec, MutatedImagesNeverCrash) {
   // Random changes that get past the CRC check, so the decoder itself meets them.
   std::vector<uint8_t> png = ImageCodec::EncodePng(*Pattern(24, 17, 4));

@@ -7,11 +7,18 @@
 #include "platform/GameObject.h"
 #include "platform/MessageBus.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
 
 using namespace engine;
 
 namespace {
+
+// Names of the engine's own tests, kinds as the game's (the game's catalogue is above the engine).
+namespace msg {
+inline constexpr MessageName<bool> OnNetWorkCheck{"OnNetWorkCheck"};
+inline constexpr MessageName<std::string> PARENTGATE{"PARENTGATE"};
+inline constexpr MessageName<std::string> PARENTGATERETURN{"PARENTGATERETURN"};
+inline constexpr MessageName<float> OnSceneOver{"OnSceneOver"};
+}  // namespace msg
 
 std::vector<std::string> g_log;
 

@@ -66,17 +66,11 @@ class GameControllerTest : public ::testing::Test {
     for (int i = 0; i < limit && !puzzle->piecesInMovement->empty(); ++i) world.Step();
   }
   float pictureAlpha() const { return picture->material()->color.a; }
-  // A point on the screen over no piece and well away from `awayFrom`: the scatter is seeded from
-  // the clock, so no fixed point is sure to be empty table.
-  Vector2 EmptySpot(Vector2 awayFrom = {-1000, -1000}) {
-    for (int y = 5; y < kScreenHeight; y += 20)
-      for (int x = 5; x < kScreenWidth; x += 20) {
-        Vector2 s(static_cast<float>(x), static_cast<float>(y));
-        Vector3 w = camera->ScreenToWorldPoint(Vector3(s.x, s.y, 0));
-        if (puzzle->GetPointedPieceId(w, false) < 0 && (s - awayFrom).magnitude() > 200) return s;
-      }
-    ADD_FAILURE() << "no empty table on the screen";
-    return {5, 5};
+  // The bottom-left corner of the screen: empty table, since the headless world pins the scatter.
+  static constexpr Vector2 kEmptyTable{5, 5};
+  static constexpr Vector2 kFarEmptyTable{kScreenWidth - 5.0f, kScreenHeight - 5.0f};
+  bool OverNoPiece(Vector2 s) const {
+    return puzzle->GetPointedPieceId(camera->ScreenToWorldPoint(Vector3(s.x, s.y, 0)), false) < 0;
   }
   // Presses on the piece the puzzle will pick there (the first loose one), drags it to `toWorld`
   // (where its grab point should land) and lets go; one frame per step.
@@ -362,7 +356,8 @@ TEST_F(GameControllerTest, ATapRightAfterADropDoesNotZoom) {
   world.TouchUp(0, s + Vector2(40, 0));
   world.Step(2);
   // A second tap well within the double-tap delay, on empty table.
-  const Vector2 empty = EmptySpot();
+  const Vector2 empty = kEmptyTable;
+  ASSERT_TRUE(OverNoPiece(empty));
   world.TouchDown(0, empty);
   world.Step();
   world.TouchUp(0, empty);
@@ -388,7 +383,9 @@ TEST_F(GameControllerTest, LiftingTheDraggingFingerDropsThePieceThoughAnotherSta
   ASSERT_EQ(puzzle->currentPiece, id);
   world.TouchMove(0, s + Vector2(30, 0));
   world.Step();
-  const Vector2 other = EmptySpot(s);
+  const Vector2 other = kFarEmptyTable;
+  ASSERT_TRUE(OverNoPiece(other));
+  ASSERT_GT((other - s).magnitude(), 200);
   world.TouchDown(1, other);
   world.Step();
   world.TouchUp(0, s + Vector2(30, 0));

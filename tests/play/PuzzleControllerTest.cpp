@@ -458,7 +458,7 @@ Scatter ScatterFor(int seed, const PuzzleController& p) {
   return out;
 }
 
-TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromAWallClockSeed) {
+TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromTheEnginesSeed) {
   struct Sides {
     bool left, top, right, bottom;
   };
@@ -487,22 +487,25 @@ TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromAWallClockSeed) {
       EXPECT_EQ(t.z, 0.0f);
     }
 
-    // Exactly one millisecond seed reproduces the whole scatter, turns included.
+    // Exactly one millisecond seed reproduces the whole scatter, turns included: the one the
+    // headless world pins (outside it, the clock's millisecond).
     std::vector<Vector3> got;
     std::vector<float> turns;
     for (const PuzzlePiece& piece : *puzzle->pieces) {
       got.push_back(piece.targetPosition);
       turns.push_back(piece.transform()->localRotation().z);
     }
-    int matches = 0;
+    int matches = 0, matched = -1;
     for (int seed = 0; seed < 1000; ++seed) {
       Scatter want = ScatterFor(seed, *puzzle);
       bool same = true;
       for (size_t i = 0; i < got.size() && same; ++i)
         same = got[i].ExactlyEqual(want.targets[i]) && turns[i] == want.turns[i];
       matches += same;
+      if (same) matched = seed;
     }
     EXPECT_EQ(matches, 1);
+    EXPECT_EQ(matched, 1);
     if (s.top) {
       Quaternion q = T(4).localRotation();
       EXPECT_EQ(q.x, 0.0f);

@@ -173,17 +173,20 @@ void Usage() {
                "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL\n";
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// What the command line asks for.
+struct Options {
   std::string host = "127.0.0.1";
   int port = 8080;
   std::string folder;
+  std::string root;  // the folder, canonical
   bool control = false;
   bool watchStdin = false;
   cs::FaultTable faults;
-  std::vector<Mount> mounts;
+  std::vector<Mount> mounts;  // longest prefix first
+};
 
+// Reads the arguments into `o`; returns -1 to go on, else the exit status to end with.
+int ParseArgs(int argc, char** argv, Options& o) {
   for (int i = 1; i < argc; ++i) {
     std::string a = argv[i];
     auto value = [&](const char* name) -> std::string {
@@ -195,7 +198,7 @@ int main(int argc, char** argv) {
     };
     std::string error;
     if (a == "--host") {
-      host = value("--host");
+      o.host = value("--host");
     } else if (a == "--port") {
       std::string v = value("--port");
       char* end = nullptr;
@@ -204,7 +207,7 @@ int main(int argc, char** argv) {
         std::cerr << "content_server: bad port " << v << "\n";
         return 2;
       }
-      port = static_cast<int>(p);
+      o.port = static_cast<int>(p);
     } else if (a == "--fault") {
       std::string path;
       cs::Fault f;
@@ -212,10 +215,10 @@ int main(int argc, char** argv) {
         std::cerr << "content_server: " << error << "\n";
         return 2;
       }
-      faults.Set(path, f);
+      o.faults.Set(path, f);
     } else if (a == "--faults") {
       std::string file = value("--faults"), text;
-      if (!ReadFile(file, text) || !faults.LoadJson(text, error)) {
+      if (!ReadFile(file, text) || !o.faults.LoadJson(text, error)) {
         std::cerr << "content_server: " << file << ": " << (error.empty() ? "cannot read" : error) << "\n";
         return 2;
       }
@@ -225,43 +228,38 @@ int main(int argc, char** argv) {
         std::cerr << "content_server: " << error << "\n";
         return 2;
       }
-      mounts.push_back(m);
+      o.mounts.push_back(m);
     } else if (a == "--control") {
-      control = true;
+      o.control = true;
     } else if (a == "--watch-stdin") {
-      watchStdin = true;
+      o.watchStdin = true;
     } else if (a == "--help" || a == "-h") {
       Usage();
       return 0;
-    } else if (!a.empty() && a[0] != '-' && folder.empty()) {
-      folder = a;
+    } else if (!a.empty() && a[0] != '-' && o.folder.empty()) {
+      o.folder = a;
     } else {
       Usage();
       return 2;
     }
   }
-  if (folder.empty()) {
+  if (o.folder.empty()) {
     Usage();
     return 2;
   }
   std::error_code ec;
-  std::string root = std::filesystem::canonical(folder, ec).string();
-  if (ec || !std::filesystem::is_directory(root)) {
-    std::cerr << "content_server: " << folder << " is not a folder\n";
+  o.root = std::filesystem::canonical(o.folder, ec).string();
+  if (ec || !std::filesystem::is_directory(o.root)) {
+    std::cerr << "content_server: " << o.folder << " is not a folder\n";
     return 2;
   }
+  std::sort(o.mounts.begin(), o.mounts.end(),
+            [](const Mount& x, const Mount& y) { return x.prefix.size() > y.prefix.size(); });
+  return -1;
+}
 
-  std::sort(mounts.begin(), mounts.end(), [](const Mount& x, const Mount& y) { return x.prefix.size() > y.prefix.size(); });
-
-  // Signals are taken by one thread that stops the server; every other thread keeps them blocked.
-  ::signal(SIGPIPE, SIG_IGN);
-  sigset_t stopSignals;
-  sigemptyset(&stopSignals);
-  sigaddset(&stopSignals, SIGINT);
-  sigaddset(&stopSignals, SIGTERM);
-  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
-  httplib::Server server;
+// Shared headers, thread pool and the encodings offered.
+void Configure(httplib::Server& server) {
   // Delays and drips hold a thread each, and idle keep-alive connections too: many threads.
   server.new_task_queue = [] { return new httplib::ThreadPool(64); };
   server.set_keep_alive_timeout(2);
@@ -279,99 +277,98 @@ int main(int argc, char** argv) {
     }
     return httplib::Server::HandlerResponse::Unhandled;
   });
+}
 
-  if (control) {
-    server.Get("/__faults", [&](const httplib::Request& req, httplib::Response& res) {
-      std::string text = faults.Describe();
-      LogRequest(req, 200, text.size(), nullptr);
-      res.set_content(text, "text/plain");
-    });
-    server.Post("/__faults", [&](const httplib::Request& req, httplib::Response& res) {
-      std::string error;
-      bool ok = faults.ReplaceFromLines(req.body, error);
-      res.status = ok ? 200 : 400;
-      res.set_content(ok ? faults.Describe() : error + "\n", "text/plain");
-      LogRequest(req, res.status, res.body.size(), nullptr);
-    });
-  }
-
-  // Every target, newlines included (".*" alone would not match those).
-  server.Get(R"([\s\S]*)", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string rawPath = req.target.substr(0, req.target.find_first_of("?#")), path;
-    if (!cs::PercentDecode(rawPath, path)) path = rawPath;
-    std::optional<cs::Fault> fault = faults.Find(path);
-    cs::Fault none;
-    const cs::Fault& f = fault ? *fault : none;
-    const cs::Fault* shown = fault ? &*fault : nullptr;
-
-    if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
-    if (!f.redirect.empty()) {
-      res.set_redirect(f.redirect, 302);
-      LogRequest(req, 302, 0, shown);
-      return;
-    }
-    if (f.status != 0) {
-      res.status = f.status;
-      auto body = std::make_shared<std::string>(std::to_string(f.status) + " (injected fault)\n");
-      LogRequest(req, f.status, body->size(), shown);
-      SendBody(res, body, "text/plain", f);
-      return;
-    }
-    // A mounted folder answers for its prefix, with the prefix taken off the target; the prefix
-    // is matched as written, so an escaped spelling of it is no way around the folder's checks.
-    const std::string* servedRoot = &root;
-    std::string target = req.target;
-    for (const Mount& m : mounts) {
-      if (rawPath == m.prefix || rawPath.compare(0, m.prefix.size() + 1, m.prefix + "/") == 0) {
-        servedRoot = &m.root;
-        target = req.target.substr(m.prefix.size());
-        if (target.empty() || target[0] != '/') target = "/" + target;
-        break;
-      }
-    }
-    cs::ResolvedPath where = cs::ResolveTarget(*servedRoot, target);
-    if (where.status != cs::PathStatus::Ok) {
-      int status = where.status == cs::PathStatus::Refused ? 403 : 404;
-      res.status = status;
-      res.set_content(status == 403 ? "403 Forbidden\n" : "404 Not Found\n", "text/plain");
-      LogRequest(req, status, res.body.size(), shown);
-      return;
-    }
-    auto data = std::make_shared<std::string>();
-    if (!ReadFile(where.file, *data)) {
-      res.status = 500;
-      res.set_content("500 Cannot read the file\n", "text/plain");
-      LogRequest(req, 500, res.body.size(), shown);
-      return;
-    }
-    // A validator, so a cache (the page's service worker) can revalidate without a download.
-    if (!shown) {
-      std::string tag = ETagOf(*data);
-      res.set_header("ETag", tag);
-      if (req.get_header_value("If-None-Match") == tag) {
-        res.status = 304;
-        LogRequest(req, 304, 0, shown);
-        return;
-      }
-    }
-    std::string type = cs::ContentTypeFor(where.file);
-    if (!shown && type == "application/wasm" && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
-      std::string packed = Gzip(*data);
-      if (!packed.empty()) {
-        res.set_header("Content-Encoding", "gzip");
-        res.set_header("Vary", "Accept-Encoding");
-        *data = std::move(packed);
-      }
-    }
-    LogRequest(req, 200, data->size(), shown);
-    SendBody(res, data, type, f);
+// /__faults: GET lists the rules, POST replaces them.
+void AddControl(httplib::Server& server, cs::FaultTable& faults) {
+  server.Get("/__faults", [&faults](const httplib::Request& req, httplib::Response& res) {
+    std::string text = faults.Describe();
+    LogRequest(req, 200, text.size(), nullptr);
+    res.set_content(text, "text/plain");
   });
+  server.Post("/__faults", [&faults](const httplib::Request& req, httplib::Response& res) {
+    std::string error;
+    bool ok = faults.ReplaceFromLines(req.body, error);
+    res.status = ok ? 200 : 400;
+    res.set_content(ok ? faults.Describe() : error + "\n", "text/plain");
+    LogRequest(req, res.status, res.body.size(), nullptr);
+  });
+}
 
-  // The library's own options share the port with any other process (SO_REUSEPORT), which would
-  // hide a second server on the same port; plain address reuse is enough. Its listen backlog of 5
-  // makes bursts of connections (a panel fetching 31 pictures) wait for SYN retries, so the
-  // socket is kept here and given a longer queue once bound.
-  // Everything else is refused, and logged like the rest.
+// One GET: the fault for its path first, then the file from the folder (or a mount) it names.
+void ServeFile(const Options& o, const httplib::Request& req, httplib::Response& res) {
+  std::string rawPath = req.target.substr(0, req.target.find_first_of("?#")), path;
+  if (!cs::PercentDecode(rawPath, path)) path = rawPath;
+  std::optional<cs::Fault> fault = o.faults.Find(path);
+  cs::Fault none;
+  const cs::Fault& f = fault ? *fault : none;
+  const cs::Fault* shown = fault ? &*fault : nullptr;
+
+  if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+  if (!f.redirect.empty()) {
+    res.set_redirect(f.redirect, 302);
+    LogRequest(req, 302, 0, shown);
+    return;
+  }
+  if (f.status != 0) {
+    res.status = f.status;
+    auto body = std::make_shared<std::string>(std::to_string(f.status) + " (injected fault)\n");
+    LogRequest(req, f.status, body->size(), shown);
+    SendBody(res, body, "text/plain", f);
+    return;
+  }
+  // A mounted folder answers for its prefix, with the prefix taken off the target; the prefix
+  // is matched as written, so an escaped spelling of it is no way around the folder's checks.
+  const std::string* servedRoot = &o.root;
+  std::string target = req.target;
+  for (const Mount& m : o.mounts) {
+    if (rawPath == m.prefix || rawPath.compare(0, m.prefix.size() + 1, m.prefix + "/") == 0) {
+      servedRoot = &m.root;
+      target = req.target.substr(m.prefix.size());
+      if (target.empty() || target[0] != '/') target = "/" + target;
+      break;
+    }
+  }
+  cs::ResolvedPath where = cs::ResolveTarget(*servedRoot, target);
+  if (where.status != cs::PathStatus::Ok) {
+    int status = where.status == cs::PathStatus::Refused ? 403 : 404;
+    res.status = status;
+    res.set_content(status == 403 ? "403 Forbidden\n" : "404 Not Found\n", "text/plain");
+    LogRequest(req, status, res.body.size(), shown);
+    return;
+  }
+  auto data = std::make_shared<std::string>();
+  if (!ReadFile(where.file, *data)) {
+    res.status = 500;
+    res.set_content("500 Cannot read the file\n", "text/plain");
+    LogRequest(req, 500, res.body.size(), shown);
+    return;
+  }
+  // A validator, so a cache (the page's service worker) can revalidate without a download.
+  if (!shown) {
+    std::string tag = ETagOf(*data);
+    res.set_header("ETag", tag);
+    if (req.get_header_value("If-None-Match") == tag) {
+      res.status = 304;
+      LogRequest(req, 304, 0, shown);
+      return;
+    }
+  }
+  std::string type = cs::ContentTypeFor(where.file);
+  if (!shown && type == "application/wasm" && req.get_header_value("Accept-Encoding").find("gzip") != std::string::npos) {
+    std::string packed = Gzip(*data);
+    if (!packed.empty()) {
+      res.set_header("Content-Encoding", "gzip");
+      res.set_header("Vary", "Accept-Encoding");
+      *data = std::move(packed);
+    }
+  }
+  LogRequest(req, 200, data->size(), shown);
+  SendBody(res, data, type, f);
+}
+
+// Everything but GET and HEAD is refused, and logged like the rest.
+void RefuseOtherMethods(httplib::Server& server) {
   auto refuse = [](const httplib::Request& req, httplib::Response& res) {
     res.status = 405;
     res.set_header("Allow", "GET, HEAD");
@@ -383,31 +380,34 @@ int main(int argc, char** argv) {
   server.Patch(R"([\s\S]*)", refuse);
   server.Delete(R"([\s\S]*)", refuse);
   server.Options(R"([\s\S]*)", refuse);
+}
 
+// Binds the address; the port really bound, or -1.
+// The library's own options share the port with any other process (SO_REUSEPORT), which would
+// hide a second server on the same port; plain address reuse is enough. Its listen backlog of 5
+// makes bursts of connections (a panel fetching 31 pictures) wait for SYN retries, so the
+// socket is kept here and given a longer queue once bound.
+int Bind(httplib::Server& server, const Options& o) {
   int listenFd = -1;
   server.set_socket_options([&listenFd](socket_t sock) {
     int yes = 1;
     ::setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
     listenFd = sock;
   });
-
-  int bound = port;
-  if (port == 0) {
-    bound = server.bind_to_any_port(host);
-  } else if (!server.bind_to_port(host, port)) {
+  int bound = o.port;
+  if (o.port == 0) {
+    bound = server.bind_to_any_port(o.host);
+  } else if (!server.bind_to_port(o.host, o.port)) {
     bound = -1;
   }
-  if (bound <= 0) {
-    std::cerr << "content_server: cannot listen on " << host << ":" << port << "\n";
-    return 1;
-  }
+  if (bound <= 0) return -1;
   if (listenFd >= 0) ::listen(listenFd, 256);
-  std::string shownHost = host.find(':') != std::string::npos ? "[" + host + "]" : host;
-  std::printf("listening on http://%s:%d\n", shownHost.c_str(), bound);
-  std::fflush(stdout);
+  return bound;
+}
 
-  // Stopping ends the process at once: a clean server shutdown would first wait out every idle
-  // keep-alive connection, and there is nothing to save.
+// Stopping ends the process at once: a clean server shutdown would first wait out every idle
+// keep-alive connection, and there is nothing to save.
+void StopOnSignalOrStdin(sigset_t stopSignals, bool watchStdin) {
   auto quit = [] {
     std::lock_guard<std::mutex> lock(g_logMutex);
     std::fflush(stderr);
@@ -426,7 +426,39 @@ int main(int argc, char** argv) {
       quit();
     }).detach();
   }
+}
 
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options o;
+  if (int status = ParseArgs(argc, argv, o); status >= 0) return status;
+
+  // Signals are taken by one thread that stops the server; every other thread keeps them blocked.
+  ::signal(SIGPIPE, SIG_IGN);
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  httplib::Server server;
+  Configure(server);
+  if (o.control) AddControl(server, o.faults);
+  // Every target, newlines included (".*" alone would not match those).
+  server.Get(R"([\s\S]*)", [&o](const httplib::Request& req, httplib::Response& res) { ServeFile(o, req, res); });
+  RefuseOtherMethods(server);
+
+  int bound = Bind(server, o);
+  if (bound <= 0) {
+    std::cerr << "content_server: cannot listen on " << o.host << ":" << o.port << "\n";
+    return 1;
+  }
+  std::string shownHost = o.host.find(':') != std::string::npos ? "[" + o.host + "]" : o.host;
+  std::printf("listening on http://%s:%d\n", shownHost.c_str(), bound);
+  std::fflush(stdout);
+
+  StopOnSignalOrStdin(stopSignals, o.watchStdin);
   server.listen_after_bind();
   std::cerr << "content_server: stopped listening\n";
   return 1;

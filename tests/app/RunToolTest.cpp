@@ -1,0 +1,72 @@
+// `jigsaw run`, run as a program: its option bounds and an output folder it cannot write.
+#include <gtest/gtest.h>
+
+#ifdef JIGSAW_PROGRAM
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct RunTool : ::testing::Test {
+  fs::path dir = fs::temp_directory_path() / ("jigsaw-run-tool-" + std::to_string(::getpid()));
+  void SetUp() override {
+    fs::remove_all(dir);
+    fs::create_directories(dir);
+    std::ofstream(dir / "script.txt") << "frames 1\n";
+    std::ofstream(dir / "a-file") << "not a folder\n";
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  // Runs `jigsaw run script.txt ARGS`; returns the exit code, standard error in `err`.
+  int Run(const std::string& args, std::string& err) {
+    const fs::path errFile = dir / "stderr.txt";
+    const std::string command = "cd '" + dir.string() + "' && '" + std::string(JIGSAW_PROGRAM) + "' run script.txt " +
+                                args + " >/dev/null 2>'" + errFile.string() + "'";
+    const int status = std::system(command.c_str());
+    std::ifstream in(errFile);
+    err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+};
+
+TEST_F(RunTool, TheSizeIsBoundedWithTheRangeInTheMessage) {
+  struct Case {
+    std::string size, message;
+  } cases[] = {
+      {"100000x100000", "--size width must be a whole number from 64 to 4096, not '100000'"},
+      {"800x63", "--size height must be a whole number from 64 to 4096, not '63'"},
+      {"2147483648x600", "--size width must be a whole number from 64 to 4096"},
+      {"800", "--size needs WIDTHxHEIGHT, not '800'"},
+      {"800x600x2", "--size height must be a whole number from 64 to 4096, not '600x2'"},
+  };
+  for (const Case& c : cases) {
+    std::string err;
+    EXPECT_EQ(Run("--out out --size " + c.size, err), 2) << c.size;
+    EXPECT_NE(err.find(c.message), std::string::npos) << c.size << ": " << err;
+  }
+  std::string err;
+  EXPECT_EQ(Run("--out out --size 64x64", err), 0) << err;
+}
+
+TEST_F(RunTool, AnOutputFolderThatCannotBeWrittenIsAClearFailure) {
+  std::string err;
+  EXPECT_EQ(Run("--out a-file/out", err), 2);
+  EXPECT_NE(err.find("jigsaw run: cannot write the log 'a-file/out/run.log'"), std::string::npos) << err;
+}
+
+}  // namespace
+
+#else
+
+TEST(RunTool, NeedsTheNativeProgram) { GTEST_SKIP() << "the jigsaw program is built for the desktop only"; }
+
+#endif
