@@ -20,6 +20,8 @@ void ChoosePuzzleFromList::OnEnable() {
       GameObject* clone = GameObject::Instantiate(original->gameObject());
       clone->transform().set_position(puzzlePosition);
       clone->transform().set_rotation(Quaternion{});
+      // Shown before it is measured: a hidden piece has no extent (the templates stay hidden).
+      clone->SetActive(true);
       if (auto* controller = clone->GetComponent<PuzzleController>()) {
         controller->Prepare();
         if (game) game->puzzle = controller;

@@ -11,8 +11,8 @@
 // whatever puzzle it had when the index was out of range), and this component disables itself.
 //
 // The entries are templates: keep their objects inactive so only the clone shows. The clone is
-// prepared afresh (PuzzleController::Prepare), so its piece records are its own children and not
-// the template's.
+// shown and prepared afresh (PuzzleController::Prepare), so its piece records are its own
+// children, not the template's, and its outline is measured on visible pieces.
 #pragma once
 
 #include <vector>

@@ -6,11 +6,11 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
-#include "platform/Prefs.h"
-#include "shell/Names.h"
 #include "platform/MessageBus.h"
+#include "platform/Prefs.h"
 #include "platform/headless/World.h"
 #include "shell/Messages.h"
+#include "shell/Names.h"
 
 using namespace engine;
 

@@ -8,16 +8,16 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
-#include "platform/Prefs.h"
-#include "shell/Names.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/UIRect.h"
+#include "shell/Names.h"
 
 using namespace engine;
 

@@ -3,15 +3,15 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
-#include "platform/Prefs.h"
-#include "shell/Names.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/headless/World.h"
 #include "shell/MusicManager.h"
+#include "shell/Names.h"
 
 using namespace engine;
 

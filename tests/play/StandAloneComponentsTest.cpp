@@ -140,6 +140,8 @@ TEST(ChoosePuzzleFromList, StartsACloneOfTheChosenPuzzleWithItsBackground) {
   ASSERT_TRUE(played->pieces);
   EXPECT_EQ(&(*played->pieces)[0].transform()->parent()->gameObject(), &played->gameObject());
   EXPECT_EQ(s.second->transform().GetChild(0)->localPosition(), Vector3(0, 0, 0));
+  // Measured as the template was when it was made (visible): the background fits that outline.
+  EXPECT_EQ(played->puzzleDefaultBounds.size(), Vector3(4, 4, 0));
   ASSERT_TRUE(s.game->background);
   EXPECT_NE(s.game->background.get(), s.secondBackground);
   EXPECT_TRUE(s.game->enabled());
