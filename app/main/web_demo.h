@@ -17,7 +17,8 @@
 //   setTargetFrameRate(fps), setMaxPixels(n)
 //   frames()                    frames run so far (cheap; state().frames without the rest)
 // The game's queries (app/Automation.h), read between frames:
-//   where(name)                 {x, y} of the UI object's centre, or null when it is not on screen
+//   where(name)                 {x, y} of the UI object's (or world sprite's, a sticker's) centre,
+//                               or null when it is not on screen
 //   pieces()                    [{index, grab: {x, y}, drop: {x, y}}]: the resting loose pieces,
 //                               pressed at grab and released at drop they go home
 //   text(name)                  the label's text, or null

@@ -1,4 +1,5 @@
-// The first-launch guide over the menu, and the gentle first puzzle for the youngest.
+// What the menu offers beside the pictures: the first-launch guide, the gentle first puzzle for the
+// youngest, and the sound effects switch.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -14,6 +15,8 @@
 #include "platform/headless/World.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/EventRouter.h"
+#include "platform/ui/Toggle.h"
+#include "play/GameController.h"
 #include "shell/Names.h"
 #include "shell/StickerBook.h"
 
@@ -125,6 +128,24 @@ TEST(FirstPuzzle, FourBigPiecesStartAtOnceAndAWinGivesTheStickerAndTheNextPictur
   world.Step(3);
   EXPECT_TRUE(log.Has("first puzzle: 16_teddy_bear"));
   EXPECT_EQ(Prefs::GetInt(names::prefs::FirstPuzzleNumber), 1);
+}
+
+TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "Sounds");
+  EXPECT_EQ(Prefs::GetInt(names::prefs::SoundPlayer, -1), 0);
+  Relaunch(world);
+  auto* toggle = GameObject::Find("Sounds")->GetComponent<ui::Toggle>();
+  EXPECT_FALSE(toggle->isOn()) << "the switch shows the stored choice";
+  TapOn(world, "Picture 1");
+  world.Step(3);
+  auto* game = GameObject::FindObjectOfType<GameController>();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->soundPlayer);
+  EXPECT_FALSE(game->soundPlayer->enabled());
 }
 
 }  // namespace
