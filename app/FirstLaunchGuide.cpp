@@ -72,8 +72,14 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   character->GetComponent<UIRect>()->Place(Anchor::Top, {0, -24}, {512, 384}, true);
   Text* text = look::Label(&window->gameObject(), "GuideText", "", 64, {440, 110});
   text->GetComponent<UIRect>()->Place(Anchor::Bottom, {-90, 40}, {440, 110}, true);
-  Button* next = look::IconButton(&window->gameObject(), "GuideNext", "next", look::kGreen, 130);
-  next->GetComponent<UIRect>()->Place(Anchor::BottomRight, {-30, 30}, {130, 130}, true);
+  // On the dimmer, over the window's corner: the window pops in with every picture, the button
+  // stays put under a finger that taps again quickly.
+  constexpr float kNext = 130;
+  Vector2 windowCentre{0, (look::kBannerReserve - 40) / 2};
+  Button* next = look::IconButton(&dim->gameObject(), "GuideNext", "next", look::kGreen, kNext);
+  next->GetComponent<UIRect>()->Place(
+      Anchor::Center, windowCentre + Vector2{kWindow.x / 2 - 30 - kNext / 2, -kWindow.y / 2 + 30 + kNext / 2},
+      {kNext, kNext}, true);
   Button* skip = look::IconButton(&dim->gameObject(), "GuideSkip", "close", look::kOrange);
   skip->GetComponent<UIRect>()->Place(Anchor::TopRight, {-look::kMargin, -look::kMargin},
                                       {look::kIconButton, look::kIconButton}, true);
