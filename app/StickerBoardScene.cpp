@@ -1,7 +1,7 @@
 // "StickerBoard": the stickers the child has won, on a wooden board, where they were left. Each is
 // a world sprite "Sticker N" (N the picture's number) that a finger drags anywhere; a sticker won
 // since the last visit pops in. Home goes back to the menu; the two turn buttons turn the sticker
-// touched last. An empty board shows the guide's sticker picture, faint: finish a picture to win one.
+// touched last. A sticker not won yet shows as a faint shadow "Slot N" in its place.
 #include <algorithm>
 #include <cmath>
 #include <string>
@@ -102,9 +102,16 @@ void BuildStickerBoard() {
   }
   StickerBook::MarkShown();
 
-  if (order.empty()) {
-    SpriteRenderer* hint = WorldPicture("EmptyBoard", ImageCodec::LoadTextureAsset("guide/sticker"), 8, 0);
-    hint->color = {1, 1, 1, 0.55f};
+  // Each sticker still to be won shows as a faint shadow in its slot: the board is the record of
+  // the pictures done, and of those to come.
+  const auto& pictures = PictureLibrary::Get().pictures();
+  for (size_t i = 0; i < pictures.size(); ++i) {
+    if (book.count(pictures[i].puzzle)) continue;
+    SpriteRenderer* slot = WorldPicture("Slot " + std::to_string(i + 1), StickerTexture(pictures[i].puzzle),
+                                        StickerBook::kStickerSize * 0.8f, 0);
+    slot->color = {0.35f, 0.25f, 0.15f, 0.18f};
+    Vector2 at = StickerBook::Slot(static_cast<int>(i));
+    slot->transform().set_position({at.x, at.y, 1});
   }
 
   GameObject* canvas = NewCanvas("Canvas");

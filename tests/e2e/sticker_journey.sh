@@ -101,6 +101,8 @@ tap Stickers
 frames 3
 expect-at Sticker 1 1500 700
 expect-inactive Sticker 2
+expect-inactive Slot 1
+expect-active Slot 2
 drag-to Sticker 1 700 800
 expect-at Sticker 1 700 800
 SCRIPT
@@ -141,7 +143,9 @@ frames 2
 expect-inactive Guide
 tap Stickers
 frames 3
-expect-active EmptyBoard
+expect-inactive Sticker 1
+expect-active Slot 1
+expect-active Slot 16
 screenshot empty-board-tablet
 SCRIPT
 run fresh-tablet $tablet "$out/fresh-tablet-data"
