@@ -7,6 +7,7 @@
 #include "app/Automation.h"
 #include "app/FirstLaunchGuide.h"
 #include "app/Game.h"
+#include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -128,6 +129,29 @@ TEST(FirstPuzzle, FourBigPiecesStartAtOnceAndAWinGivesTheStickerAndTheNextPictur
   world.Step(3);
   EXPECT_TRUE(log.Has("first puzzle: 16_teddy_bear"));
   EXPECT_EQ(Prefs::GetInt(names::prefs::FirstPuzzleNumber), 1);
+}
+
+TEST(StickerBoard, EveryButtonAndStickerIsBigEnoughOnTheSmallestPhone) {
+  World world(844, 390);
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  StickerBook::Reload();
+  ASSERT_TRUE(StickerBook::Grant("01_lion", 0));
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "Stickers");
+  world.Step(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), std::string(names::scene::StickerBoard));
+  auto lion = app::automation::WhereIs("Sticker 1");
+  ASSERT_TRUE(lion);
+  world.Tap(*lion);  // touched: the turn buttons come
+  world.Step();
+  EXPECT_TRUE(app::automation::IsActive("TurnLeft"));
+  for (const auto& t : ui::FindSmallTouchTargets(Screen::width(), Screen::height(), 48))
+    ADD_FAILURE() << t.path << " is only " << t.width << "x" << t.height << " px";
+  // A sticker is at least as big as a button: 48 CSS px on this phone.
+  Camera* cam = Camera::main();
+  Vector3 a = cam->WorldToScreenPoint({0, 0, 0}), b = cam->WorldToScreenPoint({StickerBook::kStickerSize, 0, 0});
+  EXPECT_GE(b.x - a.x, 48);
 }
 
 TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
