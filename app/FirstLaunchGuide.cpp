@@ -3,6 +3,7 @@
 #include <string>
 
 #include "app/Look.h"
+#include "app/SettingsExtras.h"
 #include "platform/Animation.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -108,6 +109,8 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   skip->onClick.AddListener([skip] { MessageBus::Send(skip, msg::PopButton, 0); });
   skip->onClick.AddListener(Call(Ref<SimpleDialog>(dialog), &SimpleDialog::SkipDialog));
 }
+
+void OfferGuideInSettings() { SettingsExtras::Add({"ShowGuide", "first_puzzle", "Show the guide", ShowGuideAgain}); }
 
 void ShowGuideAgain() {
   Prefs::DeleteKey(names::prefs::GuideSeen);

@@ -35,5 +35,7 @@ bool GuideDue();
 void BuildGuide(engine::GameObject* canvas, MainMenu* sounds);
 // For the grown-ups' settings: show the guide again.
 void ShowGuideAgain();
+// Adds "ShowGuide" ("Show the guide", the chick) to the settings panel's extra rows.
+void OfferGuideInSettings();
 
 }  // namespace app

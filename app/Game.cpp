@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Deployment.h"
+#include "app/FirstLaunchGuide.h"
 #include "app/Pictures.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
@@ -23,14 +24,12 @@ void RegisterScenes(const BootOptions& options) {
     engine::Assets::SetRoot(root);
     PictureLibrary::Get().Reset();
   }
-  // The settings file is read once per asset root, so settings a test gives after Boot stay.
-  static std::string settingsRoot;
-  if (settingsRoot != root) {
-    settingsRoot = root;
+  // The settings file, unless settings were given already (a test's, or an earlier Boot's).
+  if (!Deployment::Get().given()) {
     const char* settings = std::getenv("JIGSAW_SETTINGS");
-    Deployment::Get().Reset();
     Deployment::Get().Load(settings && *settings ? std::string(settings) : root + "/settings.json");
   }
+  OfferGuideInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/GrownUps.h"
 #include "app/Look.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
@@ -201,6 +202,7 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(next, p.screen, &OnPuzzleStart::OnGenerate);
+  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
 }
 
 // Before the start: the big start button.

@@ -15,6 +15,7 @@
 
 #include "generation/AlphaCopy.h"
 #include "generation/TextureUtility.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
@@ -240,10 +241,9 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
     GameObject* root = CreateSceneObjects();
     puzzle = root->AddComponent<PuzzleController>();
     puzzle->Prepare();
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
   } catch (...) {
-    Log::Warning("SOMETHING WENT WRONG! \nan unknown failure while cutting the picture");
+    std::string reason = FailureReason();
+    Log::Warning("SOMETHING WENT WRONG! \n" + (reason.empty() ? "an unknown failure while cutting the picture" : reason));
   }
   return puzzle.get();
 }

@@ -31,8 +31,6 @@
 #include "platform/Framebuffer.h"
 #include "platform/Scene.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/native/CurlTransport.h"
-#include "platform/native/SpawnUrlOpener.h"
 #include "platform/native/DataFolder.h"
 
 using namespace engine;
@@ -127,12 +125,12 @@ int Play(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  Files::SetDataFolder(dataDir);
-  InstallCurlTransport();
-  InstallSpawnUrlOpener();
+  options.dataFolder = dataDir;
   if (automation) options.afterFrame = PumpAutomation;
-  app::RegisterScenes();
-  SceneManager::LoadScene(app::kSplashScene);
+  options.start = [] {
+    app::RegisterScenes();
+    SceneManager::LoadScene(app::kSplashScene);
+  };
   return desktop::Run(options);
 }
 

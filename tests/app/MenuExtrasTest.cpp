@@ -87,6 +87,20 @@ TEST(FirstLaunchGuide, SkippedItStaysAwayUntilAGrownUpAsksForItAgain) {
   EXPECT_EQ(app::automation::TextOf("GuideText"), std::string("Hello!"));
 }
 
+TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  EXPECT_FALSE(app::automation::IsActive("Guide"));
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
+  TapOn(world, "ShowGuide");
+  world.Step(3);
+  EXPECT_TRUE(app::automation::IsActive("Guide"));
+}
+
 TEST(FirstLaunchGuide, AKilledLaunchShowsItAgain) {
   World world;
   app::Boot({"", app::kMenuScene});

@@ -350,6 +350,39 @@ TEST_F(PuzzleControllerTest, HeldPieceIsLiftedAndTiltedAndADropClearsBoth) {
   EXPECT_FLOAT_EQ(T(0).position().z, 0.0f);
 }
 
+// A sideways drag tilts the piece about y, an upward one about x, each against the motion; the
+// other axis only eases back towards level.
+TEST_F(PuzzleControllerTest, TiltFollowsTheDragOnItsOwnAxis) {
+  struct Case {
+    const char* what;
+    Vector2 move;  // screen pixels
+    bool aboutX;
+  } cases[] = {{"right", {60, 0}, false}, {"left", {-60, 0}, false}, {"up", {0, 40}, true}, {"down", {0, -40}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make();
+    puzzle->dragTiltSpeed = 2;
+    Loosen(0, {-4, 1, 0});
+    const Vector2 s = ScreenPoint(PieceCentre(*puzzle, 0));
+    Press(s);
+    MoveTo(s);  // held still: the last pointer is now s
+    const Quaternion q0 = T(0).localRotation();
+    MoveTo(s + c.move);
+    const Quaternion q = T(0).localRotation();
+    const Vector3 w0 = camera->ScreenToWorldPoint(Vector3(s)), w1 = camera->ScreenToWorldPoint(Vector3(s + c.move));
+    const float along = c.aboutX ? (w0.y - w1.y) : (w0.x - w1.x);
+    const float tilted = c.aboutX ? q.x : q.y, level = c.aboutX ? q.y : q.x;
+    const float tilted0 = c.aboutX ? q0.x : q0.y, level0 = c.aboutX ? q0.y : q0.x;
+    EXPECT_FLOAT_EQ(tilted, Mathf::Lerp(tilted0, along * 2, kDt));
+    EXPECT_FLOAT_EQ(level, Mathf::Lerp(level0, 0.0f, kDt));
+    EXPECT_GT(std::fabs(tilted - tilted0), 1e-3f);
+    Release(s + c.move);
+    GameObject::Destroy(&puzzle->gameObject());
+    GameObject::Destroy(&driver->gameObject());
+    world.Step();
+  }
+}
+
 TEST_F(PuzzleControllerTest, RotateHeldTurnsOnlyAPieceThatIsAlreadyTurned) {
   Make();
   Loosen(0, {-4, 1, 0});
