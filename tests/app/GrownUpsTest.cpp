@@ -210,7 +210,8 @@ TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
   EXPECT_FALSE(app::automation::IsActive("GatePanel"));
   EXPECT_EQ(d.TakeOpened(), (std::vector<std::string>{
                                 "https://maker.test/p.html",
-                                "mailto:hi@maker.test?subject=Feedback%20for%20Tiny%20%26%20Co%20Gplay&body=Your%20Message%3a",
+                                "mailto:hi@maker.test?subject=Feedback%20for%20Tiny%20%26%20Co%20Gplay"
+                                "&body=Your%20Message%3a",
                                 kServer + "market/details?id=com.tiny"}));
   app::Deployment::Get().Load(app::AssetRootFor({}) + "/settings.json");
 }
