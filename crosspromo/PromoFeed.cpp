@@ -27,7 +27,8 @@ std::string NameKey(int n) {
 
 namespace {
 
-constexpr size_t kMaxPart = 96;
+// Three parts of at most this many bytes and the joins stay below the 255 bytes of a file name.
+constexpr size_t kMaxPart = 80;
 
 bool Unsafe(unsigned char c) {
   switch (c) {

@@ -62,3 +62,8 @@ put("stored", "prefs.json", '{\n\t"MusicPlayer": {\n\t\t"int": 1\n\t},\n\t"Puzzl
     '"NaN"\n\t}\n}\n')
 put("stored", "savedata.json", '{\n\t"musicCheck": 0\n}\n')
 put("stored", "latin1.json", b'{"caf\xe9": 1, "musicCheck": 0}')
+
+# Cross-promotion feed names: app key, name and version split at NUL bytes.
+put("feed_names", "header", b"jigsaw\0Header\x002")
+put("feed_names", "climb", b"app\0../../x\x001/../../v")
+put("feed_names", "hidden", b"app\0.hidden\x007")
