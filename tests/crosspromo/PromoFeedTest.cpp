@@ -32,6 +32,8 @@ TEST(PromoFeed, OrdinaryNamesKeepTheirFormAndOthersAreMadeSafe) {
   std::string safe = SafeNamePart(longName);
   EXPECT_LE(safe.size(), 96u);
   EXPECT_NE(safe, SafeNamePart(longName + "b"));  // shortened with a hash of the whole
+  // Three overlong parts still make a name a file system takes (at most 255 bytes).
+  EXPECT_LE(PictureFile(longName, longName, longName).size(), 255u);
 }
 
 TEST(PromoFeed, AddressesResolveAgainstTheFeedsAddress) {
