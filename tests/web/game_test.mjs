@@ -283,6 +283,7 @@ async function grownUps(tag, device) {
   const ok = await check(`${tag}: settings, credits and the rate-us popup by finger`, async () => {
     await page.goto(`${server.url}/?test=1`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await skipGuide(page, cdp);
     await tapOn(page, cdp, 'settingOpen');
     await waitFor(page, () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     expect(await textOf(page, 'music/Label') === 'On', `the switch reads "${await textOf(page, 'music/Label')}"`);
