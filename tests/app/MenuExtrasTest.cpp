@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/MessageBus.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -18,6 +19,7 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Toggle.h"
 #include "play/GameController.h"
+#include "shell/Messages.h"
 #include "shell/Names.h"
 #include "shell/StickerBook.h"
 
@@ -166,6 +168,33 @@ TEST(StickerBoard, EveryButtonAndStickerIsBigEnoughOnTheSmallestPhone) {
   Camera* cam = Camera::main();
   Vector3 a = cam->WorldToScreenPoint({0, 0, 0}), b = cam->WorldToScreenPoint({StickerBook::kStickerSize, 0, 0});
   EXPECT_GE(b.x - a.x, 48);
+}
+
+struct ClickCounter : Object {
+  int clicks = 0;
+  void OnClick(const Message&) { ++clicks; }
+};
+
+TEST(MenuExtras, EveryButtonOfTheGuideTheBoardAndTheFirstPuzzleClicksOnce) {
+  World world;
+  ClickCounter counter;
+  MessageBus::AddListener(msg::PopButton, Listener::Of(&counter, &ClickCounter::OnClick));
+  StickerBook::Reload();
+  ASSERT_TRUE(StickerBook::Grant("01_lion", 0));
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  for (const char* name : {"GuideNext", "GuideSkip", "Stickers", "TurnLeft", "TurnRight", "Home", "FirstPuzzle",
+                           "Home"}) {
+    if (std::string(name) == "TurnLeft") {  // the turn buttons come with a touched sticker
+      world.Tap(*app::automation::WhereIs("Sticker 1"));
+      world.Step();
+    }
+    int before = counter.clicks;
+    TapOn(world, name);
+    EXPECT_EQ(counter.clicks, before + 1) << name << " did not click once";
+    world.StepSeconds(0.3f);
+  }
+  EXPECT_EQ(SceneManager::activeSceneName(), std::string(names::scene::MainMenu));
 }
 
 TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
