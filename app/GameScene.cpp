@@ -17,6 +17,7 @@
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
+#include "app/StandIns.h"
 #include "app/StickerParts.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
@@ -165,7 +166,7 @@ Parts BuildParts(const Table& t) {
   Parts p;
   p.manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
-  cutter->subElement = ImageCodec::LoadTextureAsset("tab");
+  cutter->subElement = TabTemplate();  // the shipped knob, or a drawn one
   CutSettings{}.ApplyTo(*cutter);
   auto* entry = p.manager->AddComponent<RuntimeGeneration>();
   GameController* game = p.game = p.manager->AddComponent<GameController>();

@@ -3,6 +3,7 @@
 // ProgressBtnScript that opens "GameScene" with its picture.
 #include <string>
 
+#include "app/CrossPromoPanel.h"
 #include "app/Game.h"
 #include "app/GrownUps.h"
 #include "app/Look.h"
@@ -106,6 +107,8 @@ void BuildMenu() {
     back->transform().set_localScale({-1, 1, 1});
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
+
+  BuildCrossPromo(canvas);
   AddMenuExtras(canvas);  // stickers, first puzzle, sound switch, first-launch guide
 }
 

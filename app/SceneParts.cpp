@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <map>
 
+#include "app/AdsSetup.h"
 #include "app/Look.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
@@ -58,6 +59,8 @@ void BuildKeepers() {
   clickSource->clip = Clip("click");
   clickSource->volume = 0.8f;
   click->AddComponent<AudioManager>();
+
+  BuildAdKeeper();
 }
 
 }  // namespace app

@@ -16,7 +16,8 @@ engine::Camera* NewMainCamera(engine::Color background, float orthographicSize =
 // Places an orthographic camera so the world area (left, right, top, bottom) fits, centred, into
 // the band between the top row of buttons and the banner strip, for the screen's shape now.
 void FrameArea(engine::Camera& camera, float left, float right, float top, float bottom);
-// The persistent keepers: app state, music ("MusicManager") and the button click. A scene that
+// The persistent keepers: app state, music ("MusicManager"), the button click and the ads
+// (AdsSetup.h). A scene that
 // is entered again makes copies that remove themselves.
 void BuildKeepers();
 

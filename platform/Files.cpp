@@ -1,5 +1,6 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -142,6 +143,28 @@ std::optional<std::string> Files::MoveAside(std::string_view path) {
     return aside;
   }
   return std::nullopt;
+}
+
+int Files::RemoveStaleTemporaries(std::string_view path, int olderThanSeconds) {
+  const std::string full = Resolve(path);
+  const size_t slash = full.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : full.substr(0, slash);
+  const std::string prefix = full.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string leftover = folder + "/" + e->d_name;
+    struct stat st;
+    if (::stat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > olderThanSeconds &&
+        std::remove(leftover.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  if (removed > 0 && S().sync) S().sync();
+  return removed;
 }
 
 void Files::SetSyncHook(std::function<void()> hook) { S().sync = std::move(hook); }

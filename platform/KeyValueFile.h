@@ -6,7 +6,7 @@
 // (another folder is another file); every change is written at once, atomically (Files.h), so a
 // killed app loses nothing. Entries that cannot be read are skipped with one warning; keys or
 // texts that are not UTF-8 are written with replacement characters (and a warning). Memory keeps
-// a value even when writing it failed.
+// a value even when writing it failed. Loading clears the temporaries of writers killed long ago.
 //
 // A file that cannot be read or parsed is never written over, since it may be the only copy of
 // the player's choices: it is moved aside (Files::MoveAside, "prefs.json.damaged-<time>") and
@@ -97,6 +97,7 @@ class KeyValueFile {
     path_ = std::move(path);
     loaded_ = true;
     blocked_ = false;
+    Files::RemoveStaleTemporaries(file_);
     std::optional<std::string> text = Files::ReadText(file_);
     if (!text) {
       if (Files::Exists(file_)) KeepDamaged("cannot be read", 0);

@@ -1,7 +1,7 @@
 // `jigsaw` / `jigsaw play`: the game in a desktop window, from the splash.
 //
 //   --fullscreen            start full screen (F11 toggles)
-//   --size WxH              window size in screen points (default 1280x720)
+//   --size WxH              window size in screen points, 64 to 8192 each way (default 1280x720)
 //   --data-dir DIR          keep the player's data there (default: see DataFolder.h)
 //   --mouse-as-touch        turn the mouse into a finger (tests drive touch code this way)
 //   --automation            answer queries on standard input, one per line, once per frame, so a
@@ -14,6 +14,8 @@
 //                             scene        -> "scene NAME"
 //                             active NAME  -> "yes" or "no"
 //                             solved       -> "yes" or "no"
+//                             pointer      -> "pointer down X Y" or "pointer up X Y": the primary
+//                                             pointer as the last frame saw it (window points)
 //                             tune         -> "yes" while the picture's win tune plays
 //                             screenshot F -> writes the last presented frame as PNG, "ok"
 //                             quit         -> closes the window (after the quit step)
@@ -26,9 +28,11 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Framebuffer.h"
+#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/desktop/DesktopApp.h"
 #include "platform/native/DataFolder.h"
@@ -70,6 +74,9 @@ void Answer(const std::string& line) {
     Reply(app::automation::IsActive(arg) ? "yes" : "no");
   } else if (cmd == "tune") {
     Reply(app::automation::WinTunePlaying() ? "yes" : "no");
+  } else if (cmd == "pointer") {
+    const Vector3 at = Input::mousePosition();
+    Reply(std::string("pointer ") + (Input::GetMouseButton(0) ? "down " : "up ") + Point({at.x, at.y}));
   } else if (cmd == "solved") {
     Reply(app::automation::PuzzleSolved() ? "yes" : "no");
   } else if (cmd == "screenshot") {
@@ -115,9 +122,13 @@ int Play(const std::vector<std::string>& args) {
       options.mouseAsTouch = true;
     } else if (a == "--automation") {
       automation = true;
-    } else if (a == "--size" && i + 1 < args.size() &&
-               std::sscanf(args[i + 1].c_str(), "%dx%d", &options.width, &options.height) == 2) {
-      ++i;
+    } else if (a == "--size" && i + 1 < args.size()) {
+      // A window of 64 to 8192 points each way.
+      if (std::string problem = app::SizeOption("--size", args[++i], 64, 8192, options.width, options.height);
+          !problem.empty()) {
+        std::fprintf(stderr, "jigsaw play: %s\n", problem.c_str());
+        return 2;
+      }
     } else if (a == "--data-dir" && i + 1 < args.size()) {
       dataDir = args[++i];
     } else {

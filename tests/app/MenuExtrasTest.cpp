@@ -17,8 +17,8 @@
 #include "platform/headless/World.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/EventRouter.h"
-#include "platform/ui/Toggle.h"
 #include "play/GameController.h"
+#include "play/MainMenu.h"
 #include "shell/Messages.h"
 #include "shell/Names.h"
 #include "shell/StickerBook.h"
@@ -197,16 +197,27 @@ TEST(MenuExtras, EveryButtonOfTheGuideTheBoardAndTheFirstPuzzleClicksOnce) {
   EXPECT_EQ(SceneManager::activeSceneName(), std::string(names::scene::MainMenu));
 }
 
-TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
+TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) {
   World world;
   Prefs::SetInt(names::prefs::GuideSeen, 1);
   app::Boot({"", app::kMenuScene});
   world.Step(2);
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
+  auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
+  ASSERT_NE(menuSounds, nullptr);
   TapOn(world, "Sounds");
   EXPECT_EQ(Prefs::GetInt(names::prefs::SoundPlayer, -1), 0);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
+  EXPECT_FALSE(menuSounds->soundPlayer->enabled()) << "the guide's sounds stop at once";
+
   Relaunch(world);
-  auto* toggle = GameObject::Find("Sounds")->GetComponent<ui::Toggle>();
-  EXPECT_FALSE(toggle->isOn()) << "the switch shows the stored choice";
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
+  TapOn(world, "closeSettings");
+  world.StepSeconds(0.3f);
   TapOn(world, "Picture 1");
   world.Step(3);
   auto* game = GameObject::FindObjectOfType<GameController>();

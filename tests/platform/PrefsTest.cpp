@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -227,6 +228,20 @@ TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndItsReadableValuesSurvive) {
     }
     EXPECT_EQ(log.lines().size(), 1u);  // the new file reads cleanly
   }
+}
+
+TEST_F(PrefsTest, TemporariesOfWritersKilledLongAgoAreCleared) {
+  const std::string old = FilePath() + ".tmp-99-abc-1", fresh = FilePath() + ".tmp-99-abc-2";
+  std::ofstream(old) << "{\"MusicPlayer\": {\"in";
+  std::ofstream(fresh) << "{";  // a writer may still be at work on this one
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(old, now - std::chrono::hours(1));
+  if (std::filesystem::last_write_time(old) > now - std::chrono::minutes(30))
+    GTEST_SKIP() << "this file system does not keep a changed modification time";
+  Prefs::Reload();
+  Prefs::SetInt("MusicPlayer", 1);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST_F(PrefsTest, UnreadableEntriesAreSkippedAndTheRestKept) {
