@@ -20,8 +20,10 @@
 //   expect-opened ADDRESS   ... unless the game handed ADDRESS to the platform to open since the
 //                           last expect-opened / expect-no-opened (or the start)
 //   expect-no-opened        ... unless it handed on no address since then
+//   layout FILE             write the screen's layout (board, controls, pieces) as JSON to OUT/FILE
 //   log TEXT                write TEXT into the log
-//   # ...                   a comment
+//   # ...                   a comment, on a line of its own or after a command (a '#' that
+//                           follows a blank)
 //
 // No address is ever really opened: each one the game hands to the platform (and OpenUrl lets
 // through) is logged as "Open URL: ADDRESS" instead.
@@ -43,6 +45,7 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/LayoutReport.h"
 #include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
@@ -282,6 +285,14 @@ const Command kCommands[] = {
        std::vector<std::string> seen = std::exchange(r.opened, {});
        return seen.empty() || Fail(error, "opened: " + Runner::Joined(seen));
      }},
+    {"layout",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty() || l.rest.find("..") != std::string::npos || l.rest[0] == '/')
+         return Fail(error, "layout needs a file name inside the output folder");
+       std::ofstream f(r.out + "/" + l.rest);
+       if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
+       return true;
+     }},
     {"log",
      [](Runner& r, Line l, std::string&) {
        Log::Info(l.rest);
@@ -369,7 +380,13 @@ int Run(const std::vector<std::string>& args) {
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    // A trailing comment: '#' after a blank or a tab.
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+        line.erase(i);
+        break;
+      }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     r.Say(line);
     std::string error;
     if (!r.Run(line, error)) {
