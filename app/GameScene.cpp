@@ -3,19 +3,20 @@
 // child drags them home. Around it: home, restart, hint, pause and next-picture buttons, the
 // slide-in menu with the piece-count slider, and the win, lose and pause panels.
 //
-// World layout (world units; the scatter zones of the puzzle controller are fixed there): the
-// assembled picture spans x 0..9 and y 0..-6.75 (a 4:3 picture at the game's CutSettings); loose pieces
-// land left of it (x -7..-1) and right of it (x 10..14.5), their top-left corners anywhere in
-// y -6.5..2. The camera frames that whole area between the top row of buttons and the banner
-// strip at the bottom, for the screen's shape at the time the scene is built.
+// World layout: see TableLayout. The left scatter zone is the tray, the board lies right of it,
+// scaled to the screen; the camera frames both between the top row of buttons and the banner
+// strip, for the screen's shape at the time the scene is built. Before the start the tray holds
+// the start button and the piece-count menu.
 #include <algorithm>
 #include <string>
 
 #include "app/Game.h"
 #include "app/Look.h"
+#include "app/LoosePieces.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
+#include "app/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
@@ -41,32 +42,38 @@ namespace {
 
 constexpr float kPictureWidth = 9.0f;  // world units (1600 px pictures at the game's cut)
 constexpr float kPictureHeight = 6.75f;
-constexpr Vector3 kPictureCentre{4.5f, -3.375f, 0};
-// A knob reaches this share of a cell beyond the cell (tab template height / base size).
-constexpr float kKnob = 55.0f / 200.0f;
 
-// Everything that may hold pieces: the scatter zones (the top-left corners of loose pieces) and
-// the pieces reaching from there, for the chosen grid.
-struct Layout {
-  float left, right, top, bottom;
-};
-Layout LayoutFor(int cols, int rows) {
-  float cw = kPictureWidth / cols, ch = kPictureHeight / rows;
-  return {-7.0f - kKnob * cw, 14.5f + (1 + kKnob) * cw, 2.0f + kKnob * ch, -6.5f - (1 + kKnob) * ch};
+// The camera frames the layout; pinch zoom stays (never smaller than the board, never beyond
+// the start view) and a finger drag pans, but only so far that most of the board stays in view.
+// Double tap zoom is off: a child's quick taps and drops count as double taps.
+void FrameCamera(Camera& cam, CameraController& zoom, const TableLayout& l) {
+  cam.orthographicSize = l.orthographicSize;
+  cam.transform().set_position({l.cameraCentre.x, l.cameraCentre.y, -10});
+  float aspect = static_cast<float>(Screen::width()) / std::max(1, Screen::height());
+  float boardFits = std::max(l.boardHeight * 0.55f, l.boardWidth * 0.55f / aspect);
+  zoom.zoomLimits = {0, std::min(0.0f, boardFits - l.orthographicSize)};
+  zoom.panLimits = {l.boardWidth * 0.25f, l.boardHeight * 0.25f};
+  zoom.doubleClickZooming = false;
 }
 
-// Orthographic size and position that fit the layout into the band between the top bar and the
-// banner strip.
-void FrameCamera(Camera& cam, const Layout& l) {
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  // The canvas scale the UI uses (expand from 1280 × 720).
-  float scale = std::min(w / 1280.0f, h / 720.0f);
-  float top = look::kTopBar * scale / h, bottom = look::kBannerReserve * scale / h;
-  float band = std::max(0.3f, 1.0f - top - bottom);
-  float size = std::max((l.top - l.bottom) / (2.0f * band), (l.right - l.left) / (2.0f * (w / h)));
-  float centreY = (l.top + l.bottom) / 2 - (bottom - top) * size;
-  cam.orthographicSize = size;
-  cam.transform().set_position({(l.left + l.right) / 2, centreY, -10});
+// Screen pixels (y up) of a world point at the starting view.
+Vector2 ToPixels(const TableLayout& l, Vector2 world) {
+  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
+  return {(world.x - l.cameraCentre.x) / perPx + Screen::width() / 2.0f,
+          (world.y - l.cameraCentre.y) / perPx + Screen::height() / 2.0f};
+}
+
+// The band between the top bar and the banner strip, in world units at the starting view.
+Rect BandInWorld(const TableLayout& l) {
+  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
+  float x0 = l.cameraCentre.x + (l.bandPx.x - Screen::width() / 2.0f) * perPx;
+  float y0 = l.cameraCentre.y + (l.bandPx.y - Screen::height() / 2.0f) * perPx;
+  return {x0, y0, l.bandPx.width * perPx, l.bandPx.height * perPx};
+}
+
+// Canvas units per screen pixel (the canvas expands from 1280 × 720).
+float CanvasPerPixel() {
+  return 1.0f / std::min(Screen::width() / 1280.0f, Screen::height() / 720.0f);
 }
 
 // Every button of the screen clicks ("PopButton", the click keeper's cue), then acts.
@@ -107,6 +114,7 @@ GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::s
 
 // The world the puzzle lies in: the camera, the board and the preview of the chosen picture.
 struct Table {
+  TableLayout layout;
   Camera* camera = nullptr;
   GameObject* backdrop = nullptr;
   SpriteRenderer* preview = nullptr;
@@ -121,13 +129,30 @@ struct Parts {
   buttonScript* scenes = nullptr;
 };
 
+// The cut puzzle goes on the board at the layout's scale and scatters into its zones.
+void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
+  puzzle.transform().set_position(l.boardTopLeft);
+  puzzle.transform().set_localScale({l.scale, l.scale, 1});
+  puzzle.CalculateBounds();
+  puzzle.decomposeToLeft = true;
+  puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
+  puzzle.decomposeToTop = false;
+  puzzle.decomposeToBottom = l.toBottom;
+  puzzle.decomposeDistance = l.decomposeDistance;
+  puzzle.decomposeOffset = l.decomposeOffset;
+  // The snap distance grows with the board, so a piece home is as easy to hit at every size.
+  puzzle.allowedDistance = 0.5f * l.scale;
+}
+
 Table BuildTable(MainAppManager* keeper, int chosen) {
   PictureLibrary& library = PictureLibrary::Get();
   Table t;
   t.camera = NewMainCamera(look::kTable);
   const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
-  FrameCamera(*t.camera, step ? LayoutFor(step->cols, step->rows) : LayoutFor(2, 2));
-  t.camera->gameObject().AddComponent<CameraController>();
+  t.layout = LayoutTable(Screen::width(), Screen::height(), step ? step->cols : 2, step ? step->rows : 2);
+  FrameCamera(*t.camera, *t.camera->gameObject().AddComponent<CameraController>(), t.layout);
+  const float s = t.layout.scale;
+  const Vector3 centre = t.layout.boardCentre();
 
   // Only the chosen picture is decoded: every way on from this screen reloads it, and the next
   // build decodes the next picture. The others are named stand-ins that keep the list's order
@@ -146,15 +171,16 @@ Table BuildTable(MainAppManager* keeper, int chosen) {
                                board->width() / (kPictureWidth + 0.9f));
     r->sortingOrder = -5;
   }
-  t.backdrop->transform().set_position({kPictureCentre.x, kPictureCentre.y, 2});
+  t.backdrop->transform().set_position({centre.x, centre.y, 2});
+  t.backdrop->transform().set_localScale({s, s, 1});
 
   // The preview; once play starts the game controller fades it to a faint guide behind the
   // pieces and, after the win, back in as the whole picture.
   GameObject* preview = GameObject::Create("Picture");
   t.preview = preview->AddComponent<SpriteRenderer>();
   t.preview->sortingOrder = -2;
-  preview->transform().set_position({kPictureCentre.x, kPictureCentre.y, 1});
-  float previewScale = kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
+  preview->transform().set_position({centre.x, centre.y, 1});
+  float previewScale = s * kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
   preview->transform().set_localScale({previewScale, previewScale, 1});
   return t;
 }
@@ -169,6 +195,7 @@ Parts BuildParts(const Table& t) {
   GameController* game = p.game = p.manager->AddComponent<GameController>();
   game->set_enabled(false);  // idle until the start button hands it a puzzle
   entry->puzzleGenerator = cutter;
+  entry->placePuzzle = [l = t.layout](PuzzleController& puzzle) { PlaceOnBoard(puzzle, l); };
   entry->gameController = game;
   game->gameCamera = t.camera;
   game->background = t.preview;
@@ -203,10 +230,26 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
 }
 
 // Before the start: the big start button.
-GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p) {
+// Pins a UI rectangle's centre to a screen point (pixels, y up).
+void PinAt(Component* c, Vector2 px, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+  UIRect* r = c->GetComponent<UIRect>();
+  r->anchorMin = r->anchorMax = {0, 0};
+  r->pivot = pivot;
+  r->sizeDelta = size;
+  r->set_anchoredPosition(px * CanvasPerPixel());
+}
+
+// Where the start button and the piece-count menu sit before the start: in the tray, which
+// the pieces fill once play starts (so neither covers the picture).
+Vector2 TrayPoint(const TableLayout& l, float share) {
+  Vector2 a = ToPixels(l, {l.tray.x, l.tray.y}), b = ToPixels(l, {l.tray.xMax(), l.tray.yMax()});
+  return {(a.x + b.x) / 2, a.y + (b.y - a.y) * share};
+}
+
+GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  At(start, Anchor::Bottom, {0, look::kBannerReserve + 18}, {330, 116});
+  PinAt(start, TrayPoint(l, 0.66f), {330, 116});
   Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
   return beforeStart;
 }
@@ -237,23 +280,27 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
 }
 
 // The slide-in menu on the right edge: closed, only its arrow shows.
-void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen) {
+void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
   constexpr Vector2 kMenu{420, 250};
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
-  menuRect->anchorMin = menuRect->anchorMax = {1, 0.5f};
-  menuRect->pivot = {0, 0.5f};
+  // Closed: just off the left edge, at the height of the tray's lower part.
+  menuRect->anchorMin = menuRect->anchorMax = {0, 0};
+  menuRect->pivot = {1, 0.5f};
   menuRect->sizeDelta = kMenu;
-  menuRect->set_anchoredPosition({12, -20});  // closed: just off the right edge
+  menuRect->set_anchoredPosition({-12, TrayPoint(l, 0.3f).y * CanvasPerPixel()});
   Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 54, {380, 80});
   At(count, Anchor::Top, {0, -26}, {380, 80});
   Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 92}, 1, 5, true);
   At(slider, Anchor::Bottom, {0, 36}, {350, 92});
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
-  openMark->transform().set_localPosition({-kMenu.x - look::kMargin, 0, 0});
+  openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
   Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "menu_arrow", look::kOrange);
-  At(arrow, Anchor::Left, {-look::kIconButton - 14, 0}, {look::kIconButton, look::kIconButton});
+  At(arrow, Anchor::Right, {look::kIconButton + 14, 0}, {look::kIconButton, look::kIconButton});
+  // The arrow points into the screen while closed; the screen mirrors the button when open.
+  Transform* icon = arrow->transform().Find("Icon");
+  if (icon) icon->set_localScale({-1, 1, 1});
   Bind(arrow, screen, &OnPuzzleStart::OnShowSlideMenu);
   screen->mainSlider = slider;
   screen->NoPieces = count;
@@ -310,16 +357,24 @@ void BuildGameScene() {
 
   GameObject* canvas = NewCanvas("Canvas");
   BuildAlwaysButtons(canvas, parts);
-  GameObject* beforeStart = BuildBeforeStart(canvas, parts);
+  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table.layout);
   GameObject* playing = BuildWhilePlaying(canvas, parts);
-  BuildSlideMenu(canvas, parts.screen);
+  // The piece-count menu shows before the start and once the puzzle is over: changing the count
+  // mid-puzzle would throw the puzzle away.
+  GameObject* chooser = Group(canvas, "Chooser");
+  BuildSlideMenu(chooser, parts.screen, table.layout);
   BuildWinPanel(canvas, parts);
   BuildModalPanels(canvas, parts);
+
+  auto* loose = parts.manager->AddComponent<LoosePieces>();
+  loose->game = parts.game;
+  loose->reach = BandInWorld(table.layout);
 
   auto* phase = parts.manager->AddComponent<PlayPhase>();
   phase->game = parts.game;
   phase->beforeStart = beforeStart;
   phase->whilePlaying = playing;
+  phase->chooser = chooser;
 }
 
 }  // namespace app

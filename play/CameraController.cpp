@@ -5,6 +5,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/EventRouter.h"
 
 using namespace engine;
 
@@ -34,7 +35,13 @@ void CameraController::LateUpdate() {
       float current = (t0.position - t1.position).magnitude();
       cam->orthographicSize += (previous - current) * zoomSpeed / 5.0f;
     }
-    if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0) {
+    if (Input::GetMouseButtonDown(0)) {
+      Vector3 m = Input::mousePosition();
+      pressOnUI_ = ui::RaycastUI({m.x, m.y}) != nullptr;
+    }
+    if (pressOnUI_ && Input::GetMouseButtonUp(0)) {
+      doubleClickDelay = 0;  // a control's tap closes any window a table tap opened
+    } else if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0) {
       if (doubleClickDelay > Time::time()) {
         cam->orthographicSize = cam->orthographicSize < initialZoom ? initialZoom : initialZoom + zoomLimits.y;
         Vector3 tap = cam->ScreenToWorldPoint(Input::mousePosition());
