@@ -8,8 +8,10 @@
 // strip, for the screen's shape at the time the scene is built. Before the start the tray holds
 // the start button and the piece-count menu.
 #include <algorithm>
+#include <functional>
 #include <string>
 
+#include "app/ConfirmTap.h"
 #include "app/Game.h"
 #include "app/Look.h"
 #include "app/LoosePieces.h"
@@ -81,6 +83,31 @@ template <class T, class M>
 void Bind(Button* b, T* target, void (M::*method)()) {
   b->onClick.AddListener([b] { MessageBus::Send(b, msg::PopButton, 0); });
   b->onClick.AddListener(Call(Ref<T>(target), method));
+}
+
+// A button that throws away a puzzle in progress: it clicks, then asks once (ConfirmTap) while a
+// puzzle is under way, and acts on the second tap. When the action clicks of its own (a scene
+// button), only the asking tap sends the click here.
+void BindGuarded(Button* b, GameController* game, std::function<void()> action, bool actionClicks = false) {
+  auto* confirm = b->gameObject().AddComponent<ConfirmTap>();
+  confirm->action = std::move(action);
+  confirm->inProgress = [g = Ref<GameController>(game)] {
+    GameController* game = g.get();
+    return game && game->enabled() && game->puzzle && !game->gameFinished;
+  };
+  b->onClick.AddListener([b, c = Ref<ConfirmTap>(confirm), actionClicks] {
+    ConfirmTap* t = c.get();
+    if (!t) return;
+    if (!actionClicks || t->WillAsk()) MessageBus::Send(b, msg::PopButton, 0);
+    t->Tap();
+  });
+}
+
+template <class T, class M>
+std::function<void()> Calling(T* target, void (M::*method)()) {
+  return [t = Ref<T>(target), method] {
+    if (T* x = t.get()) (x->*method)();
+  };
 }
 
 GameObject* Group(GameObject* parent, const std::string& name) {
@@ -221,12 +248,12 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   GameObject* always = Group(canvas, "TopLeft");
   Button* home = look::IconButton(always, "Home", "home", look::kOrange);
   At(home, Anchor::TopLeft, {look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  home->onClick.AddListener([s = Ref<buttonScript>(p.scenes)] {
+  BindGuarded(home, p.game, [s = Ref<buttonScript>(p.scenes)] {
     if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::MainMenu));
-  });
+  }, true);
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  Bind(next, p.screen, &OnPuzzleStart::OnGenerate);
+  BindGuarded(next, p.game, Calling(p.screen, &OnPuzzleStart::OnGenerate));
 }
 
 // Before the start: the big start button.
@@ -261,7 +288,7 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
   At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
      {look::kIconButton, look::kIconButton});
-  Bind(restart, game, &GameController::Restart);
+  BindGuarded(restart, game, Calling(game, &GameController::Restart));
   Button* pause = look::IconButton(playing, "Pause", "pause", look::kBlue);
   At(pause, Anchor::TopRight, {-(look::kMargin * 2 + look::kIconButton), -look::kMargin},
      {look::kIconButton, look::kIconButton});
@@ -309,8 +336,9 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   screen->arrowbtn = &arrow->gameObject();
 }
 
-// The win banner with again and next, beside the revealed picture (not over it).
-void BuildWinPanel(GameObject* canvas, const Parts& p) {
+// The win banner with again and next; the buttons stand in the tray (the pieces are gone by
+// then), beside the revealed picture and not over it.
+void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* win = Group(canvas, "WinPanel");
   Image* cheer = look::Panel(win, "Banner", {600, 150});
   At(cheer, Anchor::Top, {0, -look::kMargin}, {600, 150});
@@ -321,12 +349,13 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   At(trophy, Anchor::Left, {30, 0}, {110, 110});
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {420, 120}, look::kGreen);
   At(wellDone, Anchor::Right, {-24, 0}, {420, 120});
-  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
-  At(again, Anchor::BottomRight, {-(look::kMargin * 2 + 330), look::kBannerReserve + 18}, {116, 116});
-  Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
-  At(onward, Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116});
+  PinAt(onward, TrayPoint(l, 0.66f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
+  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
+  Vector2 againAt = TrayPoint(l, 0.3f);
+  PinAt(again, {againAt.x + 60 / CanvasPerPixel(), againAt.y}, {116, 116});
+  Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   win->SetActive(false);
   p.game->winUI = win;
 }
@@ -363,7 +392,7 @@ void BuildGameScene() {
   // mid-puzzle would throw the puzzle away.
   GameObject* chooser = Group(canvas, "Chooser");
   BuildSlideMenu(chooser, parts.screen, table.layout);
-  BuildWinPanel(canvas, parts);
+  BuildWinPanel(canvas, parts, table.layout);
   BuildModalPanels(canvas, parts);
 
   auto* loose = parts.manager->AddComponent<LoosePieces>();

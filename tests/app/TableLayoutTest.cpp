@@ -146,6 +146,37 @@ TEST_P(TableLayoutTest, APieceDroppedOutOfReachComesBack) {
   }
 }
 
+// Drags every loose piece home through the pointer.
+void Solve(World& world) {
+  for (int guard = 0; guard < 200 && !app::automation::PuzzleSolved(); ++guard) {
+    auto loose = app::automation::LoosePieces();
+    if (loose.empty()) {
+      world.Step();
+      continue;
+    }
+    world.MouseDown(loose.front().grab);
+    world.Step();
+    for (int i = 1; i <= 6; ++i) {
+      world.MouseMove(loose.front().grab + (loose.front().drop - loose.front().grab) * (i / 6.0f));
+      world.Step();
+    }
+    world.MouseUp(loose.front().drop);
+    world.Step(2);
+  }
+  world.StepSeconds(1);
+}
+
+TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
+  for (int step = 1; step <= 5; ++step) {
+    World world(GetParam().w, GetParam().h);
+    EnterPuzzleScreen(world, step, step);
+    StartAndSettle(world);
+    Solve(world);
+    ASSERT_TRUE(app::automation::IsActive("WinPanel")) << step;
+    CheckControls(app::layout::Take(), std::string(GetParam().name) + " won at step " + std::to_string(step));
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Shapes, TableLayoutTest, ::testing::ValuesIn(kShapes),
                          [](const auto& info) { return std::string(info.param.name); });
 
