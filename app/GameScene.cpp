@@ -15,6 +15,7 @@
 #include "app/Game.h"
 #include "app/Look.h"
 #include "app/LoosePieces.h"
+#include "app/PieceLook.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
@@ -158,12 +159,12 @@ struct Parts {
 
 // The cut puzzle goes on the board at the layout's scale and scatters into its zones.
 void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
+  // The pieces were cut at the layout's pixels per unit; the puzzle object only moves.
   puzzle.transform().set_position(l.boardTopLeft);
-  puzzle.transform().set_localScale({l.scale, l.scale, 1});
   puzzle.CalculateBounds();
   puzzle.decomposeToLeft = true;
   puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
-  puzzle.decomposeToTop = false;
+  puzzle.decomposeToTop = l.toTop;
   puzzle.decomposeToBottom = l.toBottom;
   puzzle.decomposeDistance = l.decomposeDistance;
   puzzle.decomposeOffset = l.decomposeOffset;
@@ -217,7 +218,10 @@ Parts BuildParts(const Table& t) {
   p.manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
   cutter->subElement = ImageCodec::LoadTextureAsset("tab");
-  CutSettings{}.ApplyTo(*cutter);
+  CutSettings cut;
+  cut.pixelsPerUnit = t.layout.pixelsPerUnit;  // the board's size on this screen
+  cut.shadowOffset = {cut.shadowOffset.x * t.layout.scale, cut.shadowOffset.y * t.layout.scale, cut.shadowOffset.z};
+  cut.ApplyTo(*cutter);
   auto* entry = p.manager->AddComponent<RuntimeGeneration>();
   GameController* game = p.game = p.manager->AddComponent<GameController>();
   game->set_enabled(false);  // idle until the start button hands it a puzzle
@@ -398,6 +402,11 @@ void BuildGameScene() {
   auto* loose = parts.manager->AddComponent<LoosePieces>();
   loose->game = parts.game;
   loose->reach = BandInWorld(table.layout);
+
+  auto* pieceLook = parts.manager->AddComponent<PieceLook>();
+  pieceLook->game = parts.game;
+  pieceLook->sparkle = look::Icon("star");
+  pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
 
   auto* phase = parts.manager->AddComponent<PlayPhase>();
   phase->game = parts.game;

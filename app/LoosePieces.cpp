@@ -34,11 +34,15 @@ void LoosePieces::LateUpdate() {
     return p->piecesInMovement && std::find(p->piecesInMovement->begin(), p->piecesInMovement->end(), i) !=
                                       p->piecesInMovement->end();
   };
-  // The first entry of the moved list is picked first, so it is drawn last.
-  for (size_t k = 0; k < moved.size(); ++k) {
-    int i = moved[k];
-    if (i < 0 || i >= n) continue;
-    if (SpriteRenderer* r = pieces[i].renderer.get()) r->orderInPlane = i == p->currentPiece ? 2 * n : n - static_cast<int>(k);
+  // The first entry of the moved list is picked first, so it is drawn last. A piece's first
+  // entry is the one that counts (the list may hold it twice).
+  std::vector<bool> seen(static_cast<size_t>(n), false);
+  int rank = n;
+  for (int i : moved) {
+    if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) continue;
+    seen[static_cast<size_t>(i)] = true;
+    if (SpriteRenderer* r = pieces[i].renderer.get()) r->orderInPlane = i == p->currentPiece ? 2 * n + 1 : rank;
+    --rank;
   }
   if (g->gameFinished || reach.width <= 0) return;
   std::vector<int> rescue;
@@ -54,6 +58,10 @@ void LoosePieces::LateUpdate() {
     rescue.push_back(i);
     Log::Info("piece " + std::to_string(i) + " glides back into reach");
     p->MovePiece(i, to, false, glideTime);
+    // MovePiece lists the piece as moved once more; it already is, and a second entry would
+    // outlive its snap home (a snap removes one entry), so the puzzle could never be done.
+    auto& list = *p->movedPieces;
+    if (!list.empty() && list.back() == i && std::count(list.begin(), list.end(), i) > 1) list.pop_back();
   }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Look.h"
+#include "generation/CutSettings.h"
 
 using namespace engine;
 
@@ -11,6 +12,7 @@ namespace app {
 namespace {
 
 constexpr float kPictureWidth = 9.0f, kPictureHeight = 6.75f;
+const int kBasePixelsPerUnit = CutSettings{}.pixelsPerUnit;  // the cut at which a picture is 9 units wide
 // A knob reaches this share of a cell beyond the cell (tab template height / base size).
 constexpr float kKnob = 55.0f / 200.0f;
 constexpr float kShadow = 0.12f;  // the drop shadow's reach beyond a piece
@@ -45,7 +47,10 @@ struct Candidate {
   float boardPx = 0;
 };
 
-Candidate Try(float s, bool bottom, float w, float h, const Rect& band, int cols, int rows) {
+// `extend` > 0: the top zone, placed as the tray's left-hand extension (corners x from
+// -7 - extend to -7, y as the left zone's), widens the tray; `bottom`: the bottom zone as a
+// strip under everything. The two share the controller's zone settings, so not both.
+Candidate Try(float s, bool bottom, float extend, float w, float h, const Rect& band, int cols, int rows) {
   Candidate c;
   TableLayout& l = c.layout;
   l.scale = s;
@@ -54,6 +59,11 @@ Candidate Try(float s, bool bottom, float w, float h, const Rect& band, int cols
   l.bandPx = band;
   const float cw = l.boardWidth / cols, ch = l.boardHeight / rows;
   Box tray = Covered(kLeftMinX, kLeftMaxX, kSideMinY, kSideMaxY, cw, ch);
+  Box wing = tray;
+  if (extend > 0) {
+    wing = Covered(kLeftMinX - extend, kLeftMinX, kSideMinY, kSideMaxY, cw, ch);
+    tray.Add(wing);
+  }
   float boardLeft = tray.right + kGap;
   float boardTop = (tray.top + tray.bottom) / 2 + l.boardHeight / 2;
   l.boardTopLeft = {boardLeft, boardTop, 0};
@@ -61,6 +71,14 @@ Candidate Try(float s, bool bottom, float w, float h, const Rect& band, int cols
   all.Add({boardLeft, boardLeft + l.boardWidth, boardTop - l.boardHeight, boardTop});
   l.tray = tray.rect();
   l.toBottom = bottom;
+  l.toTop = extend > 0;
+  if (extend > 0) {
+    // Top zone: x = c.x - dd.x/2 - do.x/2 .. c.x + dd.x/2 - do.x/2, y = max.y + do.y .. + dd.y.
+    float cx = boardLeft + l.boardWidth / 2;
+    float x0 = kLeftMinX - extend, x1 = kLeftMinX;
+    l.decomposeDistance = {x1 - x0, kSideMaxY - kSideMinY};
+    l.decomposeOffset = {2 * (cx - (x0 + x1) / 2), kSideMinY - boardTop};
+  }
   Box strip{0, 0, 0, 0};
   if (bottom) {
     // A strip one piece deep under the board and the tray: corners from the tray's left to the
@@ -81,7 +99,10 @@ Candidate Try(float s, bool bottom, float w, float h, const Rect& band, int cols
   // Each zone gets its share of the pieces (the controller picks a side per piece uniformly).
   auto area = [](const Box& b) { return (b.right - b.left) * (b.top - b.bottom); };
   float pieces = l.boardWidth * l.boardHeight;
-  l.density = bottom ? std::max(pieces / 2 / area(tray), pieces / 2 / area(strip)) : pieces / area(tray);
+  Box left = Covered(kLeftMinX, kLeftMaxX, kSideMinY, kSideMaxY, cw, ch);
+  l.density = bottom       ? std::max(pieces / 2 / area(left), pieces / 2 / area(strip))
+              : extend > 0 ? std::max(pieces / 2 / area(left), pieces / 2 / area(wing))
+                           : pieces / area(left);
   if (l.density > kDensity) return c;
   l.pieceArea = all.rect();
   all = {all.left - kMargin, all.right + kMargin, all.bottom - kMargin, all.top + kMargin};
@@ -106,11 +127,17 @@ TableLayout LayoutTable(int width, int height, int cols, int rows) {
   float top = look::kTopBar * ui, bottom = look::kBannerReserve * ui;
   Rect band{0, bottom, w, std::max(h * 0.3f, h - top - bottom)};
   Candidate best;
-  for (bool strip : {false, true})
-    for (float s = 0.6f; s <= 3.0f; s += 0.02f) {
-      Candidate c = Try(s, strip, w, h, band, cols, rows);
-      // The bottom strip must pay for itself: a board at least 5 % larger.
-      float bar = strip ? best.boardPx * 1.05f : best.boardPx;
+  struct Zones {
+    bool bottom;
+    float extend;
+  };
+  for (Zones z : {Zones{false, 0}, Zones{true, 0}, Zones{false, 3}, Zones{false, 6}})
+    for (int ppu = kBasePixelsPerUnit * 10 / 6; ppu >= kBasePixelsPerUnit / 3; --ppu) {
+      float s = static_cast<float>(kBasePixelsPerUnit) / ppu;
+      Candidate c = Try(s, z.bottom, z.extend, w, h, band, cols, rows);
+      c.layout.pixelsPerUnit = ppu;
+      // A second zone must pay for itself: a board at least 5 % larger.
+      float bar = z.bottom || z.extend > 0 ? best.boardPx * 1.05f : best.boardPx;
       if (c.boardPx > bar) best = c;
     }
   return best.layout;

@@ -14,9 +14,13 @@
 //   - the camera: the smallest view that holds tray and board with a margin inside the band.
 //
 // What limits the board is the tray's height (its corners span 8.5 units plus a piece) on wide
-// screens, and the band's width on squarer ones; the scale is the largest in kScales that fits.
-// On screens where the band has room under the tray and board (tablets), the bottom zone is
-// turned on too, as a shallow strip under the board, so pieces spread over two trays.
+// screens, and the band's width on squarer ones; the scale is the largest that fits, in steps of
+// whole pixels per unit of the cut.
+// The board's area is held to kDensity of the tray's, or the pieces would lie in deep piles. A
+// second zone makes room for a larger board where the band has it: on wide screens the top zone
+// placed as the tray's left-hand extension (its x and y ranges are settings relative to the
+// board), on tablets the bottom zone as a shallow strip under tray and board. The pieces then
+// split between the two (the controller picks a side per piece).
 //
 // All coordinates are world units unless named `px` (screen pixels, y up from the bottom).
 #pragma once
@@ -27,9 +31,14 @@ namespace app {
 
 struct TableLayout {
   float scale = 1;             // board world size / (9 × 6.75)
+  // The board is scaled by cutting at fewer pixels per unit (scale = the game's usual cut's
+  // pixels per unit / this), not by scaling the puzzle object: under a scaled parent the world
+  // positions of gliding pieces round too coarsely for a glide ever to count as arrived.
+  int pixelsPerUnit = 178;
   engine::Vector3 boardTopLeft;  // world position of the puzzle object (the picture's top-left)
   float boardWidth = 9, boardHeight = 6.75f;
   // Scatter settings for the puzzle controller.
+  bool toTop = false;     // the top zone, used as the tray's left-hand extension
   bool toBottom = false;
   engine::Vector2 decomposeDistance{5, 5};
   engine::Vector2 decomposeOffset{1, 1};

@@ -80,6 +80,8 @@ void CheckControls(const Report& r, const std::string& where) {
   }
 }
 
+void Solve(World& world);
+
 class TableLayoutTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfControls) {
@@ -144,6 +146,13 @@ TEST_P(TableLayoutTest, APieceDroppedOutOfReachComesBack) {
       for (const auto& c : r.controls) EXPECT_FALSE(p.box.Overlaps(c.box)) << "under " << c.name;
     }
   }
+  // The rescued pieces still count: the puzzle can be finished.
+  Solve(world);
+  auto* game = GameObject::FindObjectOfType<GameController>();
+  std::string moved;
+  for (int i : *game->puzzle->movedPieces) moved += std::to_string(i) + " ";
+  for (int i : *game->puzzle->piecesInMovement) moved += "(gliding " + std::to_string(i) + ") ";
+  EXPECT_TRUE(app::automation::PuzzleSolved()) << "moved: " << moved << " loose " << app::automation::LoosePieces().size();
 }
 
 // Drags every loose piece home through the pointer.
