@@ -18,6 +18,7 @@
 #include "app/PieceLook.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
+#include "app/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "app/TableLayout.h"
 #include "generation/CutSettings.h"
@@ -344,15 +345,17 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
 // then), beside the revealed picture and not over it.
 void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* win = Group(canvas, "WinPanel");
-  Image* cheer = look::Panel(win, "Banner", {600, 150});
-  At(cheer, Anchor::Top, {0, -look::kMargin}, {600, 150});
-  Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {110, 110}, Color::white(), 0);
+  // In the top bar, over neither the picture nor the tray.
+  constexpr float kBanner = look::kTopBar - 2 * 12;
+  Image* cheer = look::Panel(win, "Banner", {540, kBanner});
+  At(cheer, Anchor::Top, {0, -12}, {540, kBanner});
+  Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {86, 86}, Color::white(), 0);
   trophy->texture = look::Icon("trophy");
   trophy->preserveAspect = true;
   trophy->raycastTarget = false;
-  At(trophy, Anchor::Left, {30, 0}, {110, 110});
-  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {420, 120}, look::kGreen);
-  At(wellDone, Anchor::Right, {-24, 0}, {420, 120});
+  At(trophy, Anchor::Left, {26, 0}, {86, 86});
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 62, {400, 96}, look::kGreen);
+  At(wellDone, Anchor::Right, {-20, 0}, {400, 96});
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
   PinAt(onward, TrayPoint(l, 0.66f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
@@ -407,6 +410,13 @@ void BuildGameScene() {
   pieceLook->game = parts.game;
   pieceLook->sparkle = look::Icon("star");
   pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
+
+  auto* party = parts.manager->AddComponent<WinCelebration>();
+  party->game = parts.game;
+  if (GameObject* win = parts.game->winUI.get()) {
+    if (Transform* b = win->transform().Find("Banner")) party->banner = &b->gameObject();
+    if (Transform* n = win->transform().Find("Next")) party->next = &n->gameObject();
+  }
 
   auto* phase = parts.manager->AddComponent<PlayPhase>();
   phase->game = parts.game;

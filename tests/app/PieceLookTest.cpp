@@ -1,6 +1,7 @@
 // The pieces' own layers: the outline ring lies just outside a piece's shape and never on it;
 // in play every piece carries it as its second child, the held piece is drawn larger with its
-// shadow dropped further while its transform stays as it was, and a snap pulses and sparkles.
+// shadow dropped further while its transform stays as it was, and a snap pulses and sparkles; a
+// win makes confetti fall at once and bounces the banner in.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +9,7 @@
 #include "app/Automation.h"
 #include "app/Game.h"
 #include "app/PieceLook.h"
+#include "app/WinCelebration.h"
 #include "platform/GameObject.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
@@ -81,6 +83,31 @@ TEST(PieceLookTest, OutlineLiftAndSnapInPlay) {
   EXPECT_EQ(GameObject::Find("Sparkle"), nullptr) << "the stars fade away";
   EXPECT_FALSE(piece.transform()->GetChild(1)->gameObject().GetComponent<SpriteRenderer>()->enabled())
       << "a piece at home has no outline";
+
+  // The rest home: the win.
+  for (int guard = 0; guard < 100 && !app::automation::PuzzleSolved(); ++guard) {
+    auto rest = app::automation::LoosePieces();
+    if (rest.empty()) {
+      world.Step();
+      continue;
+    }
+    world.MouseDown(rest.front().grab);
+    world.Step();
+    world.MouseMove(rest.front().drop);
+    world.Step();
+    world.MouseUp(rest.front().drop);
+    world.Step(2);
+  }
+  for (int i = 0; i < 60 && !game->gameFinished; ++i) world.Step();
+  ASSERT_TRUE(game->gameFinished);
+  world.Step(2);
+  EXPECT_NE(GameObject::Find("Confetti"), nullptr) << "confetti at once";
+  GameObject* banner = GameObject::Find("Banner");
+  ASSERT_NE(banner, nullptr);
+  EXPECT_LT(banner->transform().localScale().x, 0.9f) << "the banner is still bouncing in";
+  world.StepSeconds(4);
+  EXPECT_FLOAT_EQ(banner->transform().localScale().x, 1.0f);
+  EXPECT_EQ(GameObject::Find("Confetti"), nullptr) << "the confetti is gone";
 }
 
 }  // namespace
