@@ -13,6 +13,7 @@
 
 #include "app/ConfirmTap.h"
 #include "app/Game.h"
+#include "app/GrownUps.h"
 #include "app/Look.h"
 #include "app/LoosePieces.h"
 #include "app/PieceLook.h"
@@ -20,6 +21,7 @@
 #include "app/PlayPhase.h"
 #include "app/WinCelebration.h"
 #include "app/SceneParts.h"
+#include "app/StandIns.h"
 #include "app/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
@@ -218,7 +220,7 @@ Parts BuildParts(const Table& t) {
   Parts p;
   p.manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
-  cutter->subElement = ImageCodec::LoadTextureAsset("tab");
+  cutter->subElement = TabTemplate();  // the shipped knob, or a drawn one
   CutSettings cut;
   cut.pixelsPerUnit = t.layout.pixelsPerUnit;  // the board's size on this screen
   cut.shadowOffset = {cut.shadowOffset.x * t.layout.scale, cut.shadowOffset.y * t.layout.scale, cut.shadowOffset.z};
@@ -259,6 +261,7 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   BindGuarded(next, p.game, Calling(p.screen, &OnPuzzleStart::OnGenerate));
+  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
 }
 
 // Before the start: the big start button.

@@ -39,9 +39,11 @@ void CameraController::LateUpdate() {
       Vector3 m = Input::mousePosition();
       pressOnUI_ = ui::RaycastUI({m.x, m.y}) != nullptr;
     }
+    // Taps on UI controls (a number pad over the puzzle, a button that goes away once pressed)
+    // are no double tap on the table.
     if (pressOnUI_ && Input::GetMouseButtonUp(0)) {
       doubleClickDelay = 0;  // a control's tap closes any window a table tap opened
-    } else if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0) {
+    } else if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0 && !ui::IsPointerOverUI()) {
       if (doubleClickDelay > Time::time()) {
         cam->orthographicSize = cam->orthographicSize < initialZoom ? initialZoom : initialZoom + zoomLimits.y;
         Vector3 tap = cam->ScreenToWorldPoint(Input::mousePosition());
@@ -56,7 +58,8 @@ void CameraController::LateUpdate() {
     else if (cam->orthographicSize < initialZoom + zoomLimits.y) cam->orthographicSize = initialZoom + zoomLimits.y;
   }
 
-  if (!disablePanning && Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Moved) {
+  if (!disablePanning && Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Moved &&
+      !ui::IsPointerOverUI()) {
     Vector3 p = camT.position();
     float r = cam->orthographicSize / initialZoom;
     Vector2 m = Input::GetTouch(0).deltaPosition * panSpeed * 100.0f;

@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/EventRouter.h"
 #include "shell/Messages.h"
 #include "shell/Names.h"
 
@@ -100,7 +101,8 @@ void GameController::Update() {
   PuzzleController* p = puzzle.get();
   if (p && Time::timeScale() > 0 && !gameFinished) {
     Vector3 pointer = GetPointerPosition(gameCamera.get());
-    bool drag = Input::GetMouseButton(0);
+    // A press that a UI control took (a panel over the puzzle, its buttons) is not a finger on a piece.
+    bool drag = Input::GetMouseButton(0) && !ui::IsPointerOverUI();
     bool rotate = Input::GetMouseButton(1) || Input::touchCount() == 2;
     switch (p->ProcessPuzzle(pointer, drag, rotate)) {
       case PuzzleState::DragPiece:

@@ -14,6 +14,8 @@
 //                             scene        -> "scene NAME"
 //                             active NAME  -> "yes" or "no"
 //                             solved       -> "yes" or "no"
+//                             pointer      -> "pointer down X Y" or "pointer up X Y": the primary
+//                                             pointer as the last frame saw it (window points)
 //                             tune         -> "yes" while the picture's win tune plays
 //                             screenshot F -> writes the last presented frame as PNG, "ok"
 //                             quit         -> closes the window (after the quit step)
@@ -29,10 +31,9 @@
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Framebuffer.h"
+#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/native/CurlTransport.h"
-#include "platform/native/SpawnUrlOpener.h"
 #include "platform/native/DataFolder.h"
 
 using namespace engine;
@@ -72,6 +73,9 @@ void Answer(const std::string& line) {
     Reply(app::automation::IsActive(arg) ? "yes" : "no");
   } else if (cmd == "tune") {
     Reply(app::automation::WinTunePlaying() ? "yes" : "no");
+  } else if (cmd == "pointer") {
+    const Vector3 at = Input::mousePosition();
+    Reply(std::string("pointer ") + (Input::GetMouseButton(0) ? "down " : "up ") + Point({at.x, at.y}));
   } else if (cmd == "solved") {
     Reply(app::automation::PuzzleSolved() ? "yes" : "no");
   } else if (cmd == "screenshot") {
@@ -127,12 +131,12 @@ int Play(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  Files::SetDataFolder(dataDir);
-  InstallCurlTransport();
-  InstallSpawnUrlOpener();
+  options.dataFolder = dataDir;
   if (automation) options.afterFrame = PumpAutomation;
-  app::RegisterScenes();
-  SceneManager::LoadScene(app::kSplashScene);
+  options.start = [] {
+    app::RegisterScenes();
+    SceneManager::LoadScene(app::kSplashScene);
+  };
   return desktop::Run(options);
 }
 
