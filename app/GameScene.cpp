@@ -13,6 +13,7 @@
 
 #include "app/ConfirmTap.h"
 #include "app/Game.h"
+#include "app/GridChooser.h"
 #include "app/GrownUps.h"
 #include "app/Look.h"
 #include "app/LoosePieces.h"
@@ -284,7 +285,7 @@ Vector2 TrayPoint(const TableLayout& l, float share) {
 GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  PinAt(start, TrayPoint(l, 0.66f), {330, 116});
+  PinAt(start, TrayPoint(l, 0.78f), {330, 116});
   Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
   return beforeStart;
 }
@@ -316,7 +317,8 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
 
 // The slide-in menu on the right edge: closed, only its arrow shows.
 void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
-  constexpr Vector2 kMenu{420, 250};
+  constexpr Vector2 kMenu{420, 300};
+  constexpr Vector2 kSlider{350, 92};
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
   // Closed: just off the left edge, at the height of the tray's lower part.
@@ -324,10 +326,23 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   menuRect->pivot = {1, 0.5f};
   menuRect->sizeDelta = kMenu;
   menuRect->set_anchoredPosition({-12, TrayPoint(l, 0.3f).y * CanvasPerPixel()});
-  Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 54, {380, 80});
-  At(count, Anchor::Top, {0, -26}, {380, 80});
-  Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 92}, 1, 5, true);
-  At(slider, Anchor::Bottom, {0, 36}, {350, 92});
+  Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 46, {380, 64});
+  At(count, Anchor::Top, {0, -12}, {380, 64});
+  Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, 5, true);
+  At(slider, Anchor::Bottom, {0, 30}, kSlider);
+  // The five grids above the slider's stops (the handle travels half its height from the ends).
+  auto* chooser = menu->gameObject().AddComponent<GridChooser>();
+  chooser->slider = slider;
+  const char* grids[] = {"grid_2x2", "grid_2x3", "grid_3x3", "grid_3x4", "grid_3x5"};
+  const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
+  for (int k = 0; k < 5; ++k) {
+    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {60, 60}, Color::white(), 0);
+    g->texture = look::Icon(grids[k]);
+    g->preserveAspect = true;
+    g->raycastTarget = false;
+    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 30}, {60, 60});
+    chooser->grids[static_cast<size_t>(k)] = g;
+  }
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
   openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
@@ -336,6 +351,12 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   // The arrow points into the screen while closed; the screen mirrors the button when open.
   Transform* icon = arrow->transform().Find("Icon");
   if (icon) icon->set_localScale({-1, 1, 1});
+  // The chosen grid beside the arrow: the count shows without opening the menu.
+  Image* current = NewImage(&menu->gameObject(), "CurrentGrid", {92, 92}, Color::white(), 0);
+  current->preserveAspect = true;
+  current->raycastTarget = false;
+  At(current, Anchor::Right, {look::kIconButton + 14 + 14 + 92, 0}, {92, 92});
+  chooser->current = current;
   Bind(arrow, screen, &OnPuzzleStart::OnShowSlideMenu);
   screen->mainSlider = slider;
   screen->NoPieces = count;
@@ -360,7 +381,7 @@ void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 62, {400, 96}, look::kGreen);
   At(wellDone, Anchor::Right, {-20, 0}, {400, 96});
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
-  PinAt(onward, TrayPoint(l, 0.66f), {330, 116});
+  PinAt(onward, TrayPoint(l, 0.78f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
   Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
   Vector2 againAt = TrayPoint(l, 0.3f);

@@ -17,10 +17,11 @@ const int kBasePixelsPerUnit = CutSettings{}.pixelsPerUnit;  // the cut at which
 constexpr float kKnob = 55.0f / 200.0f;
 constexpr float kShadow = 0.12f;  // the drop shadow's reach beyond a piece
 constexpr float kGap = 0.5f;      // between a tray and the board
+constexpr float kFrame = 0.45f;   // the wooden board's rim beyond the picture, at scale 1
 constexpr float kMargin = 0.4f;   // around everything, inside the band
 // Loose pieces cover at most this share of their trays (all pieces together are the board's
 // area): beyond it they lie in deep piles and a child sees little of each.
-constexpr float kDensity = 0.65f;
+constexpr float kDensity = 0.5f;
 
 // The left zone's fixed corner ranges (see PuzzleController::DecomposePuzzle).
 constexpr float kLeftMinX = -7, kLeftMaxX = -1, kSideMinY = -6.5f, kSideMaxY = 2;
@@ -67,8 +68,12 @@ Candidate Try(float s, bool bottom, float extend, float w, float h, const Rect& 
   float boardLeft = tray.right + kGap;
   float boardTop = (tray.top + tray.bottom) / 2 + l.boardHeight / 2;
   l.boardTopLeft = {boardLeft, boardTop, 0};
+  // The wooden board drawn under the picture reaches kFrame beyond it on every side.
+  const float frame = kFrame * s;
+  boardLeft += frame;
+  l.boardTopLeft = {boardLeft, boardTop, 0};
   Box all = tray;
-  all.Add({boardLeft, boardLeft + l.boardWidth, boardTop - l.boardHeight, boardTop});
+  all.Add({boardLeft - frame, boardLeft + l.boardWidth + frame, boardTop - l.boardHeight - frame, boardTop + frame});
   l.tray = tray.rect();
   l.toBottom = bottom;
   l.toTop = extend > 0;
