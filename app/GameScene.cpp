@@ -371,15 +371,15 @@ void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* win = Group(canvas, "WinPanel");
   // In the top bar, over neither the picture nor the tray.
   constexpr float kBanner = look::kTopBar - 2 * 12;
-  Image* cheer = look::Panel(win, "Banner", {540, kBanner});
-  At(cheer, Anchor::Top, {0, -12}, {540, kBanner});
+  Image* cheer = look::Panel(win, "Banner", {500, kBanner});
+  At(cheer, Anchor::Top, {0, -12}, {500, kBanner});
   Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {86, 86}, Color::white(), 0);
   trophy->texture = look::Icon("trophy");
   trophy->preserveAspect = true;
   trophy->raycastTarget = false;
   At(trophy, Anchor::Left, {26, 0}, {86, 86});
-  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 62, {400, 96}, look::kGreen);
-  At(wellDone, Anchor::Right, {-20, 0}, {400, 96});
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {370, 96}, look::kGreen);
+  At(wellDone, Anchor::Right, {-16, 0}, {370, 96});
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
   PinAt(onward, TrayPoint(l, 0.78f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);

@@ -10,6 +10,9 @@
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
+//   hold-piece SHARE        press on the piece solve would take next and carry it SHARE of the
+//                           way home (0..1), still held
+//   release                 release the pointer where it is
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
@@ -38,6 +41,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -72,6 +76,7 @@ struct Runner {
   size_t echoed = 0;
   SoftwareRenderer renderer;
   std::vector<std::string> opened;  // addresses handed on since the last expect-(no-)opened
+  std::optional<Vector2> pointer;   // where the held pointer is, between hold-piece and release
 
   void FlushEngineLog() {
     const auto& lines = capture.lines();
@@ -228,6 +233,31 @@ const Command kCommands[] = {
        return r.SetSlider(name, v, error);
      }},
     {"solve", [](Runner& r, Line, std::string& error) { return r.Solve(error); }},
+    {"hold-piece",
+     [](Runner& r, Line l, std::string& error) {
+       float share = -1;
+       if (!(l.args >> share) || share < 0 || share > 1) return Fail(error, "hold-piece needs a share from 0 to 1");
+       if (r.pointer) return Fail(error, "a piece is held already: release first");
+       auto loose = app::automation::LoosePieces();
+       if (loose.empty()) return Fail(error, "no loose piece to hold");
+       Vector2 from = loose.front().grab, to = from + (loose.front().drop - from) * share;
+       r.world->MouseDown(from);
+       r.Step();
+       for (int i = 1; i <= 8; ++i) {
+         r.world->MouseMove(from + (to - from) * (i / 8.0f));
+         r.Step();
+       }
+       r.pointer = to;
+       return true;
+     }},
+    {"release",
+     [](Runner& r, Line, std::string& error) {
+       if (!r.pointer) return Fail(error, "nothing is held");
+       r.world->MouseUp(*r.pointer);
+       r.pointer.reset();
+       r.Step();
+       return true;
+     }},
     {"screenshot",
      [](Runner& r, Line l, std::string& error) {
        if (l.rest.empty()) return Fail(error, "screenshot needs a name");

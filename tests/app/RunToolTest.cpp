@@ -84,6 +84,24 @@ TEST_F(RunTool, TheReadmeExampleRunsAndLayoutWritesTheScreen) {
   EXPECT_EQ(json.find("\"state\": \"loose\""), std::string::npos) << json;
 }
 
+// hold-piece leaves a piece under the finger (the layout says "held"); release drops it, and one
+// carried all the way home is placed.
+TEST_F(RunTool, HoldPieceAndRelease) {
+  std::ofstream(dir / "script.txt") << "wait 5.5\ntap Picture 1\nframes 2\ntap Start\nwait 1\n"
+                                       "hold-piece 0.5\nlayout held.json\nrelease\nframes 10\n"
+                                       "hold-piece 1\nrelease # home\nwait 1\nlayout placed.json\nrelease\n";
+  std::string err;
+  EXPECT_EQ(Run("--out out", err), 1) << "the last release has nothing to release";
+  EXPECT_NE(err.find("nothing is held"), std::string::npos) << err;
+  auto read = [&](const char* name) {
+    std::ifstream in(dir / "out" / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(read("held.json").find("\"state\": \"held\""), std::string::npos) << read("held.json");
+  EXPECT_NE(read("placed.json").find("\"state\": \"placed\""), std::string::npos) << read("placed.json");
+  EXPECT_EQ(read("placed.json").find("\"state\": \"held\""), std::string::npos);
+}
+
 }  // namespace
 
 #else
