@@ -48,7 +48,6 @@ namespace app {
 namespace {
 
 constexpr float kPictureWidth = 9.0f;  // world units (1600 px pictures at the game's cut)
-constexpr float kPictureHeight = 6.75f;
 
 // The camera frames the layout; pinch zoom stays (never smaller than the board, never beyond
 // the start view) and a finger drag pans, but only so far that most of the board stays in view.

@@ -26,7 +26,7 @@ void Scale(const Ref<GameObject>& go, float s) {
 }
 }  // namespace
 
-void WinCelebration::Start() {
+void WinCelebration::Begin() {
   age_ = 0;
   Camera* cam = Camera::main();
   if (!cam) return;
@@ -68,7 +68,7 @@ void WinCelebration::LateUpdate() {
     }
     return;
   }
-  if (age_ < 0) Start();
+  if (age_ < 0) Begin();
   float dt = Time::deltaTime();
   age_ += dt;
   Scale(banner, 0.2f + 0.8f * BackOut(age_ / 0.6f));

@@ -33,7 +33,7 @@ class WinCelebration : public engine::Component {
     engine::Vector3 velocity;
     float spin, sway;
   };
-  void Start();
+  void Begin();
   float age_ = -1;
   std::vector<Bit> bits_;
   engine::TexturePtr white_;
