@@ -23,6 +23,7 @@
 #include "app/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "app/StandIns.h"
+#include "app/StickerParts.h"
 #include "app/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
@@ -423,6 +424,8 @@ void BuildGameScene() {
   GameObject* chooser = Group(canvas, "Chooser");
   BuildSlideMenu(chooser, parts.screen, table.layout);
   BuildWinPanel(canvas, parts, table.layout);
+  AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
+  parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);
 
   auto* loose = parts.manager->AddComponent<LoosePieces>();

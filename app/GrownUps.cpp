@@ -92,7 +92,8 @@ Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
   Button* open = look::IconButton(parent, "settingOpen", "settings", grownups::kQuiet);
   open->GetComponent<Image>()->outlineColor = grownups::kQuietEdge;
   open->GetComponent<UIRect>()->Place(anchor, offset, {look::kIconButton, look::kIconButton}, true);
-  open->onClick.AddListener(Call(Ref<SettingController>(settings), &SettingController::BtnTapped, std::string("settingOpen")));
+  open->onClick.AddListener(
+      Call(Ref<SettingController>(settings), &SettingController::BtnTapped, std::string("settingOpen")));
   return open;
 }
 

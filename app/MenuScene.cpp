@@ -3,9 +3,11 @@
 // ProgressBtnScript that opens "GameScene" with its picture.
 #include <string>
 
+#include "app/CrossPromoPanel.h"
 #include "app/Game.h"
 #include "app/GrownUps.h"
 #include "app/Look.h"
+#include "app/MenuExtras.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
 #include "platform/GameObject.h"
@@ -105,6 +107,9 @@ void BuildMenu() {
     back->transform().set_localScale({-1, 1, 1});
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
+
+  BuildCrossPromo(canvas);
+  AddMenuExtras(canvas);  // stickers, first puzzle, sound switch, first-launch guide
 }
 
 }  // namespace app

@@ -29,7 +29,8 @@ RatePopup* BuildRatePanel(GameObject* canvas) {
   float rowWidth = 5 * kStar + 4 * kStarGap;
   for (int i = 0; i < 5; ++i) {
     Image* star = NewImage(m.panel, "Star" + std::to_string(i + 1), {kStar, kStar}, Color::white(), 0);
-    star->texture = popup->emptyStar;
+    // A rate press before any tap counts as one star, so one star shows chosen from the start.
+    star->texture = i == 0 ? popup->fillStar : popup->emptyStar;
     star->preserveAspect = true;
     Put(star, Anchor::Top, {-rowWidth / 2 + kStar / 2 + i * (kStar + kStarGap), -140}, {kStar, kStar});
     Button* b = star->gameObject().AddComponent<Button>();

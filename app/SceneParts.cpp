@@ -1,8 +1,12 @@
 #include "app/SceneParts.h"
 
+#include <algorithm>
 #include <map>
 
+#include "app/AdsSetup.h"
+#include "app/Look.h"
 #include "platform/GameObject.h"
+#include "platform/Screen.h"
 #include "shell/AudioManager.h"
 #include "shell/MainAppManager.h"
 #include "shell/MusicManager.h"
@@ -29,6 +33,17 @@ Camera* NewMainCamera(Color background, float orthographicSize) {
   return cam;
 }
 
+void FrameArea(Camera& camera, float left, float right, float top, float bottom) {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float canvasScale = std::min(w / 1280.0f, h / 720.0f);  // the UI's scale from its reference size
+  float topShare = look::kTopBar * canvasScale / h, bottomShare = look::kBannerReserve * canvasScale / h;
+  float band = std::max(0.3f, 1.0f - topShare - bottomShare);
+  camera.orthographic = true;
+  camera.orthographicSize = std::max((top - bottom) / (2.0f * band), (right - left) / (2.0f * (w / h)));
+  float centreY = (top + bottom) / 2 - (bottomShare - topShare) * camera.orthographicSize;
+  camera.transform().set_position({(left + right) / 2, centreY, -10});
+}
+
 void BuildKeepers() {
   GameObject::Create("MainAppManager")->AddComponent<MainAppManager>();
 
@@ -44,6 +59,8 @@ void BuildKeepers() {
   clickSource->clip = Clip("click");
   clickSource->volume = 0.8f;
   click->AddComponent<AudioManager>();
+
+  BuildAdKeeper();
 }
 
 }  // namespace app

@@ -113,14 +113,16 @@ GameObject* BuildCredits(GameObject* canvas, SettingController* settings) {
 
 const std::vector<Credit>& Credits() {
   static const std::vector<Credit> credits = {
-      {"Pictures, menu pictures, splash and icons", "Noto Emoji artwork by Google Inc., changed and composed by us",
-       "Apache License 2.0", {"pictures/", "thumbs/", "splash/", "ui/icons/"}},
+      {"Pictures, menu pictures, stickers, the guide, splash and icons",
+       "Noto Emoji artwork by Google Inc., changed and composed by us", "Apache License 2.0",
+       {"pictures/", "thumbs/", "stickers/", "guide/", "splash/", "ui/icons/"}},
       {"Music and win tunes",
        "Our notes, played with FluidR3 Mono GM by Michael Cowgill, after Fluid (R3) GM by Frank Wen", "MIT licence",
        {"audio/1.", "audio/2.", "audio/3.", "audio/4.", "audio/5.", "audio/6.", "audio/7.", "audio/8.", "audio/9.",
         "audio/10.", "audio/11.", "audio/12.", "audio/13.", "audio/14.", "audio/15.", "audio/16.", "audio/music_"}},
       {"Letters: the Andika font", "SIL International", "SIL Open Font License 1.1", {"fonts/"}},
-      {"Sound effects", "Made by us with SoX", "our own work", {"audio/click.", "audio/grab.", "audio/drop.", "audio/snap."}},
+      {"Sound effects", "Made by us with SoX", "our own work",
+       {"audio/click.", "audio/grab.", "audio/drop.", "audio/snap."}},
       {"Backgrounds, the puzzle board and piece shapes", "Made by us", "our own work", {"ui/backdrop.", "tab"}},
   };
   return credits;

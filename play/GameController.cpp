@@ -314,7 +314,7 @@ void GameController::SetMusicActive(bool _enabled) {
   if (AudioSource* player = musicPlayer.get()) {
     player->set_enabled(_enabled);
     if (ui::Toggle* t = musicToggleUI.get()) t->set_isOn(_enabled);
-    Prefs::SetInt(kMusicKey, _enabled ? 1 : 0);
+    Prefs::SetInt(kMusicKey, _enabled ? names::prefs::playerOn : names::prefs::playerOff);
     PlayMusic(musicMain, true);
   }
   Log::Info("music start");
@@ -325,19 +325,19 @@ void GameController::SetSoundActive(bool _enabled) {
   if (!player) return;
   player->set_enabled(_enabled);
   if (ui::Toggle* t = soundToggleUI.get()) t->set_isOn(_enabled);
-  Prefs::SetInt(kSoundKey, _enabled ? 1 : 0);
+  Prefs::SetInt(kSoundKey, _enabled ? names::prefs::playerOn : names::prefs::playerOff);
 }
 
 void GameController::LoadAudioActivity() {
   if (Prefs::HasKey(kMusicKey)) {
     if (AudioSource* player = musicPlayer.get()) {
-      player->set_enabled(Prefs::GetInt(kMusicKey) > 0);
+      player->set_enabled(Prefs::GetInt(kMusicKey) > names::prefs::playerOff);
       if (ui::Toggle* t = musicToggleUI.get()) t->set_isOn(player->enabled());
     }
   }
   if (Prefs::HasKey(kSoundKey)) {
     if (AudioSource* player = soundPlayer.get()) {
-      player->set_enabled(Prefs::GetInt(kSoundKey) > 0);
+      player->set_enabled(Prefs::GetInt(kSoundKey) > names::prefs::playerOff);
       if (ui::Toggle* t = soundToggleUI.get()) t->set_isOn(player->enabled());
     }
   }

@@ -19,13 +19,13 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"WXSITE", "wxsite", ""},
-    {"RATING", "rateme", "opening rating"},
-    {"PRIVACY", "privacy", "opening privacy"},
-    {"LIKEUS", "likeus", "opening likeus"},
-    {"CONTACTUS", "contactus", "opening contactus"},
-    {"MOREGAMES", "moregames", "opening moregames"},
-    {"CROSSPROMO", "", ""},
+    {msg::gatecode::WXSITE, msg::linkkind::wxsite, ""},
+    {msg::gatecode::RATING, msg::linkkind::rateme, "opening rating"},
+    {msg::gatecode::PRIVACY, msg::linkkind::privacy, "opening privacy"},
+    {msg::gatecode::LIKEUS, msg::linkkind::likeus, "opening likeus"},
+    {msg::gatecode::CONTACTUS, msg::linkkind::contactus, "opening contactus"},
+    {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
+    {msg::gatecode::CROSSPROMO, "", ""},
 };
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

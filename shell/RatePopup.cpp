@@ -27,13 +27,14 @@ void RatePopup::goRateStar(int32_t numStar) {
   if (numStar < 0 || numStar >= static_cast<int32_t>(stars.size())) return;
   for (int32_t i = 0; i < static_cast<int32_t>(stars.size()); ++i) {
     GameObject* star = stars[static_cast<size_t>(i)].get();
-    if (auto* image = star ? star->GetComponent<ui::Image>() : nullptr) image->texture = i <= numStar ? fillStar : emptyStar;
+    if (auto* image = star ? star->GetComponent<ui::Image>() : nullptr)
+      image->texture = i <= numStar ? fillStar : emptyStar;
   }
 }
 
 void RatePopup::RateBtn() {
-  if (rateNum == 3 || rateNum == 4) MessageBus::Send(this, msg::PARENTGATE, std::string("RATING"));
-  else if (rateNum >= 0 && rateNum <= 2) MessageBus::Send(this, msg::PARENTGATE, std::string("CONTACTUS"));
+  if (rateNum == 3 || rateNum == 4) MessageBus::Send(this, msg::PARENTGATE, std::string(msg::gatecode::RATING));
+  else if (rateNum >= 0 && rateNum <= 2) MessageBus::Send(this, msg::PARENTGATE, std::string(msg::gatecode::CONTACTUS));
 }
 
 void RatePopup::hideRatePopup() {

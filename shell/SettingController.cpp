@@ -19,8 +19,9 @@ struct LinkButton {
   std::string_view button, code;
 };
 constexpr LinkButton kLinkButtons[] = {
-    {"likeus", "LIKEUS"},       {"moregames", "MOREGAMES"}, {"privacy", "PRIVACY"},
-    {"contactus", "CONTACTUS"}, {"moreApps", "WXSITE"},     {"rateme", "RATING"},
+    {"likeus", msg::gatecode::LIKEUS},       {"moregames", msg::gatecode::MOREGAMES},
+    {"privacy", msg::gatecode::PRIVACY},     {"contactus", msg::gatecode::CONTACTUS},
+    {"moreApps", msg::gatecode::WXSITE},     {"rateme", msg::gatecode::RATING},
 };
 
 AudioSource* MusicSource(GameObject* musicManager) {
@@ -109,12 +110,13 @@ void SettingController::OnParentGateReturn(const Message& message) {
     Log::Warning("Not opening " + kind + ": the answer did not come from the parent gate");
     return;
   }
-  if (kind == "likeus") OpenUrl(likeusLink);
-  else if (kind == "moregames") OpenUrl(moregamesLink);
-  else if (kind == "privacy") OpenUrl(privacyLink);
-  else if (kind == "wxsite") OpenUrl(wxsiteLink);
-  else if (kind == "rateme") OpenUrl(ratemeLink + GplayBundleId);
-  else if (kind == "contactus") OpenUrl(FeedbackAddress());
+  namespace k = msg::linkkind;
+  if (kind == k::likeus) OpenUrl(likeusLink);
+  else if (kind == k::moregames) OpenUrl(moregamesLink);
+  else if (kind == k::privacy) OpenUrl(privacyLink);
+  else if (kind == k::wxsite) OpenUrl(wxsiteLink);
+  else if (kind == k::rateme) OpenUrl(ratemeLink + GplayBundleId);
+  else if (kind == k::contactus) OpenUrl(FeedbackAddress());
 }
 
 MusicManager* SettingController::Keeper() const {

@@ -1,7 +1,7 @@
 // `jigsaw` / `jigsaw play`: the game in a desktop window, from the splash.
 //
 //   --fullscreen            start full screen (F11 toggles)
-//   --size WxH              window size in screen points (default 1280x720)
+//   --size WxH              window size in screen points, 64 to 8192 each way (default 1280x720)
 //   --data-dir DIR          keep the player's data there (default: see DataFolder.h)
 //   --mouse-as-touch        turn the mouse into a finger (tests drive touch code this way)
 //   --automation            answer queries on standard input, one per line, once per frame, so a
@@ -28,6 +28,7 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Framebuffer.h"
@@ -121,9 +122,13 @@ int Play(const std::vector<std::string>& args) {
       options.mouseAsTouch = true;
     } else if (a == "--automation") {
       automation = true;
-    } else if (a == "--size" && i + 1 < args.size() &&
-               std::sscanf(args[i + 1].c_str(), "%dx%d", &options.width, &options.height) == 2) {
-      ++i;
+    } else if (a == "--size" && i + 1 < args.size()) {
+      // A window of 64 to 8192 points each way.
+      if (std::string problem = app::SizeOption("--size", args[++i], 64, 8192, options.width, options.height);
+          !problem.empty()) {
+        std::fprintf(stderr, "jigsaw play: %s\n", problem.c_str());
+        return 2;
+      }
     } else if (a == "--data-dir" && i + 1 < args.size()) {
       dataDir = args[++i];
     } else {

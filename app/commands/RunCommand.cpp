@@ -4,9 +4,13 @@
 //
 //   wait SECONDS            frames until SECONDS of game time have passed
 //   frames N                N frames
+//   await-active NAME       frames until an active object NAME exists, for at most 10 s of real
+//                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
+//   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
+//   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
@@ -16,6 +20,8 @@
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
+//   wait-active NAME S      frames until an active object NAME exists, for at most S real
+//                           seconds (downloads take real time, whatever the game clock says)
 //   expect-inactive NAME    ... unless no active object NAME exists
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
@@ -36,7 +42,9 @@
 // 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
 // that cannot be written.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
@@ -44,6 +52,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -180,6 +189,21 @@ bool Fail(std::string& error, std::string why) {
   return false;
 }
 
+// "Sticker 1 900 400": a name that may hold spaces, then a point (pixels from the top-left).
+bool NameAndPoint(const std::string& rest, std::string& name, Vector2& point) {
+  std::istringstream words(rest);
+  std::vector<std::string> w;
+  for (std::string word; words >> word;) w.push_back(word);
+  float x, y;
+  if (w.size() < 3 || std::sscanf(w[w.size() - 2].c_str(), "%f", &x) != 1 ||
+      std::sscanf(w[w.size() - 1].c_str(), "%f", &y) != 1)
+    return false;
+  name = w[0];
+  for (size_t i = 1; i + 2 < w.size(); ++i) name += " " + w[i];
+  point = Runner::FromTopLeft(x, y);
+  return true;
+}
+
 // The script language, one entry per command (the README's table, in its order).
 const Command kCommands[] = {
     {"wait",
@@ -188,6 +212,16 @@ const Command kCommands[] = {
        if (!(l.args >> s)) return Fail(error, "wait needs seconds");
        r.world->StepSeconds(s);
        r.FlushEngineLog();
+       return true;
+     }},
+    {"await-active",
+     [](Runner& r, Line l, std::string& error) {
+       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       while (!app::automation::IsActive(l.rest)) {
+         if (std::chrono::steady_clock::now() > deadline) return Fail(error, l.rest + " did not become active");
+         r.Step(1);
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
        return true;
      }},
     {"frames",
@@ -216,6 +250,28 @@ const Command kCommands[] = {
        float x0, y0, x1, y1;
        if (!(l.args >> x0 >> y0 >> x1 >> y1)) return Fail(error, "drag needs X0 Y0 X1 Y1");
        r.Drag(Runner::FromTopLeft(x0, y0), Runner::FromTopLeft(x1, y1));
+       return true;
+     }},
+    {"drag-to",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       Vector2 to;
+       if (!NameAndPoint(l.rest, name, to)) return Fail(error, "drag-to needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       r.Drag(*p, to);
+       return true;
+     }},
+    {"expect-at",
+     [](Runner&, Line l, std::string& error) {
+       std::string name;
+       Vector2 want;
+       if (!NameAndPoint(l.rest, name, want)) return Fail(error, "expect-at needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       Vector2 at = Runner::FromTopLeft(p->x, p->y);  // the same flip turns it back
+       if ((*p - want).magnitude() > 3)
+         return Fail(error, name + " is at " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
        return true;
      }},
     {"key",
@@ -273,6 +329,19 @@ const Command kCommands[] = {
     {"expect-active",
      [](Runner&, Line l, std::string& error) {
        return app::automation::IsActive(l.rest) || Fail(error, l.rest + " is not active");
+     }},
+    {"wait-active",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       float seconds = 0;
+       if (!(l.args >> name >> seconds)) return Fail(error, "wait-active needs NAME SECONDS");
+       auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+       while (!app::automation::IsActive(name)) {
+         if (std::chrono::steady_clock::now() > end) return Fail(error, name + " did not become active");
+         r.Step();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
+       return true;
      }},
     {"expect-inactive",
      [](Runner&, Line l, std::string& error) {
@@ -362,11 +431,8 @@ int Run(const std::vector<std::string>& args) {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
       // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
-      const size_t x = value(size) ? size.find('x') : std::string::npos;
-      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
-                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
-      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
-      if (!problem.empty()) {
+      value(size);
+      if (std::string problem = app::SizeOption("--size", size, 64, 4096, width, height); !problem.empty()) {
         std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }

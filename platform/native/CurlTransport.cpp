@@ -1,4 +1,5 @@
 #include "platform/native/CurlTransport.h"
+#include "platform/native/ThreadedAdTransport.h"
 
 #include <curl/curl.h>
 
@@ -144,6 +145,8 @@ void InstallCurlTransport() {
     return std::make_shared<CurlTransport>();
   }();
   InstallHttpTransport(transport);
+  // The ad libraries fetch on threads of their own, with the same library.
+  InstallThreadedAdTransport();
 }
 
 }  // namespace engine

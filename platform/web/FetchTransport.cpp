@@ -1,4 +1,5 @@
 #include "platform/web/FetchTransport.h"
+#include "platform/web/FetchAdTransport.h"
 
 #include <emscripten.h>
 #include <emscripten/fetch.h>
@@ -243,6 +244,8 @@ class FetchTransport final : public TransferList<Transfer> {
 void InstallFetchTransport() {
   static std::shared_ptr<FetchTransport> transport = std::make_shared<FetchTransport>();
   InstallHttpTransport(transport);
+  // The ad libraries fetch with callbacks of their own.
+  InstallFetchAdTransport();
 }
 
 }  // namespace engine

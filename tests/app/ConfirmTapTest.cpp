@@ -9,6 +9,8 @@
 #include "app/ConfirmTap.h"
 #include "app/Game.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 
@@ -22,6 +24,7 @@ app::ConfirmTap* Guard(const std::string& name) {
 }
 
 void Enter(World& world) {
+  Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   world.Tap(*app::automation::WhereIs("Picture 1"));

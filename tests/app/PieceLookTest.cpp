@@ -11,6 +11,8 @@
 #include "app/PieceLook.h"
 #include "app/WinCelebration.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
 #include "play/GameController.h"
@@ -41,6 +43,7 @@ TEST(OutlineRing, LiesJustOutsideTheShape) {
 
 TEST(PieceLookTest, OutlineLiftAndSnapInPlay) {
   World world(1920, 1080);
+  Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   world.Tap(*app::automation::WhereIs("Picture 1"));

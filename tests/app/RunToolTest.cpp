@@ -1,4 +1,4 @@
-// `jigsaw run`, run as a program: its option bounds and an output folder it cannot write.
+// `jigsaw run` (and `jigsaw play`), run as a program: option bounds, and an output folder it cannot write.
 #include <gtest/gtest.h>
 
 #ifdef JIGSAW_PROGRAM
@@ -57,6 +57,19 @@ TEST_F(RunTool, TheSizeIsBoundedWithTheRangeInTheMessage) {
   EXPECT_EQ(Run("--out out --size 64x64", err), 0) << err;
 }
 
+TEST_F(RunTool, TheWindowSizeOfPlayIsBoundedToo) {
+  // Refused before any window opens.
+  const std::string command = "'" + std::string(JIGSAW_PROGRAM) + "' play --size 100000x100000 2>'" +
+                              (dir / "play.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(dir / "play.txt");
+  const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(err.find("jigsaw play: --size width must be a whole number from 64 to 8192, not '100000'"), std::string::npos)
+      << err;
+}
+
 TEST_F(RunTool, AnOutputFolderThatCannotBeWrittenIsAClearFailure) {
   std::string err;
   EXPECT_EQ(Run("--out a-file/out", err), 2);
@@ -87,7 +100,7 @@ TEST_F(RunTool, TheReadmeExampleRunsAndLayoutWritesTheScreen) {
 // hold-piece leaves a piece under the finger (the layout says "held"); release drops it, and one
 // carried all the way home is placed.
 TEST_F(RunTool, HoldPieceAndRelease) {
-  std::ofstream(dir / "script.txt") << "wait 5.5\ntap Picture 1\nframes 2\ntap Start\nwait 1\n"
+  std::ofstream(dir / "script.txt") << "wait 5.5\ntap GuideSkip\ntap Picture 1\nframes 2\ntap Start\nwait 1\n"
                                        "hold-piece 0.5\nlayout held.json\nrelease\nframes 10\n"
                                        "hold-piece 1\nrelease # home\nwait 1\nlayout placed.json\nrelease\n";
   std::string err;

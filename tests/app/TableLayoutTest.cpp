@@ -15,6 +15,8 @@
 #include "app/Look.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
+#include "shell/Names.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
@@ -50,6 +52,7 @@ float EarlierBoardPixels(int w, int h, int cols, int rows) {
 
 // Boots into the puzzle screen with picture `picture` at piece step `step`.
 void EnterPuzzleScreen(World& world, int picture, int step) {
+  Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   MainAppManager::Instance()->PiecesNumber = step;

@@ -9,11 +9,12 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 rm -rf "$findings"
 mkdir -p "$findings" "$work/corpus"
-# Stop at the first fault of either sanitizer; leaks are findings too.
+# Stop at the first fault of either sanitizer; leaks are findings too, and so is one input that
+# takes 30 s (a hang: the largest image allowed decodes in well under that, even under ASan).
 export ASAN_OPTIONS=${ASAN_OPTIONS:-abort_on_error=1:detect_leaks=1}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-halt_on_error=1:print_stacktrace=1}
 set +e
-"$fuzzer" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
+"$fuzzer" -max_total_time="$seconds" -timeout=30 -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 \
   -artifact_prefix="$findings/" "$work/corpus" "$@" >"$work/log" 2>&1
 status=$?
 set -e

@@ -132,7 +132,8 @@ TEST(SettingController, TheMailSubjectEscapesTheTitle) {
   Settings s(world);
   s.controller->titleApp = "Puzzle & M\xC3\xA4rchen";
   EXPECT_EQ(s.controller->FeedbackAddress(),
-            "mailto:help@maker.test?subject=Feedback%20for%20Puzzle%20%26%20M%c3%a4rchen%20Gplay&body=Your%20Message%3a");
+            "mailto:help@maker.test?subject=Feedback%20for%20Puzzle%20%26%20M%c3%a4rchen%20Gplay"
+            "&body=Your%20Message%3a");
 }
 
 TEST(SettingController, LinkButtonsOnlyAskTheGate) {
@@ -143,7 +144,8 @@ TEST(SettingController, LinkButtonsOnlyAskTheGate) {
   shelltest::Heard sent(msg::PARENTGATE, msg::PopButton);
   const char* buttons[] = {"likeus", "moregames", "privacy", "contactus", "moreApps", "rateme", "Guide", "RateUs"};
   for (const char* b : buttons) s.controller->BtnTapped(b);
-  EXPECT_EQ(sent.Strings(msg::PARENTGATE), (std::vector<std::string>{"LIKEUS", "MOREGAMES", "PRIVACY", "CONTACTUS", "WXSITE", "RATING"}));
+  EXPECT_EQ(sent.Strings(msg::PARENTGATE),
+            (std::vector<std::string>{"LIKEUS", "MOREGAMES", "PRIVACY", "CONTACTUS", "WXSITE", "RATING"}));
   EXPECT_EQ(sent.Ints(msg::PopButton), std::vector<int32_t>(8, 1)) << "every button clicks once, with 1";
   EXPECT_TRUE(opener.opened.empty());
 }
