@@ -41,6 +41,9 @@ journey() {
   cat >"$dir/first.txt" <<SCRIPT
 wait 5.5
 expect-scene MainMenu
+# the first-launch guide over the menu
+tap GuideSkip
+frames 2
 expect-inactive GatePanel
 wait-active MoreApps 20
 screenshot menu
