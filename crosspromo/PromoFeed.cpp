@@ -27,7 +27,7 @@ std::string NameKey(int n) {
 
 namespace {
 
-// Three parts of at most this many bytes and the joins stay below the 255 bytes of a file name.
+// Three parts and "_", "_v", ".png" must stay within the 255 bytes a file name may have.
 constexpr size_t kMaxPart = 80;
 
 bool Unsafe(unsigned char c) {

@@ -32,7 +32,8 @@ TEST(PromoFeed, OrdinaryNamesKeepTheirFormAndOthersAreMadeSafe) {
   std::string safe = SafeNamePart(longName);
   EXPECT_LE(safe.size(), 80u);
   EXPECT_NE(safe, SafeNamePart(longName + "b"));  // shortened with a hash of the whole
-  EXPECT_LT(PictureFile(longName, longName, longName).size(), 255u);  // a file name's limit
+  // Three overlong parts still make a name a file system takes (at most 255 bytes).
+  EXPECT_LE(PictureFile(longName, longName, longName).size(), 255u);
 }
 
 TEST(PromoFeed, AddressesResolveAgainstTheFeedsAddress) {

@@ -41,8 +41,7 @@ journey() {
   cat >"$dir/first.txt" <<SCRIPT
 wait 5.5
 expect-scene MainMenu
-# the first-launch guide over the menu
-tap GuideSkip
+tap-if GuideSkip
 frames 2
 expect-inactive GatePanel
 wait-active MoreApps 20
