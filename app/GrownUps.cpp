@@ -45,9 +45,10 @@ Modal NewModal(GameObject* canvas, const std::string& name, Vector2 size, const 
 }
 
 Button* CloseButton(GameObject* panel, const std::string& name) {
-  Button* b = look::IconButton(panel, name, "close", kQuiet, 88);
+  // 96 units stay above 48 CSS px on the smallest phone, whose canvas scale is about 0.54.
+  Button* b = look::IconButton(panel, name, "close", kQuiet, 96);
   b->GetComponent<Image>()->outlineColor = kQuietEdge;
-  Put(b, Anchor::TopRight, {-20, -18}, {88, 88});
+  Put(b, Anchor::TopRight, {-20, -18}, {96, 96});
   return b;
 }
 
