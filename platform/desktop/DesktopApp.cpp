@@ -37,6 +37,8 @@ struct Window {
   // The mouse is a finger (Options.mouseAsTouch): its own events are dropped, so only the touch
   // path moves the game, and a test that drives it proves that path.
   bool mouseIsFinger = false;
+  // The window lost its pixels (exposed, resized): present the last frame again.
+  bool presentNeeded = true;
 };
 
 void UpdateSizes(Window& w) {
@@ -97,6 +99,9 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes(w);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          w.presentNeeded = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !quitStepDone) {
           Runtime::Get().Quit();
           quitStepDone = true;
@@ -154,16 +159,27 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
   return keepRunning;
 }
 
-void Present(Window& w, const Framebuffer& fb) {
+// Uploads the rectangles the frame redrew (all of it into a new texture) and presents.
+void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& damage) {
   if (fb.width() <= 0 || fb.height() <= 0) return;
+  bool whole = false;
   if (!w.texture || w.texW != fb.width() || w.texH != fb.height()) {
     if (w.texture) SDL_DestroyTexture(w.texture);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
     w.texW = fb.width();
     w.texH = fb.height();
+    whole = true;
   }
   if (!w.texture) return;
-  SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
+  if (whole) {
+    SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
+  } else {
+    for (const PixelRect& r : damage) {
+      SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_UpdateTexture(w.texture, &area, &fb.at(r.x0, r.y0), fb.width() * 4);
+    }
+  }
+  w.presentNeeded = false;
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
   SDL_RenderPresent(w.renderer);
@@ -275,8 +291,8 @@ int Run(const Options& options) {
     }
     Runtime::Get().Frame(step);
     if (options.afterFrame) options.afterFrame();
-    renderer.Render(fb);
-    Present(w, fb);
+    // A frame that changed nothing draws and presents nothing.
+    if (renderer.Render(fb) || w.presentNeeded) Present(w, fb, renderer.damage());
     g_lastFrame = &fb;
     FeedAudio(audio, step);
 

@@ -6,8 +6,9 @@
 //      id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed text;
 //      the window's drawable size becomes the Screen size;
 //   2. Runtime::Frame(real step) runs the game;
-//   3. the software renderer draws into the framebuffer, which is uploaded to a streaming
-//      texture and presented;
+//   3. the software renderer draws what changed into the framebuffer; the rectangles it redrew
+//      are uploaded to a streaming texture, which is presented; a frame without a change
+//      presents nothing (unless the window lost its pixels);
 //   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
 //      the game plays on silently: the mixer is still pulled in real time so voices end);
 //   5. the loop sleeps to hold Application::targetFrameRate (or follows vsync when it is -1).

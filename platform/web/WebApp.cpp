@@ -45,8 +45,9 @@ EM_JS(void, jigsaw_canvas_rect, (const char* selector, double* out), {
 });
 
 // Puts w × h RGBA pixels (top row first) on the canvas, resizing its backing store to w × h.
+// Only rows [y0, y1) and columns [x0, x1) changed since the last call (the whole frame after a resize).
 // Returns 2 when WebGL drew it, 1 for the 2D context, 0 when there is no canvas.
-EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int h, int wantWebgl), {
+EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int h, int wantWebgl, int x0, int y0, int x1, int y1), {
   var v = Module.jigsawView;
   if (!v) v = Module.jigsawView = {canvas: document.querySelector(UTF8ToString(selector)), ctx: null, gl: null};
   var c = v.canvas;
@@ -56,6 +57,7 @@ EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int
     c.height = h;
     v.image = null;
     v.texW = 0;
+    x0 = 0; y0 = 0; x1 = w; y1 = h;
   }
   if (wantWebgl && v.gl === null && !v.ctx) {
     v.gl = false;
@@ -104,8 +106,9 @@ EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int
       g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, w, h, 0, g.RGBA, g.UNSIGNED_BYTE, bytes);
       v.texW = w;
       v.texH = h;
-    } else {
-      g.texSubImage2D(g.TEXTURE_2D, 0, 0, 0, w, h, g.RGBA, g.UNSIGNED_BYTE, bytes);
+    } else if (y1 > y0) {
+      g.texSubImage2D(g.TEXTURE_2D, 0, 0, y0, w, y1 - y0, g.RGBA, g.UNSIGNED_BYTE,
+                      HEAPU8.subarray(pixels + y0 * w * 4, pixels + y1 * w * 4));
     }
     g.drawArrays(g.TRIANGLES, 0, 3);
     return 2;
@@ -117,8 +120,9 @@ EM_JS(int, jigsaw_present, (const char* selector, const void* pixels, int w, int
   if (!v.image || v.ptr !== pixels || v.image.data.buffer !== HEAPU8.buffer) {
     v.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
     v.ptr = pixels;
+    x0 = 0; y0 = 0; x1 = w; y1 = h;
   }
-  v.ctx.putImageData(v.image, 0, 0);
+  v.ctx.putImageData(v.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
   return 1;
 });
 
@@ -462,11 +466,16 @@ void Tick() {
     Runtime::Get().Frame(step);
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
-    s.renderer.Render(s.fb);
+    // A frame that changed nothing draws and presents nothing.
+    bool drew = s.renderer.Render(s.fb);
     t2 = emscripten_get_now();
-    int how = jigsaw_present(s.options.canvas.c_str(), s.fb.data(), s.fb.width(), s.fb.height(),
-                             s.options.present == Present::WebGL ? 1 : 0);
-    s.stats.webgl = how == 2;
+    if (drew) {
+      PixelRect box;
+      for (const PixelRect& r : s.renderer.damage()) box = Union(box, r);
+      int how = jigsaw_present(s.options.canvas.c_str(), s.fb.data(), s.fb.width(), s.fb.height(),
+                               s.options.present == Present::WebGL ? 1 : 0, box.x0, box.y0, box.x1, box.y1);
+      s.stats.webgl = how == 2;
+    }
     t3 = emscripten_get_now();
   } catch (const std::exception& e) {
     if (!s.warnedFrame) Log::Warning(std::string("A frame failed: ") + e.what());

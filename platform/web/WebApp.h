@@ -30,8 +30,9 @@
 //   2. input that arrived since the last frame (touches with several fingers, the mouse, Escape and
 //      the other engine keys, typed text, the wheel) goes to InputFeed in the order it came, in
 //      this frame's framebuffer pixels with y up; then Runtime::Frame(real step) runs the game;
-//   3. the software renderer draws the framebuffer, which is put on the canvas (putImageData, or
-//      a WebGL texture when `present` is Present::WebGL and the browser has WebGL);
+//   3. the software renderer draws what changed into the framebuffer, and the changed rows are
+//      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
+//      the browser has WebGL); a frame without a change draws and presents nothing;
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
 //      audio clock. Browsers start sound only after a gesture: the AudioContext is created and
 //      resumed on the first touch, click or key press. Before that (and with no Web Audio at all)
