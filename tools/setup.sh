@@ -7,6 +7,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   libgtest-dev libbenchmark-dev
   libsdl2-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libdeflate-dev libspng-dev
   emscripten
   fonts-sil-andika
   xvfb xdotool xauth imagemagick
