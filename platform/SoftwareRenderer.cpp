@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/RasterPixel.h"
 #include "platform/RasterTexture.h"
-#include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -90,28 +89,14 @@ void SoftwareRenderer::BuildDrawList(int width, int height, DrawList& out) {
   }
 }
 
-void SoftwareRenderer::Record(Framebuffer& fb) {
-  int w = Screen::width(), h = Screen::height();
-  if (fb.width() != w || fb.height() != h) fb.Resize(w, h);
-  BuildDrawList(w, h, list_);
-  current_ ^= 1;
-  DrawRecording& rec = recordings_[current_];
-  rec.Clear();
-  for (const TexturedParallelogram& q : list_.quads) rec.AddQuad(q, w, h);
-  worldCount_ = rec.size();
-  list_.quads.clear();  // the textures are only borrowed for the frame
-  fb.set_recorder(&rec);
-  RenderPasses::DrawOverlays(fb);
-  fb.set_recorder(nullptr);
-}
-
 // Rectangle r of the frame: the world in bands of rows, every quad's part of a band before the
 // next band (the band and the texture rows it samples stay in the cache, where quad after quad
 // over the whole frame would stream the framebuffer from memory once per layer), then the
 // overlays within r. Each pixel gets the same blends in the same order as drawing command by
 // command over the whole frame.
 void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
-  const DrawRecording& rec = recordings_[current_];
+  const DrawRecording& rec = recorder_.recording();
+  const size_t worldCount_ = recorder_.worldCount();
   static std::vector<TexturedQuadRaster> rasters;  // reused from frame to frame (main thread only)
   static std::vector<TexturedQuadRaster*> live;
   if (rasters.size() < worldCount_) rasters.resize(worldCount_);
@@ -125,7 +110,7 @@ void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
   const size_t stride = static_cast<size_t>(w), cols = static_cast<size_t>(r.x1 - r.x0);
   const bool wholeRows = r.x0 == 0 && r.x1 == w;
   if (band.size() < stride * kBandRows) band.resize(stride * kBandRows);
-  const uint32_t clear = raster::Word(lastClear_);
+  const uint32_t clear = raster::Word(recorder_.clearColor());
   for (int y0 = r.y0; y0 < r.y1; y0 += kBandRows) {
     int y1 = std::min(r.y1, y0 + kBandRows);
     if (wholeRows) {
@@ -149,27 +134,9 @@ void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
 }
 
 bool SoftwareRenderer::Render(Framebuffer& fb) {
-  Record(fb);
-  const int w = fb.width(), h = fb.height();
-  const PixelRect whole{0, 0, w, h};
-  const bool full = !valid_ || lastTarget_ != fb.serial() || lastW_ != w || lastH_ != h || !(lastClear_ == list_.clearColor);
-  lastTarget_ = fb.serial();
-  lastW_ = w;
-  lastH_ = h;
-  lastClear_ = list_.clearColor;
-  valid_ = true;
-  if (full) {
-    damage_.assign(1, whole);
-  } else {
-    Damage(recordings_[current_ ^ 1], recordings_[current_], damage_);
-    long long area = 0;
-    for (const PixelRect& r : damage_) area += r.area();
-    // Most of the frame: one pass over all of it is cheaper than many pieces.
-    if (area * 10 > whole.area() * 7) damage_.assign(1, whole);
-  }
-  if (w <= 0 || h <= 0) damage_.clear();
-  for (const PixelRect& r : damage_) Draw(fb, r);
-  return !damage_.empty();
+  const std::vector<PixelRect>& damage = recorder_.Record(fb);
+  for (const PixelRect& r : damage) Draw(fb, r);
+  return !damage.empty();
 }
 
 void SoftwareRenderer::RenderFull(Framebuffer& fb) {

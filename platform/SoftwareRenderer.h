@@ -15,12 +15,10 @@
 //   3. RenderPasses::DrawOverlays(fb) draws what lies over the world (the UI canvas).
 // Without a main camera no sprite is drawn; the overlays still are.
 //
-// Only what changed is drawn: Render first records the frame (the world's quads, then the
-// overlays' drawing, DrawRecording.h) and compares it with the frame it drew last into the same
-// framebuffer. Nothing changed: it draws nothing and returns false (a backend then presents
-// nothing). Otherwise it draws only the damaged rectangles (damage()), each pixel exactly as a
-// full redraw draws it, and returns true. The first frame, a new size, a new background colour,
-// another framebuffer (Framebuffer::serial) or Invalidate() redraw everything; so does damage over most of the frame.
+// Only what changed is drawn: Render first records the frame and compares it with the frame it
+// drew last into the same framebuffer (FrameRecorder.h). Nothing changed: it draws nothing and
+// returns false (a backend then presents nothing). Otherwise it draws only the damaged
+// rectangles (damage()), each pixel exactly as a full redraw draws it, and returns true.
 // RenderFull always redraws the whole frame (screenshots, the reference in tests).
 //
 // BuildDrawList() is step 2 without the drawing, for backends that draw the same list another
@@ -32,8 +30,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/DrawRecording.h"
 #include "platform/Framebuffer.h"
+#include "platform/FrameRecorder.h"
 
 namespace engine {
 
@@ -51,32 +49,19 @@ class SoftwareRenderer {
   bool Render(Framebuffer& fb);
   void RenderFull(Framebuffer& fb);
   // The next Render redraws everything (the window lost its pixels, fb was drawn on elsewhere).
-  void Invalidate() { valid_ = false; }
+  void Invalidate() { recorder_.Invalidate(); }
   // The rectangles the last Render drew (disjoint; the whole frame after a full redraw).
-  const std::vector<PixelRect>& damage() const { return damage_; }
-  // The last frame's recording: its world quads come first (worldCount() of them), then the
-  // overlays' commands. Textures are borrowed: use it within the frame.
-  const DrawRecording& recording() const { return recordings_[current_]; }
-  size_t worldCount() const { return worldCount_; }
+  const std::vector<PixelRect>& damage() const { return recorder_.damage(); }
   // Renders into the renderer's own framebuffer and writes it as a PNG; false on failure (logged).
   bool Screenshot(const std::string& path);
   // The renderer's own framebuffer (the last Screenshot's frame).
   const Framebuffer& framebuffer() const { return own_; }
 
  private:
-  void Record(Framebuffer& fb);
   void Draw(Framebuffer& fb, const PixelRect& r);
 
-  DrawList list_;  // kept between frames so its storage is reused
+  FrameRecorder recorder_;
   Framebuffer own_;
-  DrawRecording recordings_[2];  // this frame's and the last one's, in turn
-  int current_ = 0;
-  size_t worldCount_ = 0;
-  std::vector<PixelRect> damage_;
-  bool valid_ = false;
-  uint64_t lastTarget_ = 0;
-  int lastW_ = 0, lastH_ = 0;
-  Rgba8 lastClear_{};
 };
 
 }  // namespace engine
