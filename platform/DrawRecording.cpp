@@ -116,7 +116,10 @@ void DrawRecording::Clear() {
 void DrawRecording::Finish(Command& c) {
   Key k = KeyOf(c);
   c.hash = HashBytes(&k, sizeof k);
-  if (c.kind == Kind::Coverage) c.hash = HashBytes(masks_.data() + c.maskOffset, static_cast<size_t>(c.w) * c.h, c.hash);
+  if (c.kind == Kind::Coverage) {
+    c.maskHash = HashBytes(masks_.data() + c.maskOffset, static_cast<size_t>(c.w) * c.h);
+    c.hash ^= c.maskHash * 0x9E3779B97F4A7C15ull;
+  }
 }
 
 void DrawRecording::AddQuad(const TexturedParallelogram& q, int fbWidth, int fbHeight) {

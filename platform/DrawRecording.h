@@ -43,6 +43,7 @@ class DrawRecording {
     Color color;                 // Rect, RoundedRect, Coverage
     int x = 0, y = 0, w = 0, h = 0;  // Coverage: mask position and size
     size_t maskOffset = 0;           // Coverage: where its mask starts in the recording
+    uint64_t maskHash = 0;           // Coverage: of the mask's bytes alone (a backend's cache key)
     uint64_t hash = 0;               // of everything that decides the command's pixels
   };
 
