@@ -211,6 +211,24 @@ void BlendCoverage(Framebuffer& fb, int x, int y, const uint8_t* mask, int w, in
   }
 }
 
+FrameDifference Compare(const Framebuffer& a, const Framebuffer& b) {
+  FrameDifference d;
+  const long long n = static_cast<long long>(a.width()) * a.height();
+  if (a.width() != b.width() || a.height() != b.height() || n == 0) return {256, 1, 1};
+  long long over = 0, sum = 0;
+  for (long long i = 0; i < n; ++i) {
+    const Rgba8 p = a.data()[i], q = b.data()[i];
+    const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+    const int m = std::max({dr, dg, db});
+    d.max = std::max(d.max, m);
+    over += m > 4;
+    sum += dr + dg + db;
+  }
+  d.over4 = static_cast<double>(over) / static_cast<double>(n);
+  d.mean = static_cast<double>(sum) / (3.0 * static_cast<double>(n));
+  return d;
+}
+
 bool WritePng(const Framebuffer& fb, const std::string& path) {
   if (fb.width() == 0 || fb.height() == 0) return false;
   if (!stbi_write_png(path.c_str(), fb.width(), fb.height(), 4, fb.data(), fb.width() * 4)) {

@@ -104,6 +104,15 @@ void FillRoundedRect(Framebuffer& fb, Rect r, float radius, Color c);
 // Draws an 8-bit coverage mask (`mask` is w × h, row 0 at the top) in colour c at (x, y).
 void BlendCoverage(Framebuffer& fb, int x, int y, const uint8_t* mask, int w, int h, Color c);
 
+// How far two frames of one size are apart, colour channels only (renderers are compared with it):
+// the largest difference, the share of pixels with a channel more than 4 steps off, the mean
+// absolute difference per channel. Frames of different sizes: max = 256, over4 = mean = 1.
+struct FrameDifference {
+  int max = 0;
+  double over4 = 0, mean = 0;
+};
+FrameDifference Compare(const Framebuffer& a, const Framebuffer& b);
+
 // Writes the framebuffer as a PNG file; false on failure (logged).
 bool WritePng(const Framebuffer& fb, const std::string& path);
 

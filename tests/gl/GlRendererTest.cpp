@@ -58,29 +58,6 @@ class GlContext : public ::testing::Test {
   GLuint target_ = 0, colour_ = 0;
 };
 
-struct Difference {
-  int max = 0;
-  double over4 = 0;  // share of pixels with a channel more than 4 steps off
-  double mean = 0;   // mean absolute difference per channel
-};
-
-Difference Compare(const Framebuffer& a, const Framebuffer& b) {
-  Difference d;
-  long long over = 0, sum = 0;
-  const long long n = static_cast<long long>(a.width()) * a.height();
-  for (int y = 0; y < a.height(); ++y)
-    for (int x = 0; x < a.width(); ++x) {
-      const Rgba8 p = a.at(x, y), q = b.at(x, y);
-      const int m = std::max({std::abs(p.r - q.r), std::abs(p.g - q.g), std::abs(p.b - q.b)});
-      d.max = std::max(d.max, m);
-      over += m > 4;
-      sum += std::abs(p.r - q.r) + std::abs(p.g - q.g) + std::abs(p.b - q.b);
-    }
-  d.over4 = static_cast<double>(over) / n;
-  d.mean = static_cast<double>(sum) / (3.0 * n);
-  return d;
-}
-
 }  // namespace
 
 TEST_F(GlContext, RandomScenesMatchTheSoftwareRendererWithinATolerance) {
@@ -104,7 +81,7 @@ TEST_F(GlContext, RandomScenesMatchTheSoftwareRendererWithinATolerance) {
       gl.ReadPixels(gpu);
       software.RenderFull(cpu);
       ASSERT_EQ(gpu.width(), w);
-      const Difference d = Compare(cpu, gpu);
+      const FrameDifference d = Compare(cpu, gpu);
       // Bilinear rounding puts most pixels within 3 steps; a handful of edge pixels, whose centres
       // the two put on either side of a line, differ more.
       EXPECT_LT(d.over4, 0.002) << "seed " << seed << " step " << step << " max " << d.max << " mean " << d.mean;
