@@ -15,5 +15,16 @@ if [ "${1:-}" = "--web" ]; then
   exec tools/serve_web.sh "$@"
 fi
 cmake --preset desktop >/dev/null
-cmake --build --preset desktop --target jigsaw
-exec build/desktop/app/jigsaw "$@"
+cmake --build --preset desktop --target jigsaw content_server
+# Ads and cross-promotion come from the maker's server, by default the local content server on
+# 127.0.0.1:8080: start one for this game when none answers there, or play on without it.
+server_pid=
+if ! (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; then
+  build/desktop/tools/content_server/content_server --port 8080 --mount "/content=$PWD/content" "$PWD/content" \
+    >/dev/null 2>"${TMPDIR:-/tmp}/jigsaw-content-server.log" </dev/null &
+  server_pid=$!
+fi
+status=0
+build/desktop/app/jigsaw "$@" || status=$?
+if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
+exit $status

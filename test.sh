@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Builds both targets (desktop and web) and runs every test: unit and integration tests natively,
-# the engine and game tests again under node from the web build, and the end-to-end tests.
+# the engine and game tests again under node from the web build, and the end-to-end tests; then
+# the unit and integration tests again under AddressSanitizer and UBSan, and the fuzz targets.
 set -euo pipefail
 cd "$(dirname "$0")"
 tools/setup.sh
@@ -18,3 +19,13 @@ ctest --preset desktop -j "$jobs"
 
 echo "== web tests (under node)"
 ctest --preset web -j "$jobs"
+
+echo "== unit and integration tests under AddressSanitizer and UBSan"
+cmake --preset asan >/dev/null
+cmake --build --preset asan
+ctest --preset asan -j "$jobs" -LE e2e
+
+echo "== the decoders fuzzed (libFuzzer, ASan and UBSan, a bounded time each)"
+cmake --preset fuzz >/dev/null
+cmake --build --preset fuzz
+ctest --preset fuzz -j "$jobs"

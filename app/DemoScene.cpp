@@ -5,7 +5,7 @@
 
 #include "platform/Camera.h"
 #include "platform/ImageCodec.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/ui/Factory.h"
 

@@ -14,10 +14,12 @@ bool Deployment::LoadText(std::string_view json) {
   engine::JsonValue doc = engine::Json::Parse(json);
   if (!doc.isObject()) return false;
   doc_ = doc;
+  given_ = true;
   return true;
 }
 
 bool Deployment::Load(const std::string& path) {
+  given_ = true;
   std::optional<std::string> text = engine::Files::ReadText(path);
   if (!text) {
     engine::Log::Warning("Settings file " + path + " cannot be read; the built-in settings stay");
@@ -30,7 +32,10 @@ bool Deployment::Load(const std::string& path) {
   return true;
 }
 
-void Deployment::Reset() { doc_ = {}; }
+void Deployment::Reset() {
+  doc_ = {};
+  given_ = false;
+}
 
 engine::JsonValue Deployment::Value(std::string_view key) const {
   engine::JsonValue v = doc_;

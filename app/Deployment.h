@@ -8,8 +8,9 @@
 //   int every = d.Int("ads.numberOfScenesBetweenAds", 17);
 //
 // Keys are dotted paths into nested objects ("links.privacy" is {"links": {"privacy": ...}}).
-// Which file: $JIGSAW_SETTINGS when set, else settings.json in the asset root (app::Boot loads
-// it). A file that cannot be read or parsed is logged once and the defaults stay.
+// Which file: $JIGSAW_SETTINGS when set, else settings.json in the asset root. app::Boot reads it
+// unless settings were already given (a test's LoadText, an earlier Boot); Reset() forgets them.
+// A file that cannot be read or parsed is logged once and the defaults stay.
 //
 // "server" is the base address of the maker's web server; Url() resolves a path against it.
 // Its default is the local content server (http://127.0.0.1:8080/); the browser build sets the
@@ -31,8 +32,10 @@ class Deployment {
   bool Load(const std::string& path);
   // Takes settings from a JSON text (tests); false when it is not a JSON object.
   bool LoadText(std::string_view json);
-  // Back to the defaults (tests).
+  // Back to the defaults (tests); the next Boot reads the file again.
   void Reset();
+  // Settings were given: Load was called, or LoadText succeeded, since the last Reset.
+  bool given() const { return given_; }
 
   std::string String(std::string_view key, std::string_view fallback) const;
   int Int(std::string_view key, int fallback) const;
@@ -50,6 +53,7 @@ class Deployment {
 
  private:
   engine::JsonValue doc_;
+  bool given_ = false;
   std::string defaultServer_ = "http://127.0.0.1:8080/";
 };
 

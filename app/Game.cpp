@@ -23,12 +23,9 @@ void RegisterScenes(const BootOptions& options) {
     engine::Assets::SetRoot(root);
     PictureLibrary::Get().Reset();
   }
-  // The settings file is read once per asset root, so settings a test gives after Boot stay.
-  static std::string settingsRoot;
-  if (settingsRoot != root) {
-    settingsRoot = root;
+  // The settings file, unless settings were given already (a test's, or an earlier Boot's).
+  if (!Deployment::Get().given()) {
     const char* settings = std::getenv("JIGSAW_SETTINGS");
-    Deployment::Get().Reset();
     Deployment::Get().Load(settings && *settings ? std::string(settings) : root + "/settings.json");
   }
   engine::SceneManager::SetBuildList({

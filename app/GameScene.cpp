@@ -12,10 +12,12 @@
 #include <string>
 
 #include "app/Game.h"
+#include "app/GrownUps.h"
 #include "app/Look.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
+#include "app/StandIns.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
@@ -163,7 +165,7 @@ Parts BuildParts(const Table& t) {
   Parts p;
   p.manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
-  cutter->subElement = ImageCodec::LoadTextureAsset("tab");
+  cutter->subElement = TabTemplate();  // the shipped knob, or a drawn one
   CutSettings{}.ApplyTo(*cutter);
   auto* entry = p.manager->AddComponent<RuntimeGeneration>();
   GameController* game = p.game = p.manager->AddComponent<GameController>();
@@ -200,6 +202,7 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(next, p.screen, &OnPuzzleStart::OnGenerate);
+  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
 }
 
 // Before the start: the big start button.

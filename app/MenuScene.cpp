@@ -3,9 +3,10 @@
 // ProgressBtnScript that opens "GameScene" with its picture.
 #include <string>
 
+#include "app/CrossPromoPanel.h"
 #include "app/Game.h"
+#include "app/GrownUps.h"
 #include "app/Look.h"
-#include "app/MusicSwitch.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
 #include "platform/GameObject.h"
@@ -76,15 +77,8 @@ void BuildMenu() {
   icon->raycastTarget = false;
   icon->GetComponent<UIRect>()->Place(Anchor::Top, {-300, -24}, {96, 96});
 
-  // Music on or off, for the grown-ups.
-  Button* music = look::IconButton(canvas, "Music", "music", look::kPink);
-  music->GetComponent<UIRect>()->Place(Anchor::TopRight, {-look::kMargin, -look::kMargin},
-                                       {look::kIconButton, look::kIconButton}, true);
-  auto* musicSwitch = music->gameObject().AddComponent<MusicSwitch>();
-  musicSwitch->icon = music->gameObject().transform().Find("Icon")->gameObject().GetComponent<Image>();
-  musicSwitch->onIcon = look::Icon("music");
-  musicSwitch->offIcon = look::Icon("music_off");
-  music->onClick.AddListener(Call(Ref<MusicSwitch>(musicSwitch), &MusicSwitch::Toggle));
+  // Settings, credits, links and the parent gate, for the grown-ups.
+  BuildGrownUps(canvas, Anchor::TopRight, {-look::kMargin, -look::kMargin});
 
   // The chooser: a scroll view whose content holds both pages in the same place.
   ScrollRect* scroll = NewScrollView(canvas, "Chooser", {kGrid.x + 2 * kArrowRoom, kGrid.y + 40},
@@ -112,6 +106,8 @@ void BuildMenu() {
     back->transform().set_localScale({-1, 1, 1});
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
+
+  BuildCrossPromo(canvas);
 }
 
 }  // namespace app

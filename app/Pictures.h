@@ -6,8 +6,10 @@
 // only when a puzzle needs one and the last two stay cached across scene loads (starting again
 // or coming back to the same picture is instant); thumbnails are small and decoded for the menu.
 //
-// Main thread only. A missing or broken list gives an empty library (a warning is logged), and a
-// picture that cannot be decoded gives nothing: callers skip it.
+// No dead ends for the child: without a usable list the picture files in pictures/ are shown in
+// name order, and without those one gentle picture (StandIns.h), so the menu is never empty; a
+// picture or thumbnail that cannot be opened is replaced by the gentle picture under its own
+// name, so the board always has pieces. Each such fallback logs a warning. Main thread only.
 #pragma once
 
 #include <string>
@@ -30,7 +32,7 @@ class PictureLibrary {
 
   const std::vector<PictureInfo>& pictures();
   int count() { return static_cast<int>(pictures().size()); }
-  // The full picture, named after its puzzle name; nullptr when it cannot be read.
+  // The full picture, named after its puzzle name (the gentle picture when it cannot be read).
   engine::TexturePtr Full(int index);
   engine::TexturePtr Thumbnail(int index);
   // Forgets the list and the cache (the asset root changed; tests).

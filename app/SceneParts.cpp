@@ -1,5 +1,7 @@
 #include "app/SceneParts.h"
 
+#include "app/AdsSetup.h"
+
 #include <map>
 
 #include "platform/GameObject.h"
@@ -44,6 +46,8 @@ void BuildKeepers() {
   clickSource->clip = Clip("click");
   clickSource->volume = 0.8f;
   click->AddComponent<AudioManager>();
+
+  BuildAdKeeper();
 }
 
 }  // namespace app

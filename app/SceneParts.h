@@ -13,7 +13,8 @@ namespace app {
 engine::AudioClipPtr Clip(const std::string& name);
 // The "Main Camera": orthographic, looking along +z from z = -10.
 engine::Camera* NewMainCamera(engine::Color background, float orthographicSize = 5);
-// The persistent keepers: app state, music ("MusicManager") and the button click. A scene that
+// The persistent keepers: app state, music ("MusicManager"), the button click and the ads
+// (AdsSetup.h). A scene that
 // is entered again makes copies that remove themselves.
 void BuildKeepers();
 

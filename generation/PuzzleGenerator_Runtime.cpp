@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
@@ -16,6 +15,7 @@
 
 #include "generation/AlphaCopy.h"
 #include "generation/TextureUtility.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
@@ -25,13 +25,6 @@
 using namespace engine;
 
 namespace {
-
-// The millisecond part (0..999) of the clock; every time zone in use is offset by whole minutes,
-// so this is the local time's millisecond as well.
-int LocalTimeMillisecond() {
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
-}
 
 // A piece's rectangle in picture pixels, before any rounding.
 struct PieceRect {
@@ -234,7 +227,7 @@ Vector2 PuzzleGenerator_Runtime::CellSize(int width, int height, int cols, int r
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
-  Random::InitState(seedOverride ? *seedOverride : LocalTimeMillisecond());
+  Random::InitState(seedOverride ? *seedOverride : Random::NewSeed());
 
   pixelsPerUnit = Mathf::Clamp(pixelsPerUnit, 10, 1024);
   cols = Mathf::Clamp(cols, 2, 35);
@@ -248,10 +241,9 @@ PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
     GameObject* root = CreateSceneObjects();
     puzzle = root->AddComponent<PuzzleController>();
     puzzle->Prepare();
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("SOMETHING WENT WRONG! \n") + e.what());
   } catch (...) {
-    Log::Warning("SOMETHING WENT WRONG! \nan unknown failure while cutting the picture");
+    std::string reason = FailureReason();
+    Log::Warning("SOMETHING WENT WRONG! \n" + (reason.empty() ? "an unknown failure while cutting the picture" : reason));
   }
   return puzzle.get();
 }

@@ -2,8 +2,8 @@
 // them in the scene as a playable puzzle.
 //
 // CreatePuzzle(), in order:
-//   1. reseeds engine::Random with the millisecond (0..999) of the local time, or with
-//      `seedOverride` when a tool set one;
+//   1. reseeds engine::Random with Random::NewSeed() (the engine's one seed source: the clock's
+//      millisecond, pinned in the headless World), or with `seedOverride` when a tool set one;
 //   2. clamps `pixelsPerUnit` to 10..1024 and `cols`, `rows` to 2..35, writing them back;
 //   3. starts a new `puzzleGrid`;
 //   4. GeneratePuzzlePieces: the eight edge strips are derived once from the tab template
@@ -70,7 +70,7 @@ class PuzzleGenerator_Runtime : public engine::Component {
   engine::Ref<PuzzleController> puzzle;   // the controller of the last generated puzzle
 
   // Tools that need a repeatable cut (`jigsaw cut --seed N`) set this; the game leaves it empty
-  // and every generation is seeded from the clock.
+  // and every generation takes a fresh seed from Random::NewSeed().
   std::optional<int32_t> seedOverride;
 
   PuzzleController* CreatePuzzle();

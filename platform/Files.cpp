@@ -1,11 +1,16 @@
 #include "platform/Files.h"
 
+#include <dirent.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <ctime>
+#include <random>
 
 #include "platform/Log.h"
 
@@ -44,10 +49,25 @@ std::optional<std::string> ReadAll(const std::string& full) {
   return out;
 }
 
+// A name beside `full` that no other writer uses, in this process or another (two windows or two
+// tabs on one data folder): the process id, a per-process random tag and a counter. Sharing one
+// temporary name let one writer rename another's half-written file into place.
+std::string TemporaryName(const std::string& full) {
+  static const uint64_t tag = [] {
+    std::random_device device;
+    return (uint64_t{device()} << 32) ^ device() ^ static_cast<uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+  }();
+  static std::atomic<uint64_t> counter{0};
+  char suffix[64];
+  std::snprintf(suffix, sizeof suffix, ".tmp-%ld-%08llx-%llu", static_cast<long>(::getpid()),
+                static_cast<unsigned long long>(tag & 0xFFFFFFFFu), static_cast<unsigned long long>(++counter));
+  return full + suffix;
+}
+
 bool WriteAll(const std::string& full, const void* data, size_t size) {
   size_t slash = full.rfind('/');
   if (slash != std::string::npos) MakeDirs(full.substr(0, slash));
-  std::string tmp = full + ".tmp";
+  std::string tmp = TemporaryName(full);
   FILE* f = std::fopen(tmp.c_str(), "wb");
   if (!f) {
     Log::Warning("Cannot write " + full + ": " + std::strerror(errno));
@@ -105,6 +125,46 @@ bool Files::Delete(std::string_view path) {
   bool ok = std::remove(Resolve(path).c_str()) == 0;
   if (ok && S().sync) S().sync();
   return ok;
+}
+
+std::optional<std::string> Files::MoveAside(std::string_view path) {
+  const std::string full = Resolve(path);
+  const std::time_t now = std::time(nullptr);
+  std::tm utc{};
+  gmtime_r(&now, &utc);
+  char stamp[32];
+  std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &utc);
+  for (int n = 1; n < 1000; ++n) {
+    std::string aside = full + ".damaged-" + stamp + (n > 1 ? "-" + std::to_string(n) : "");
+    struct stat st;
+    if (::stat(aside.c_str(), &st) == 0) continue;  // an earlier one of the same second is kept too
+    if (std::rename(full.c_str(), aside.c_str()) != 0) return std::nullopt;
+    if (S().sync) S().sync();
+    return aside;
+  }
+  return std::nullopt;
+}
+
+int Files::RemoveStaleTemporaries(std::string_view path, int olderThanSeconds) {
+  const std::string full = Resolve(path);
+  const size_t slash = full.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : full.substr(0, slash);
+  const std::string prefix = full.substr(slash == std::string::npos ? 0 : slash + 1) + ".tmp-";
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return 0;
+  const std::time_t now = std::time(nullptr);
+  int removed = 0;
+  while (dirent* e = ::readdir(dir)) {
+    if (std::strncmp(e->d_name, prefix.c_str(), prefix.size()) != 0) continue;
+    const std::string leftover = folder + "/" + e->d_name;
+    struct stat st;
+    if (::stat(leftover.c_str(), &st) == 0 && S_ISREG(st.st_mode) && now - st.st_mtime > olderThanSeconds &&
+        std::remove(leftover.c_str()) == 0)
+      ++removed;
+  }
+  ::closedir(dir);
+  if (removed > 0 && S().sync) S().sync();
+  return removed;
 }
 
 void Files::SetSyncHook(std::function<void()> hook) { S().sync = std::move(hook); }

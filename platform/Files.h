@@ -5,8 +5,11 @@
 // web: an IndexedDB-backed mount; tests: a temporary folder) with SetDataFolder().
 //
 // Paths given to these functions are relative to the data folder unless absolute. Writes are
-// atomic: the bytes go to a temporary file beside the target, are flushed, and the temporary is
-// renamed over the target, so a crash leaves the old or the new content, never a torn file.
+// atomic: the bytes go to a temporary file beside the target, named for this write alone, are
+// flushed, and the temporary is renamed over the target, so a crash leaves the old or the new
+// content, never a torn file, and any number of writers (processes included) leave a whole file:
+// the last rename wins. A writer killed mid-write leaves its "<name>.tmp-..." behind, which
+// RemoveStaleTemporaries clears later.
 // Reads return nothing (std::nullopt) when the file is missing or unreadable.
 // After every successful write the sync hook runs (the web backend persists the mount there).
 #pragma once
@@ -32,6 +35,14 @@ std::optional<std::vector<uint8_t>> ReadBytes(std::string_view path);
 bool WriteText(std::string_view path, std::string_view text);
 bool WriteBytes(std::string_view path, const std::vector<uint8_t>& bytes);
 bool Delete(std::string_view path);
+// Renames a file that could not be read to "<name>.damaged-YYYYMMDD-HHMMSS" (UTC; "-2", "-3"
+// added when that is taken) beside it, so nothing writes over it and a grown-up or a developer
+// can find it. The new path, or nothing when the file could not be moved (errno tells why).
+std::optional<std::string> MoveAside(std::string_view path);
+
+// Removes what writers killed mid-write left beside `path` ("<name>.tmp-..." files last changed
+// more than `olderThanSeconds` ago: no live writer takes that long). Returns how many.
+int RemoveStaleTemporaries(std::string_view path, int olderThanSeconds = 600);
 
 void SetSyncHook(std::function<void()> hook);
 }  // namespace Files

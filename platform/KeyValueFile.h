@@ -4,10 +4,17 @@
 // The file holds one JSON object, a member per key; how a value is written and read back is the
 // owner's (`Codec`). The store is read on first use and again whenever the data folder changed
 // (another folder is another file); every change is written at once, atomically (Files.h), so a
-// killed app loses nothing. A file that cannot be read or parsed is reported as one warning and
-// treated as empty; entries that cannot be read are skipped with one warning; keys or texts that
-// are not UTF-8 are written with replacement characters (and a warning). Memory keeps a value
-// even when writing it failed. Main thread only.
+// killed app loses nothing. Entries that cannot be read are skipped with one warning; keys or
+// texts that are not UTF-8 are written with replacement characters (and a warning). Memory keeps
+// a value even when writing it failed. Loading clears the temporaries of writers killed long ago.
+//
+// A file that cannot be read or parsed is never written over, since it may be the only copy of
+// the player's choices: it is moved aside (Files::MoveAside, "prefs.json.damaged-<time>") and
+// what can be read of it is kept (JsonSalvage.h: bad bytes repaired, whole members of a torn or
+// damaged object) and written at once as the new file; one warning names both files. When it
+// cannot be moved, nothing is written to it at all for the rest of the run (values stay in
+// memory, one more warning). An empty file holds nothing to keep and is simply replaced.
+// Main thread only.
 #pragma once
 
 #include <map>
@@ -19,6 +26,7 @@
 
 #include "platform/Files.h"
 #include "platform/Json.h"
+#include "platform/JsonSalvage.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -53,6 +61,8 @@ class KeyValueFile {
     Write();
   }
   void Write() {
+    Current();
+    if (blocked_) return;
     nlohmann::json doc = nlohmann::json::object();
     for (const auto& [key, value] : Current()) doc[key] = Codec::Write(value);
     std::string text;
@@ -69,6 +79,7 @@ class KeyValueFile {
   // Forget memory; the next use reads the file again.
   void Reload() {
     loaded_ = false;
+    blocked_ = false;
     values_.clear();
   }
 
@@ -83,30 +94,63 @@ class KeyValueFile {
     values_.clear();
     path_ = std::move(path);
     loaded_ = true;
+    blocked_ = false;
+    Files::RemoveStaleTemporaries(file_);
     std::optional<std::string> text = Files::ReadText(file_);
     if (!text) {
-      if (Files::Exists(file_)) Log::Warning(std::string("Cannot read ") + label_ + " " + path_ + "; starting empty");
+      if (Files::Exists(file_)) KeepDamaged("cannot be read", 0);
       return;
     }
     std::string why;
     JsonValue doc = Json::Parse(*text, &why);
-    if (!doc.ok() || !doc.isObject()) {
-      if (doc.ok()) why = "not an object";
-      Log::Warning(std::string(label_) + " " + path_ + " is corrupt (" + why + "); starting empty");
+    if (doc.ok() && doc.isObject()) {
+      int skipped = Take(doc);
+      if (skipped > 0)
+        Log::Warning(std::string(label_) + " " + path_ + ": skipped " + std::to_string(skipped) + " unreadable value(s)");
       return;
     }
+    if (doc.ok()) why = "not an object";
+    if (text->empty()) {
+      Log::Warning(std::string(label_) + " " + path_ + " is corrupt (empty); starting empty");
+      return;
+    }
+    int dropped = 0;
+    int kept = 0;
+    if (std::optional<JsonValue> salvaged = JsonSalvage::Object(*text, &dropped)) {
+      dropped += Take(*salvaged);
+      kept = static_cast<int>(values_.size());
+    }
+    KeepDamaged("is corrupt (" + why + ")", kept, dropped);
+  }
+
+  // Reads a parsed object's entries into memory; returns how many could not be read.
+  int Take(const JsonValue& doc) {
     int skipped = 0;
     for (auto& [key, entry] : doc.members()) {
       if (std::optional<Value> v = Codec::Read(entry)) values_[key] = std::move(*v);
       else ++skipped;
     }
-    if (skipped > 0)
-      Log::Warning(std::string(label_) + " " + path_ + ": skipped " + std::to_string(skipped) + " unreadable value(s)");
+    return skipped;
+  }
+
+  // The file could not be read whole: move it aside, then write what was kept of it.
+  void KeepDamaged(const std::string& fault, int kept, int dropped = 0) {
+    std::string what = std::string(label_) + " " + path_ + " " + fault + "; kept " + std::to_string(kept) +
+                       " readable value(s)" + (dropped > 0 ? ", lost " + std::to_string(dropped) : "");
+    std::optional<std::string> aside = Files::MoveAside(file_);
+    if (!aside && Files::Exists(file_)) {
+      blocked_ = true;
+      Log::Warning(what + "; the file cannot be moved aside, so nothing is written over it and new values stay in memory");
+      return;
+    }
+    Log::Warning(what + (aside ? "; the damaged file is kept as " + *aside : ""));
+    if (kept > 0) Write();
   }
 
   const char* file_;
   const char* label_;
   bool loaded_ = false;
+  bool blocked_ = false;  // a damaged file that could not be moved aside: never written over
   std::string path_;  // the resolved file the values came from
   std::map<std::string, Value, std::less<>> values_;
 };

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Guard.h"
 #include "platform/Log.h"
 
 namespace engine {
@@ -33,11 +34,7 @@ void MainThread::Drain() {
   }
   // One failing piece of work must not cost the rest of the batch (nor the frame).
   for (auto& work : batch) {
-    try {
-      work();
-    } catch (const std::exception& e) {
-      Log::Warning(std::string("Posted work failed: ") + e.what());
-    }
+    Guard("Posted work", work);
   }
 }
 

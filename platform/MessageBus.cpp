@@ -28,12 +28,18 @@ std::map<std::string, std::vector<Listener>, std::less<>>& Registry() {
   static std::map<std::string, std::vector<Listener>, std::less<>> r;
   return r;
 }
+// Drops the registrations whose owner is gone (so a new object at the same address is never
+// taken for it).
+void Prune(std::vector<Listener>& list) {
+  list.erase(std::remove_if(list.begin(), list.end(), [](const Listener& l) { return !l.alive(); }), list.end());
+}
 }  // namespace
 
 void MessageBus::AddListener(std::string_view name, Listener listener, bool) {
   auto& reg = Registry();
   auto it = reg.find(name);
   if (it == reg.end()) it = reg.emplace(std::string(name), std::vector<Listener>{}).first;
+  Prune(it->second);
   it->second.push_back(std::move(listener));
 }
 
@@ -42,6 +48,7 @@ void MessageBus::RemoveListener(std::string_view name, const Listener& listener,
   auto it = reg.find(name);
   if (it == reg.end()) return;
   auto& list = it->second;
+  Prune(list);
   auto pos = std::find(list.begin(), list.end(), listener);
   if (pos != list.end()) list.erase(pos);
 }
@@ -49,17 +56,21 @@ void MessageBus::RemoveListener(std::string_view name, const Listener& listener,
 void MessageBus::Send(const void* sender, std::string_view name, MessageData data) {
   auto& reg = Registry();
   auto it = reg.find(name);
-  if (it == reg.end() || it->second.empty()) return;
+  if (it == reg.end()) return;
+  Prune(it->second);
+  if (it->second.empty()) return;
   // Those registered at the moment of the send; changes made during delivery apply to later sends.
   std::vector<Listener> snapshot = it->second;
   Message m{name, sender, std::move(data)};
-  for (const Listener& l : snapshot) l(m);
+  for (const Listener& l : snapshot) l(m);  // one destroyed meanwhile is skipped
 }
 
 int MessageBus::ListenerCount(std::string_view name) {
   auto& reg = Registry();
   auto it = reg.find(name);
-  return it == reg.end() ? 0 : static_cast<int>(it->second.size());
+  if (it == reg.end()) return 0;
+  Prune(it->second);
+  return static_cast<int>(it->second.size());
 }
 
 void MessageBus::Reset() { Registry().clear(); }

@@ -3,7 +3,8 @@
 // Every value lives in one small file in the data folder ("prefs.json"), loaded on first use.
 // Set/Delete change the value at once in memory and write the file at once (atomically, see
 // Files.h), so a killed app loses nothing; Save() writes again and is what "flush" means.
-// A torn or corrupt file is reported as a warning and treated as empty; the game goes on.
+// A torn or corrupt file is reported as a warning, moved aside ("prefs.json.damaged-<time>") and
+// what can still be read of it is kept (KeyValueFile.h); the game goes on.
 //
 // Getters return the default when the key is absent or holds another kind of value (a value keeps
 // the kind it was set with; setting another kind replaces it). Floats come back bit for bit.

@@ -1,6 +1,8 @@
 #include "platform/Random.h"
 
+#include <chrono>
 #include <cmath>
+#include <optional>
 
 namespace engine {
 
@@ -11,6 +13,10 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+std::optional<int32_t>& Pinned() {
+  static std::optional<int32_t> pinned;
+  return pinned;
 }
 uint32_t Next() {
   State& s = S();
@@ -54,5 +60,16 @@ Quaternion Random::rotationUniform() {
   float s1 = std::sqrt(1 - u1), s2 = std::sqrt(u1);
   return {s1 * std::sin(u2), s1 * std::cos(u2), s2 * std::sin(u3), s2 * std::cos(u3)};
 }
+
+int32_t Random::NewSeed() {
+  if (Pinned()) return *Pinned();
+  // The millisecond part of the wall clock; every time zone in use is offset by whole minutes,
+  // so this is the local time's millisecond as well.
+  auto now = std::chrono::system_clock::now().time_since_epoch();
+  return static_cast<int32_t>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
+}
+
+void Random::PinSeed(int32_t seed) { Pinned() = seed; }
+void Random::UnpinSeed() { Pinned().reset(); }
 
 }  // namespace engine

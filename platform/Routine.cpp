@@ -3,20 +3,13 @@
 #include <exception>
 #include <string>
 
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Time.h"
 
 namespace engine {
 
-void Routine::promise_type::unhandled_exception() {
-  try {
-    throw;
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("A routine stopped on an error: ") + e.what());
-  } catch (...) {
-    Log::Warning("A routine stopped on an unknown error");
-  }
-}
+void Routine::promise_type::unhandled_exception() { LogFailure("A routine"); }
 
 Routine& Routine::operator=(Routine&& o) noexcept {
   if (this != &o) {

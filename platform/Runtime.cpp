@@ -5,6 +5,7 @@
 #include <string>
 #include <unordered_set>
 
+#include "platform/Guard.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
@@ -25,11 +26,7 @@ namespace {
 // A component's callback failing must not take the frame down with it.
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Warning(std::string(what) + " of " + c->name() + " failed: " + e.what());
-  }
+  Guard([&] { return std::string(what) + " of " + c->name(); }, std::forward<F>(f));
 }
 }  // namespace
 
@@ -265,11 +262,7 @@ void Runtime::LoadSceneNow(int buildIndex) {
   activeScene_ = buildIndex;
   building_ = true;
   builtDuringLoad_.clear();
-  try {
-    RunSceneBuilder(buildIndex);
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("Building scene ") + std::to_string(buildIndex) + " failed: " + e.what());
-  }
+  Guard([&] { return "Building scene " + std::to_string(buildIndex); }, [&] { RunSceneBuilder(buildIndex); });
   building_ = false;
   // Awake and OnEnable for every component of the new scene, in creation order; Start comes
   // with the next frame, after all of them.

@@ -1,8 +1,9 @@
 // SaveStore: the game's save data, integer values by key.
 //
 // Kept apart from Prefs in its own file ("savedata.json") in the data folder, written atomically
-// on every Save; a torn or corrupt file is reported as a warning and treated as empty. Like Prefs
-// it follows the current data folder and is for the main thread only.
+// on every Save; a torn or corrupt file is reported as a warning, moved aside and its readable
+// values kept, as for Prefs (KeyValueFile.h). Like Prefs it follows the current data folder and
+// is for the main thread only.
 #pragma once
 
 #include <string_view>

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/GameObject.h"
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Runtime.h"
 #include "platform/Time.h"
@@ -86,11 +87,7 @@ void Advance() {
   list.swap(running);
   // A failing completion must not end the frame before the sweep and a scene load.
   for (auto& c : done) {
-    try {
-      c.call();
-    } catch (const std::exception& e) {
-      Log::Warning("Tween completion of " + c.name + " failed: " + e.what());
-    }
+    Guard([&] { return "Tween completion of " + c.name; }, c.call);
   }
 }
 

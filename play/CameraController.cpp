@@ -5,6 +5,7 @@
 #include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/EventRouter.h"
 
 using namespace engine;
 
@@ -34,7 +35,8 @@ void CameraController::LateUpdate() {
       float current = (t0.position - t1.position).magnitude();
       cam->orthographicSize += (previous - current) * zoomSpeed / 5.0f;
     }
-    if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0) {
+    // Taps on UI controls (a number pad over the puzzle) are no double tap on the table.
+    if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0 && !ui::IsPointerOverUI()) {
       if (doubleClickDelay > Time::time()) {
         cam->orthographicSize = cam->orthographicSize < initialZoom ? initialZoom : initialZoom + zoomLimits.y;
         Vector3 tap = cam->ScreenToWorldPoint(Input::mousePosition());
@@ -49,7 +51,8 @@ void CameraController::LateUpdate() {
     else if (cam->orthographicSize < initialZoom + zoomLimits.y) cam->orthographicSize = initialZoom + zoomLimits.y;
   }
 
-  if (!disablePanning && Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Moved) {
+  if (!disablePanning && Input::touchCount() == 1 && Input::GetTouch(0).phase == TouchPhase::Moved &&
+      !ui::IsPointerOverUI()) {
     Vector3 p = camT.position();
     float r = cam->orthographicSize / initialZoom;
     Vector2 m = Input::GetTouch(0).deltaPosition * panSpeed * 100.0f;

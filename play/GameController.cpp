@@ -10,6 +10,7 @@
 #include "platform/Scene.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "platform/ui/EventRouter.h"
 #include "shell/Messages.h"
 #include "shell/Names.h"
 
@@ -100,7 +101,8 @@ void GameController::Update() {
   PuzzleController* p = puzzle.get();
   if (p && Time::timeScale() > 0 && !gameFinished) {
     Vector3 pointer = GetPointerPosition(gameCamera.get());
-    bool drag = Input::GetMouseButton(0);
+    // A press that a UI control took (a panel over the puzzle, its buttons) is not a finger on a piece.
+    bool drag = Input::GetMouseButton(0) && !ui::IsPointerOverUI();
     bool rotate = Input::GetMouseButton(1) || Input::touchCount() == 2;
     switch (p->ProcessPuzzle(pointer, drag, rotate)) {
       case PuzzleState::DragPiece:
@@ -308,7 +310,7 @@ void GameController::SetMusicActive(bool _enabled) {
   if (AudioSource* player = musicPlayer.get()) {
     player->set_enabled(_enabled);
     if (ui::Toggle* t = musicToggleUI.get()) t->set_isOn(_enabled);
-    Prefs::SetInt(kMusicKey, _enabled ? 1 : 0);
+    Prefs::SetInt(kMusicKey, _enabled ? names::prefs::playerOn : names::prefs::playerOff);
     PlayMusic(musicMain, true);
   }
   Log::Info("music start");
@@ -319,19 +321,19 @@ void GameController::SetSoundActive(bool _enabled) {
   if (!player) return;
   player->set_enabled(_enabled);
   if (ui::Toggle* t = soundToggleUI.get()) t->set_isOn(_enabled);
-  Prefs::SetInt(kSoundKey, _enabled ? 1 : 0);
+  Prefs::SetInt(kSoundKey, _enabled ? names::prefs::playerOn : names::prefs::playerOff);
 }
 
 void GameController::LoadAudioActivity() {
   if (Prefs::HasKey(kMusicKey)) {
     if (AudioSource* player = musicPlayer.get()) {
-      player->set_enabled(Prefs::GetInt(kMusicKey) > 0);
+      player->set_enabled(Prefs::GetInt(kMusicKey) > names::prefs::playerOff);
       if (ui::Toggle* t = musicToggleUI.get()) t->set_isOn(player->enabled());
     }
   }
   if (Prefs::HasKey(kSoundKey)) {
     if (AudioSource* player = soundPlayer.get()) {
-      player->set_enabled(Prefs::GetInt(kSoundKey) > 0);
+      player->set_enabled(Prefs::GetInt(kSoundKey) > names::prefs::playerOff);
       if (ui::Toggle* t = soundToggleUI.get()) t->set_isOn(player->enabled());
     }
   }

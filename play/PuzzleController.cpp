@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <charconv>
-#include <chrono>
 #include <cmath>
 
 #include "platform/Camera.h"
@@ -26,13 +25,6 @@ void RemoveFirst(std::vector<int>& list, int value) {
 
 bool Contains(const std::vector<int>& list, int value) {
   return std::find(list.begin(), list.end(), value) != list.end();
-}
-
-// The millisecond part (0..999) of the wall clock; whole-minute time zones leave it unchanged, so
-// it is the local time's millisecond too.
-int WallClockMillisecond() {
-  auto now = std::chrono::system_clock::now().time_since_epoch();
-  return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000);
 }
 
 }  // namespace
@@ -125,7 +117,7 @@ void PuzzleController::CalculateBounds() {
 
 void PuzzleController::DecomposePuzzle() {
   if (!IsAssembled()) return;
-  Random::InitState(WallClockMillisecond());
+  Random::InitState(Random::NewSeed());
 
   enum Side { Left, Top, Right, Bottom };
   std::vector<Side> sides;

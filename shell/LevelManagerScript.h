@@ -4,6 +4,10 @@
 // and shows page1 with page2 hidden, so the chooser always opens on its first page whatever the
 // player left it on. OnViewPage1 / OnViewPage2 (the page buttons) send "PopButton" with 0 and
 // show that page, hiding the other. Missing pages or scroll view are skipped.
+//
+// Every picture button starts with the menu (and sends its scene point then): on the first
+// enabling, while the scene loads, page2 stays active through the first frame's Starts and is
+// hidden at the end of that frame, before anything is drawn.
 #pragma once
 
 #include "platform/Component.h"
@@ -18,6 +22,12 @@ class LevelManagerScript : public engine::Component {
   engine::Ref<engine::ui::ScrollRect> scrollRect;
 
   void OnEnable() override;
+  void LateUpdate() override;
   void OnViewPage1();
   void OnViewPage2();
+
+ private:
+  bool startedOnce_ = false;        // a first frame has ended
+  bool firstFramePending_ = false;  // page2's first hiding waits for the end of the frame
+  bool page2ShownByButton_ = false;
 };

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/MessageBus.h"
 
@@ -32,12 +33,24 @@ inline constexpr MessageName<int32_t> PARENTGATEHIDE{"PARENTGATEHIDE"};
 inline constexpr MessageName<std::string> PARENTGATERETURN{"PARENTGATERETURN"};
 inline constexpr MessageName<int32_t> OnShakeParent{"OnShakeParent"};
 inline constexpr MessageName<int32_t> OnGoToLink{"OnGoToLink"};
-// No sender in the game; listeners wait for them.
+// Opens the rate-us popup; the settings panel's rate-us button sends it.
 inline constexpr MessageName<int32_t> RATEUSPOPUP{"RATEUSPOPUP"};
+// No sender in the game; its listener waits for it.
 inline constexpr MessageName<int32_t> OnsetShake{"OnsetShake"};
 // Sent after an ad was shown; nobody listens.
 inline constexpr MessageName<int32_t> ADMOBINTERSTITIALSHOWN{"ADMOBINTERSTITIALSHOWN"};
 inline constexpr MessageName<int32_t> SUPERAWESOMEINTERSTITIALSHOWN{"SUPERAWESOMEINTERSTITIALSHOWN"};
 inline constexpr MessageName<int32_t> SUPERAWESOMEVIDEOSHOWN{"SUPERAWESOMEVIDEOSHOWN"};
+
+// The parent gate's target codes ("PARENTGATE") and the link kinds it answers with
+// ("PARENTGATERETURN"); "CROSSPROMO" is answered with "OnGoToLink".
+namespace gatecode {
+inline constexpr std::string_view WXSITE = "WXSITE", RATING = "RATING", PRIVACY = "PRIVACY", LIKEUS = "LIKEUS",
+                                  CONTACTUS = "CONTACTUS", MOREGAMES = "MOREGAMES", CROSSPROMO = "CROSSPROMO";
+}  // namespace gatecode
+namespace linkkind {
+inline constexpr std::string_view wxsite = "wxsite", rateme = "rateme", privacy = "privacy", likeus = "likeus",
+                                  contactus = "contactus", moregames = "moregames";
+}  // namespace linkkind
 
 }  // namespace msg

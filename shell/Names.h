@@ -31,16 +31,26 @@ inline constexpr int musicOff = 2;
 }  // namespace save
 
 namespace prefs {
-// Stored preferences of the puzzle screen's players: 1 on, 0 off.
+// Stored preferences of the puzzle screen's players: playerOn or playerOff.
 inline constexpr std::string_view MusicPlayer = "MusicPlayer";
 inline constexpr std::string_view SoundPlayer = "SoundPlayer";
+inline constexpr int playerOn = 1;
+inline constexpr int playerOff = 0;
 // A puzzle's saved hints and time left live under its progress key plus these.
 inline constexpr std::string_view hintsSuffix = "_hints";
 inline constexpr std::string_view timerSuffix = "_timer";
 // The web demo page's counters of taps and quits.
 inline constexpr std::string_view demoTaps = "demo.taps";
 inline constexpr std::string_view demoQuits = "demo.quits";
+// The version of the remote configuration last taken; the ad scheduler and the cross-promotion
+// feed both read and write it.
+inline constexpr std::string_view jsonversion = "jsonversion";
 }  // namespace prefs
+
+namespace file {
+// The ad scheduler's cache of the remote ad configuration, appended to the data folder's path.
+inline constexpr std::string_view adConfigCache = "/JsonFile.json";
+}  // namespace file
 
 namespace asset {
 // Picture n's win tune is at audioPrefix + n, counted from 1 ("audio/1").

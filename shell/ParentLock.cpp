@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <utility>
 
 #include "platform/Log.h"
 #include "platform/Tween.h"
@@ -18,16 +19,19 @@ struct Target {
 };
 
 constexpr Target kTargets[] = {
-    {"WXSITE", "wxsite", ""},
-    {"RATING", "rateme", "opening rating"},
-    {"PRIVACY", "privacy", "opening privacy"},
-    {"LIKEUS", "likeus", "opening likeus"},
-    {"CONTACTUS", "contactus", "opening contactus"},
-    {"MOREGAMES", "moregames", "opening moregames"},
-    {"CROSSPROMO", "", ""},
+    {msg::gatecode::WXSITE, msg::linkkind::wxsite, ""},
+    {msg::gatecode::RATING, msg::linkkind::rateme, "opening rating"},
+    {msg::gatecode::PRIVACY, msg::linkkind::privacy, "opening privacy"},
+    {msg::gatecode::LIKEUS, msg::linkkind::likeus, "opening likeus"},
+    {msg::gatecode::CONTACTUS, msg::linkkind::contactus, "opening contactus"},
+    {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
+    {msg::gatecode::CROSSPROMO, "", ""},
 };
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+// The gate whose answer is being delivered (sends are synchronous, so this spans the send).
+const ParentLock* g_approving = nullptr;
 
 }  // namespace
 
@@ -46,6 +50,8 @@ std::optional<int32_t> ParentLock::ReadYear(std::string_view text) {
   }
   return static_cast<int32_t>(negative ? -value : value);
 }
+
+bool ParentLock::IsApproving(const void* sender) { return sender && sender == g_approving; }
 
 int32_t ParentLock::YearsBack(int years) {
   std::time_t now = std::chrono::system_clock::to_time_t(std::chrono::system_clock::now());
@@ -103,8 +109,10 @@ void ParentLock::parentGateApproved() {
   for (const Target& t : kTargets) {
     if (t.code != goingTo_) continue;
     if (!t.logLine.empty()) Log::Info(t.logLine);
+    const ParentLock* outer = std::exchange(g_approving, this);
     if (t.kind.empty()) MessageBus::Send(this, msg::OnGoToLink, 0);
     else MessageBus::Send(this, msg::PARENTGATERETURN, std::string(t.kind));
+    g_approving = outer;
     return;
   }
 }

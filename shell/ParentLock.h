@@ -26,6 +26,10 @@
 // wrong answer, after a close) approves nothing, so a year typed after a failed try can never
 // send a link that the failed try had asked for.
 //
+// Only the gate may answer: any component can send on the bus, so a listener of the answers
+// acts only when ParentLock::IsApproving(message.sender) holds, which is true only for a gate
+// inside its own approval, while it sends that answer.
+//
 // The year bounds default to the clock: 100 years back and 18 years back from this year.
 #pragma once
 
@@ -73,6 +77,8 @@ class ParentLock : public engine::Component {
 
   // The year the field's text stands for, if it is an answer (see above).
   static std::optional<int32_t> ReadYear(std::string_view text);
+  // Whether `sender` is a gate sending its answer to an approved request right now.
+  static bool IsApproving(const void* sender);
   // This calendar year (UTC) minus `years`.
   static int32_t YearsBack(int years);
 

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git
+  clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   libsdl2-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libcpp-httplib-dev
   libdeflate-dev libspng-dev

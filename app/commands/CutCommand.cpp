@@ -40,6 +40,7 @@
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -175,6 +176,7 @@ int Run(const Options& o) {
                 std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
 
   World world;
+  if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
   LogCapture log;
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
   gen->image = picture;

@@ -19,8 +19,6 @@
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/native/CurlTransport.h"
-#include "platform/native/SpawnUrlOpener.h"
 
 using namespace engine;
 
@@ -95,12 +93,12 @@ int Demo(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");
-  InstallCurlTransport();
-  InstallSpawnUrlOpener();
+  options.assetRoot = std::string(JIGSAW_SOURCE_DIR) + "/assets";
   int w = options.width, h = options.height;
-  SceneManager::SetBuildList({{"Demo", [w, h] { BuildDemo(w, h); }}});
-  SceneManager::LoadScene(0);
+  options.start = [w, h] {
+    SceneManager::SetBuildList({{"Demo", [w, h] { BuildDemo(w, h); }}});
+    SceneManager::LoadScene(0);
+  };
   return desktop::Run(options);
 }
 

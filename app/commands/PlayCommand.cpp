@@ -1,7 +1,7 @@
 // `jigsaw` / `jigsaw play`: the game in a desktop window, from the splash.
 //
 //   --fullscreen            start full screen (F11 toggles)
-//   --size WxH              window size in screen points (default 1280x720)
+//   --size WxH              window size in screen points, 64 to 8192 each way (default 1280x720)
 //   --data-dir DIR          keep the player's data there (default: see DataFolder.h)
 //   --mouse-as-touch        turn the mouse into a finger (tests drive touch code this way)
 //   --renderer gl|software  draw through the GPU (the default, where a GL context can be had) or
@@ -16,6 +16,8 @@
 //                             scene        -> "scene NAME"
 //                             active NAME  -> "yes" or "no"
 //                             solved       -> "yes" or "no"
+//                             pointer      -> "pointer down X Y" or "pointer up X Y": the primary
+//                                             pointer as the last frame saw it (window points)
 //                             tune         -> "yes" while the picture's win tune plays
 //                             screenshot F -> writes the last presented frame as PNG, "ok"
 //                             quit         -> closes the window (after the quit step)
@@ -28,13 +30,13 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
 #include "platform/Framebuffer.h"
+#include "platform/Input.h"
 #include "platform/Scene.h"
 #include "platform/desktop/DesktopApp.h"
-#include "platform/native/CurlTransport.h"
-#include "platform/native/SpawnUrlOpener.h"
 #include "platform/native/DataFolder.h"
 
 using namespace engine;
@@ -74,6 +76,9 @@ void Answer(const std::string& line) {
     Reply(app::automation::IsActive(arg) ? "yes" : "no");
   } else if (cmd == "tune") {
     Reply(app::automation::WinTunePlaying() ? "yes" : "no");
+  } else if (cmd == "pointer") {
+    const Vector3 at = Input::mousePosition();
+    Reply(std::string("pointer ") + (Input::GetMouseButton(0) ? "down " : "up ") + Point({at.x, at.y}));
   } else if (cmd == "solved") {
     Reply(app::automation::PuzzleSolved() ? "yes" : "no");
   } else if (cmd == "screenshot") {
@@ -119,9 +124,13 @@ int Play(const std::vector<std::string>& args) {
       options.mouseAsTouch = true;
     } else if (a == "--automation") {
       automation = true;
-    } else if (a == "--size" && i + 1 < args.size() &&
-               std::sscanf(args[i + 1].c_str(), "%dx%d", &options.width, &options.height) == 2) {
-      ++i;
+    } else if (a == "--size" && i + 1 < args.size()) {
+      // A window of 64 to 8192 points each way.
+      if (std::string problem = app::SizeOption("--size", args[++i], 64, 8192, options.width, options.height);
+          !problem.empty()) {
+        std::fprintf(stderr, "jigsaw play: %s\n", problem.c_str());
+        return 2;
+      }
     } else if (a == "--data-dir" && i + 1 < args.size()) {
       dataDir = args[++i];
     } else if (a == "--renderer" && i + 1 < args.size() && (args[i + 1] == "gl" || args[i + 1] == "software")) {
@@ -131,12 +140,12 @@ int Play(const std::vector<std::string>& args) {
       return 2;
     }
   }
-  Files::SetDataFolder(dataDir);
-  InstallCurlTransport();
-  InstallSpawnUrlOpener();
+  options.dataFolder = dataDir;
   if (automation) options.afterFrame = PumpAutomation;
-  app::RegisterScenes();
-  SceneManager::LoadScene(app::kSplashScene);
+  options.start = [] {
+    app::RegisterScenes();
+    SceneManager::LoadScene(app::kSplashScene);
+  };
   return desktop::Run(options);
 }
 

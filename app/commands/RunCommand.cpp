@@ -4,6 +4,8 @@
 //
 //   wait SECONDS            frames until SECONDS of game time have passed
 //   frames N                N frames
+//   await-active NAME       frames until an active object NAME exists, for at most 10 s of real
+//                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
@@ -13,6 +15,8 @@
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
+//   wait-active NAME S      frames until an active object NAME exists, for at most S real
+//                           seconds (downloads take real time, whatever the game clock says)
 //   expect-inactive NAME    ... unless no active object NAME exists
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
@@ -31,13 +35,16 @@
 // 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
 // that cannot be written.
 #include <algorithm>
+#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -182,6 +189,16 @@ const Command kCommands[] = {
        r.FlushEngineLog();
        return true;
      }},
+    {"await-active",
+     [](Runner& r, Line l, std::string& error) {
+       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       while (!app::automation::IsActive(l.rest)) {
+         if (std::chrono::steady_clock::now() > deadline) return Fail(error, l.rest + " did not become active");
+         r.Step(1);
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
+       return true;
+     }},
     {"frames",
      [](Runner& r, Line l, std::string& error) {
        int n = 0;
@@ -240,6 +257,19 @@ const Command kCommands[] = {
     {"expect-active",
      [](Runner&, Line l, std::string& error) {
        return app::automation::IsActive(l.rest) || Fail(error, l.rest + " is not active");
+     }},
+    {"wait-active",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       float seconds = 0;
+       if (!(l.args >> name >> seconds)) return Fail(error, "wait-active needs NAME SECONDS");
+       auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
+       while (!app::automation::IsActive(name)) {
+         if (std::chrono::steady_clock::now() > end) return Fail(error, name + " did not become active");
+         r.Step();
+         std::this_thread::sleep_for(std::chrono::milliseconds(2));
+       }
+       return true;
      }},
     {"expect-inactive",
      [](Runner&, Line l, std::string& error) {
@@ -321,11 +351,8 @@ int Run(const std::vector<std::string>& args) {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
       // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
-      const size_t x = value(size) ? size.find('x') : std::string::npos;
-      std::string problem = x == std::string::npos ? "--size needs WIDTHxHEIGHT, not '" + size + "'"
-                                                   : app::NumberOption("--size width", size.substr(0, x), 64, 4096, width);
-      if (problem.empty()) problem = app::NumberOption("--size height", size.substr(x + 1), 64, 4096, height);
-      if (!problem.empty()) {
+      value(size);
+      if (std::string problem = app::SizeOption("--size", size, 64, 4096, width, height); !problem.empty()) {
         std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
       }

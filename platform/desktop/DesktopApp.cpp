@@ -8,7 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
+#include "platform/AudioPacer.h"
+#include "platform/Files.h"
 #include "platform/Framebuffer.h"
+#include "platform/Guard.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
@@ -17,6 +21,8 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
 #include "platform/gl/GlRenderer.h"
+#include "platform/native/CurlTransport.h"
+#include "platform/native/SpawnUrlOpener.h"
 
 namespace engine::desktop {
 
@@ -195,8 +201,7 @@ void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& dam
 
 struct Audio {
   SDL_AudioDeviceID device = 0;
-  std::vector<float> buffer;
-  double owed = 0;  // frames to pull when there is no device
+  AudioPacer pacer;
 };
 
 void OpenAudio(Audio& a) {
@@ -214,20 +219,14 @@ void OpenAudio(Audio& a) {
 }
 
 void FeedAudio(Audio& a, double realStep) {
-  int frames = 0;
-  if (a.device) {
-    const int target = Mixer::sampleRate * 80 / 1000;
-    int queued = static_cast<int>(SDL_GetQueuedAudioSize(a.device) / (sizeof(float) * Mixer::channels));
-    frames = std::max(0, target - queued);
-  } else {
-    a.owed += realStep * Mixer::sampleRate;
-    frames = static_cast<int>(a.owed);
-    a.owed -= frames;
+  if (!a.device) {
+    a.pacer.RealTime(realStep);
+    return;
   }
-  if (frames <= 0) return;
-  a.buffer.resize(static_cast<size_t>(frames) * Mixer::channels);
-  Mixer::Get().Mix(a.buffer.data(), frames);
-  if (a.device) SDL_QueueAudio(a.device, a.buffer.data(), static_cast<Uint32>(a.buffer.size() * sizeof(float)));
+  const int target = Mixer::sampleRate * 80 / 1000;
+  int queued = static_cast<int>(SDL_GetQueuedAudioSize(a.device) / (sizeof(float) * Mixer::channels));
+  const std::vector<float>& out = a.pacer.TopUp(target - queued);
+  if (!out.empty()) SDL_QueueAudio(a.device, out.data(), static_cast<Uint32>(out.size() * sizeof(float)));
 }
 
 }  // namespace
@@ -271,6 +270,12 @@ bool OpenGl(Window& w, std::unique_ptr<GlRenderer>& gl) {
 }  // namespace
 
 int Run(const Options& options) {
+  // The backend's services, as the web backend sets up its own.
+  if (!options.dataFolder.empty()) Files::SetDataFolder(options.dataFolder);
+  if (!options.assetRoot.empty()) Assets::SetRoot(options.assetRoot);
+  InstallCurlTransport();
+  InstallSpawnUrlOpener();
+
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");  // the engine maps the first touch itself
   if (options.mouseAsTouch) SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "1");
   SDL_SetHint(SDL_HINT_VIDEO_HIGHDPI_DISABLED, "0");
@@ -324,6 +329,7 @@ int Run(const Options& options) {
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);
+  if (options.start) options.start();
 
   SoftwareRenderer renderer;
   Framebuffer fb;
@@ -332,6 +338,7 @@ int Run(const Options& options) {
   Uint64 freq = SDL_GetPerformanceFrequency();
   Uint64 last = SDL_GetPerformanceCounter();
   double step = 0;
+  bool warnedFrame = false;
   for (;;) {
     bool running = PumpEvents(w, quitStepDone) && !g_signalled && !g_closeRequested;
     if (!running) break;
@@ -340,20 +347,23 @@ int Run(const Options& options) {
       SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
       UpdateSizes(w);
     }
-    Runtime::Get().Frame(step);
-    if (options.afterFrame) options.afterFrame();
-    // A frame that changed nothing draws and presents nothing.
-    if (gl) {
-      if (w.presentNeeded) gl->Invalidate();
-      if (gl->Render()) SDL_GL_SwapWindow(w.window);
-      w.presentNeeded = false;
-    } else if (renderer.Render(fb) || w.presentNeeded) {
-      Present(w, fb, renderer.damage());
-    }
-    g_lastFrame = &fb;
+    Guard("A frame", [&] {
+      Runtime::Get().Frame(step);
+      if (options.afterFrame) options.afterFrame();
+      // A frame that changed nothing draws and presents nothing.
+      if (gl) {
+        if (w.presentNeeded) gl->Invalidate();
+        if (gl->Render()) SDL_GL_SwapWindow(w.window);
+        w.presentNeeded = false;
+      } else if (renderer.Render(fb) || w.presentNeeded) {
+        Present(w, fb, renderer.damage());
+      }
+      g_lastFrame = &fb;
+    }, &warnedFrame);
     FeedAudio(audio, step);
 
-    // Pace to the target frame rate; without one, present as fast as the display takes it.
+    // Pace to the target frame rate; without one, to 60 frames a second (the renderer does not
+    // wait for the display's refresh, so the loop must).
     int fps = Application::targetFrameRate();
     Uint64 now = SDL_GetPerformanceCounter();
     if (fps > 0) {

@@ -1,18 +1,24 @@
 // DesktopApp: the desktop backend. Opens a resizable, HiDPI-aware SDL2 window and runs the
-// engine's frame in a loop until the window closes.
+// engine's frame in a loop until the window closes (the contract is platform/Backend.h).
+//
+// Start-up, Run(options): the data folder (`dataFolder`, when given) and the asset root
+// (`assetRoot`, when given) are set, the libcurl transport and the link opener installed; the
+// window and the audio device open; options.start() runs once (scene build list, first scene);
+// then the frames begin.
 //
 // Each pass of the loop:
 //   1. SDL events become engine input (InputFeed): mouse buttons and position, touches (finger
 //      id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed text;
 //      the window's drawable size becomes the Screen size;
-//   2. Runtime::Frame(real step) runs the game;
+//   2. Runtime::Frame(real step) runs the game (guarded: a failure is logged once, the loop goes on);
 //   3. the frame is drawn when anything visible changed, and presented: by the GPU renderer
 //      (GlRenderer.h) and swapped, or by the software renderer into the framebuffer, whose
 //      redrawn rectangles are uploaded to a streaming texture and presented; a frame without a
 //      change draws and presents nothing (unless the window lost its pixels);
 //   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
 //      the game plays on silently: the mixer is still pulled in real time so voices end);
-//   5. the loop sleeps to hold Application::targetFrameRate (or follows vsync when it is -1).
+//   5. the loop sleeps to hold Application::targetFrameRate, or 60 frames a second when there is
+//      none (-1): presenting does not wait for the display's refresh.
 // Closing the window, SIGINT/SIGTERM, the window being minimised and the system sending the app
 // to the background all run the quit step (Runtime::Quit) so the game saves; closing then ends
 // the loop.
@@ -39,6 +45,11 @@ struct Options {
   // software renderer when no such context can be had; "software" always draws on the CPU. The
   // log says which one draws: "Renderer: gl (DEVICE)" or "Renderer: software".
   std::string renderer = "gl";
+  std::string dataFolder;  // empty: the data folder as already set
+  std::string assetRoot;   // empty: the asset root as already set
+  // Runs once before the first frame, with the services and the window's size in place: set up
+  // the scenes here.
+  std::function<void()> start;
   // Called once per frame after Frame() and before presenting (tests, screenshots).
   std::function<void()> afterFrame;
 };

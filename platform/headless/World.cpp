@@ -38,6 +38,7 @@ World::World(int w, int h) {
   g_worldAlive = true;
   Runtime::Get().Reset();
   Random::InitState(1);  // the same sequence in every test, whatever ran before
+  Random::PinSeed(1);    // and the same cut and scatter
   Screen::Set(w, h);
   dataFolder_ = MakeTempFolder();
   Files::SetDataFolder(dataFolder_);
@@ -50,6 +51,7 @@ World::World(int w, int h) {
 World::~World() {
   device_.reset();
   Runtime::Get().Reset();
+  Random::UnpinSeed();
   std::error_code ec;
   std::filesystem::remove_all(dataFolder_, ec);
   g_worldAlive = false;

@@ -8,7 +8,8 @@
 //
 // Sound is pulled from the mixer every frame as a device would (keep an AudioCapture to read
 // it). A World resets the engine when it is made and when it goes, so tests never see each other's
-// objects, listeners, clock or input; the random generator starts from the same seed in each.
+// objects, listeners, clock or input; the random generator starts from the same seed in each, and
+// the engine's seed source is pinned (Random.h), so every cut and scatter repeats.
 // Only one World may live at a time.
 //
 // Coordinates are screen pixels with (0, 0) at the bottom-left, as Input reports them.

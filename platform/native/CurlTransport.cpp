@@ -1,4 +1,5 @@
 #include "platform/native/CurlTransport.h"
+#include "platform/native/ThreadedAdTransport.h"
 
 #include <curl/curl.h>
 
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/TransferList.h"
 #include "platform/WebRequest.h"
 
 namespace engine {
@@ -47,12 +49,11 @@ size_t OnHeader(char* data, size_t size, size_t count, void* user) {
   return n;
 }
 
-class CurlTransport final : public HttpTransport {
+class CurlTransport final : public TransferList<Transfer> {
  public:
   CurlTransport() : multi_(curl_multi_init()) {}
   ~CurlTransport() override {
-    for (auto& t : transfers_) Release(*t);
-    transfers_.clear();
+    ReleaseAll();
     if (multi_) curl_multi_cleanup(multi_);
   }
 
@@ -91,24 +92,7 @@ class CurlTransport final : public HttpTransport {
       curl_easy_cleanup(e);
       return;
     }
-    transfers_.push_back(std::move(t));
-  }
-
-  void Cancel(const HttpExchange* exchange) override {
-    auto it = std::find_if(transfers_.begin(), transfers_.end(),
-                           [&](const auto& t) { return t->exchange.get() == exchange; });
-    if (it == transfers_.end()) return;
-    Release(**it);
-    transfers_.erase(it);
-  }
-
-  void CancelAll() override {
-    auto all = std::move(transfers_);
-    transfers_.clear();
-    for (auto& t : all) {
-      Release(*t);
-      t->exchange->Finish("Request aborted");
-    }
+    Track(std::move(t));
   }
 
   void Poll() override {
@@ -123,9 +107,9 @@ class CurlTransport final : public HttpTransport {
       CURLcode result = msg->data.result;
       auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& t) { return t->easy == easy; });
       if (it == transfers_.end()) continue;
-      Complete(**it, result);
-      Release(**it);
-      transfers_.erase(it);
+      Transfer* t = it->get();
+      Complete(*t, result);
+      Drop(t);  // found again: finishing may have cancelled others
     }
   }
 
@@ -143,7 +127,7 @@ class CurlTransport final : public HttpTransport {
     }
   }
 
-  void Release(Transfer& t) {
+  void Release(Transfer& t) override {
     if (!t.easy) return;
     curl_multi_remove_handle(multi_, t.easy);
     curl_easy_cleanup(t.easy);
@@ -151,7 +135,6 @@ class CurlTransport final : public HttpTransport {
   }
 
   CURLM* multi_;
-  std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
 }  // namespace
@@ -162,6 +145,8 @@ void InstallCurlTransport() {
     return std::make_shared<CurlTransport>();
   }();
   InstallHttpTransport(transport);
+  // The ad libraries fetch on threads of their own, with the same library.
+  InstallThreadedAdTransport();
 }
 
 }  // namespace engine

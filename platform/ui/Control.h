@@ -25,7 +25,7 @@
 
 #include "platform/Component.h"
 #include "platform/Math.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 
 namespace engine::ui {
 

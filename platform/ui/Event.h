@@ -25,6 +25,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/Guard.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
 
@@ -55,13 +56,7 @@ class Event {
     std::vector<Entry> snapshot = entries_;
     for (const Entry& e : snapshot) {
       if (!Registered(e.id)) continue;  // removed by an earlier listener of this call
-      try {
-        (*e.fn)(args...);
-      } catch (const std::exception& ex) {
-        Log::Warning(std::string("A UI event listener failed: ") + ex.what());
-      } catch (...) {
-        Log::Warning("A UI event listener failed");
-      }
+      Guard("A UI event listener", [&] { (*e.fn)(args...); });
     }
   }
 

@@ -4,9 +4,10 @@
 #include <exception>
 
 #include "platform/Camera.h"
+#include "platform/Guard.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/RenderPasses.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
@@ -49,13 +50,7 @@ State& S() {
 
 template <class F>
 void Guarded(const char* what, F&& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    Log::Warning(std::string("Pointer ") + what + " handler failed: " + e.what());
-  } catch (...) {
-    Log::Warning(std::string("Pointer ") + what + " handler failed");
-  }
+  Guard([what] { return std::string("Pointer ") + what + " handler"; }, std::forward<F>(f));
 }
 
 // ---- hit testing ----

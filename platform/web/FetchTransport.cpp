@@ -1,4 +1,5 @@
 #include "platform/web/FetchTransport.h"
+#include "platform/web/FetchAdTransport.h"
 
 #include <emscripten.h>
 #include <emscripten/fetch.h>
@@ -10,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/TransferList.h"
 #include "platform/WebRequest.h"
 
 // Emscripten 3.1.6's emscripten_fetch_close() frees the transfer but leaves its XMLHttpRequest
@@ -143,11 +145,9 @@ void OnEnd(emscripten_fetch_t* f) {
   }
 }
 
-class FetchTransport final : public HttpTransport {
+class FetchTransport final : public TransferList<Transfer> {
  public:
-  ~FetchTransport() override {
-    for (auto& t : transfers_) Close(*t);
-  }
+  ~FetchTransport() override { ReleaseAll(); }
 
   void Start(std::shared_ptr<HttpExchange> exchange) override {
     auto t = std::make_unique<Transfer>();
@@ -167,24 +167,7 @@ class FetchTransport final : public HttpTransport {
       t->exchange->Finish("Cannot start a web transfer");
       return;
     }
-    transfers_.push_back(std::move(t));
-  }
-
-  void Cancel(const HttpExchange* exchange) override {
-    auto it = std::find_if(transfers_.begin(), transfers_.end(),
-                           [&](const auto& t) { return t->exchange.get() == exchange; });
-    if (it == transfers_.end()) return;
-    Close(**it);
-    transfers_.erase(it);
-  }
-
-  void CancelAll() override {
-    auto all = std::move(transfers_);
-    transfers_.clear();
-    for (auto& t : all) {
-      Close(*t);
-      t->exchange->Finish("Request aborted");
-    }
+    Track(std::move(t));
   }
 
   void Poll() override {
@@ -195,19 +178,9 @@ class FetchTransport final : public HttpTransport {
     std::vector<Transfer*> snapshot;
     for (auto& t : transfers_) snapshot.push_back(t.get());
     std::vector<Transfer*> done;
-    for (Transfer* t : snapshot) {
-      if (std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& u) { return u.get() == t; }) ==
-          transfers_.end())
-        continue;
-      if (Step(*t, now)) done.push_back(t);
-    }
-    for (Transfer* t : done) {
-      auto it = std::find_if(transfers_.begin(), transfers_.end(), [&](const auto& u) { return u.get() == t; });
-      if (it == transfers_.end()) continue;
-      std::unique_ptr<Transfer> gone = std::move(*it);
-      transfers_.erase(it);
-      Close(*gone);
-    }
+    for (Transfer* t : snapshot)
+      if (Tracks(t) && Step(*t, now)) done.push_back(t);
+    for (Transfer* t : done) Drop(t);
   }
 
  private:
@@ -252,7 +225,7 @@ class FetchTransport final : public HttpTransport {
   }
 
   // Stops the browser's transfer (if it still runs) and frees it; no callback reaches `t` after.
-  static void Close(Transfer& t) {
+  void Release(Transfer& t) override {
     emscripten_fetch_t* f = t.fetch;
     if (!f) return;
     t.fetch = nullptr;
@@ -264,8 +237,6 @@ class FetchTransport final : public HttpTransport {
     if (f->readyState != 4) jigsaw_fetch_abort(f->id);
     emscripten_fetch_close(f);
   }
-
-  std::vector<std::unique_ptr<Transfer>> transfers_;
 };
 
 }  // namespace
@@ -273,6 +244,8 @@ class FetchTransport final : public HttpTransport {
 void InstallFetchTransport() {
   static std::shared_ptr<FetchTransport> transport = std::make_shared<FetchTransport>();
   InstallHttpTransport(transport);
+  // The ad libraries fetch with callbacks of their own.
+  InstallFetchAdTransport();
 }
 
 }  // namespace engine

@@ -12,6 +12,7 @@
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 #include "platform/headless/World.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ class AssetsTest : public ::testing::Test {
 
 TEST_F(AssetsTest, EveryPictureHasItsThumbnailAndItsTune) {
   auto& library = app::PictureLibrary::Get();
+  LogCapture log;  // a picture that cannot be opened would come back as the gentle stand-in
   ASSERT_GE(library.count(), 12);
   ASSERT_LE(library.count(), 16);
   for (int i = 0; i < library.count(); ++i) {
@@ -39,6 +41,8 @@ TEST_F(AssetsTest, EveryPictureHasItsThumbnailAndItsTune) {
     EXPECT_LE(thumb->width(), 400) << "thumbnails stay small";
     EXPECT_TRUE(AudioClip::Load("audio/" + std::to_string(i + 1))) << "no win tune for picture " << i + 1;
   }
+  EXPECT_FALSE(log.Contains("cannot be opened"));
+  EXPECT_FALSE(log.Contains("gentle picture"));
 }
 
 struct Level {

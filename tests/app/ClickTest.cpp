@@ -14,7 +14,7 @@ using namespace engine;
 
 namespace {
 
-struct ClickCounter {
+struct ClickCounter : Object {
   int clicks = 0;
   void OnClick(const Message&) { ++clicks; }
 };

@@ -1,4 +1,4 @@
-// The menu's music button keeps the grown-up's choice across launches.
+// The music switch of the settings panel keeps the grown-up's choice across launches.
 #include <gtest/gtest.h>
 
 #include "app/Automation.h"
@@ -20,14 +20,25 @@ AudioSource* Music() {
   return m ? m->GetComponent<AudioSource>() : nullptr;
 }
 
+void PressMusic(World& world) {
+  world.Tap(*app::automation::WhereIs("settingOpen"));
+  world.Tap(*app::automation::WhereIs("music"));
+}
+
 TEST(MusicSwitchTest, TurningMusicOffStopsItAndTheNextLaunchStaysQuiet) {
   World world;
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   ASSERT_NE(Music(), nullptr);
   EXPECT_TRUE(Music()->isPlaying());
-  world.Tap(*app::automation::WhereIs("Music"));
+  PressMusic(world);
   EXPECT_FALSE(Music()->isPlaying());
+  EXPECT_EQ(app::automation::TextOf("music/Label"), "Off");
+  EXPECT_FALSE(MusicManager::instance()->musicStatus);
+  // Stored as the menu ends, with the panel's controller.
+  world.Tap(*app::automation::WhereIs("closeSettings"));
+  world.Tap(*app::automation::WhereIs("Picture 1"));
+  world.Step(2);
   EXPECT_EQ(SaveStore::LoadInt("musicCheck"), 2);
 
   // A new launch with the same data folder.
@@ -39,8 +50,10 @@ TEST(MusicSwitchTest, TurningMusicOffStopsItAndTheNextLaunchStaysQuiet) {
   world.Step(2);
   ASSERT_NE(Music(), nullptr);
   EXPECT_FALSE(Music()->isPlaying());
-  world.Tap(*app::automation::WhereIs("Music"));
+  PressMusic(world);
   EXPECT_TRUE(Music()->isPlaying());
+  EXPECT_EQ(app::automation::TextOf("music/Label"), "On");
+  Runtime::Get().Reset();  // the app torn down: the controller is disabled with it
   EXPECT_EQ(SaveStore::LoadInt("musicCheck"), 1);
 }
 

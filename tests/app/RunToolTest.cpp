@@ -1,4 +1,4 @@
-// `jigsaw run`, run as a program: its option bounds and an output folder it cannot write.
+// `jigsaw run` (and `jigsaw play`), run as a program: option bounds, and an output folder it cannot write.
 #include <gtest/gtest.h>
 
 #ifdef JIGSAW_PROGRAM
@@ -55,6 +55,19 @@ TEST_F(RunTool, TheSizeIsBoundedWithTheRangeInTheMessage) {
   }
   std::string err;
   EXPECT_EQ(Run("--out out --size 64x64", err), 0) << err;
+}
+
+TEST_F(RunTool, TheWindowSizeOfPlayIsBoundedToo) {
+  // Refused before any window opens.
+  const std::string command = "'" + std::string(JIGSAW_PROGRAM) + "' play --size 100000x100000 2>'" +
+                              (dir / "play.txt").string() + "'";
+  const int status = std::system(command.c_str());
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 2);
+  std::ifstream in(dir / "play.txt");
+  const std::string err{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  EXPECT_NE(err.find("jigsaw play: --size width must be a whole number from 64 to 8192, not '100000'"), std::string::npos)
+      << err;
 }
 
 TEST_F(RunTool, AnOutputFolderThatCannotBeWrittenIsAClearFailure) {

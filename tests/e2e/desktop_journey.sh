@@ -44,6 +44,32 @@ click() {  # click NAME: a real click on a control
   xdotool mousemove --window "$win" "$x" "$y" click 1
 }
 shot() { sleep 0.3; import -window root "$out/journey-$tag-$1.png"; }
+# wait_pointer STATE X Y: until the game's last frame saw the pointer STATE (down/up) within 2
+# points of X Y, so each step of a drag is seen by the game however slowly it runs.
+wait_pointer() {
+  local end=$((SECONDS + 20)) got state x y
+  while ((SECONDS < end)); do
+    got=$(ask pointer)
+    read -r _ state x y <<<"$got"
+    if [ "$state" = "$1" ] && ((x - $2 <= 2 && $2 - x <= 2 && y - $3 <= 2 && $3 - y <= 2)); then return 0; fi
+    sleep 0.02
+  done
+  echo "timed out: the pointer is '$got', wanted $1 at $2 $3"
+  exit 1
+}
+# drag_seen X0 Y0 X1 Y1: a real drag whose press, moves and release the game has each seen.
+drag_seen() {
+  local x0=$1 y0=$2 x1=$3 y1=$4 i x y
+  xdotool mousemove --window "$win" "$x0" "$y0" mousedown 1
+  wait_pointer down "$x0" "$y0"
+  for i in 1 2 3 4 5 6 7 8; do
+    x=$((x0 + (x1 - x0) * i / 8)) y=$((y0 + (y1 - y0) * i / 8))
+    xdotool mousemove --window "$win" "$x" "$y"
+    wait_pointer down "$x" "$y"
+  done
+  xdotool mouseup 1
+  wait_pointer up "$x1" "$y1"
+}
 
 win=$(find_window "Happy Jigsaw")
 shot 1-splash
@@ -72,15 +98,16 @@ wait_until count "count 9" 5
 sleep 1
 shot 5-scattered
 
-# Drag every loose piece home with the real mouse (pieces still gliding are not listed yet).
-for attempt in $(seq 1 60); do
+# Drag every loose piece home with the real mouse (pieces still gliding are not listed yet),
+# until the game says the puzzle is solved; the deadline is only for a game that hangs.
+end=$((SECONDS + 180))
+while ((SECONDS < end)); do
   [ "$(ask solved)" = yes ] && break
   read -r _ n <<<"$(ask pieces)"
-  if [ "$n" = 0 ]; then sleep 0.2; continue; fi
+  if [ "$n" = 0 ]; then sleep 0.1; continue; fi
   read -r _ _ gx gy dx dy <&"${GAME[0]}"
   for ((k = 1; k < n; k++)); do read -r _ <&"${GAME[0]}"; done
-  drag "$win" "$gx" "$gy" "$dx" "$dy"
-  sleep 0.4
+  drag_seen "$gx" "$gy" "$dx" "$dy"
 done
 wait_until solved yes
 wait_until "active WinPanel" yes

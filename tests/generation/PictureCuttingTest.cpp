@@ -293,7 +293,23 @@ TEST_F(Cutting, ATwoByTwoCutDrawsFourTimesInGridOrder) {
   }
 }
 
-TEST_F(Cutting, WithoutAnOverrideTheCutIsSeededFromTheClocksMillisecond) {
+TEST_F(Cutting, WithoutAnOverrideTheCutTakesTheEnginesSeed) {
+  auto kindsOf = [](const PuzzleGenerator_Runtime& gen) {
+    std::vector<int> kinds;
+    for (const PuzzleElement& e : gen.puzzleGrid) {
+      if (e.bottom) kinds.push_back(e.bottom);
+      if (e.right) kinds.push_back(e.right);
+    }
+    return kinds;
+  };
+  // The headless world pins the seed source: the same cut every time.
+  auto* pinned = NewGenerator(MakePicture(300, 200, "p"), MakeTab(60, 40), 4, 3, std::nullopt);
+  ASSERT_NE(pinned->CreatePuzzle(), nullptr);
+  ASSERT_EQ(kindsOf(*pinned).size(), 17u);
+  EXPECT_EQ(kindsOf(*pinned), Draws(1, 17));
+
+  // Unpinned, as in the game: the clock's millisecond.
+  Random::UnpinSeed();
   auto msNow = [] {
     return static_cast<int>(std::chrono::duration_cast<std::chrono::milliseconds>(
                                 std::chrono::system_clock::now().time_since_epoch())
@@ -304,11 +320,7 @@ TEST_F(Cutting, WithoutAnOverrideTheCutIsSeededFromTheClocksMillisecond) {
   const int before = msNow();
   ASSERT_NE(gen->CreatePuzzle(), nullptr);
   const int after = msNow();
-  std::vector<int> kinds;
-  for (const PuzzleElement& e : gen->puzzleGrid) {
-    if (e.bottom) kinds.push_back(e.bottom);
-    if (e.right) kinds.push_back(e.right);
-  }
+  std::vector<int> kinds = kindsOf(*gen);
   ASSERT_EQ(kinds.size(), 17u);
   bool matched = false;
   for (int ms = before;; ms = (ms + 1) % 1000) {

@@ -7,11 +7,18 @@
 #include "platform/GameObject.h"
 #include "platform/MessageBus.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
 
 using namespace engine;
 
 namespace {
+
+// Names of the engine's own tests, kinds as the game's (the game's catalogue is above the engine).
+namespace msg {
+inline constexpr MessageName<bool> OnNetWorkCheck{"OnNetWorkCheck"};
+inline constexpr MessageName<std::string> PARENTGATE{"PARENTGATE"};
+inline constexpr MessageName<std::string> PARENTGATERETURN{"PARENTGATERETURN"};
+inline constexpr MessageName<float> OnSceneOver{"OnSceneOver"};
+}  // namespace msg
 
 std::vector<std::string> g_log;
 
@@ -23,7 +30,7 @@ struct Listening : Component {
   void OnCheck(const Message& m) { g_log.push_back(tag + (m.AsBool() ? ":true" : ":false")); }
 };
 
-struct Relay {
+struct Relay : Object {
   void OnGate(const Message& m) {
     g_log.push_back("gate " + m.AsString());
     MessageBus::Send(this, msg::PARENTGATERETURN, std::string("privacy"));
@@ -99,6 +106,59 @@ TEST_F(MessageBusTest, NamesCompareExactly) {
   EXPECT_TRUE(g_log.empty());
   MessageBus::Send(nullptr, msg::OnSceneOver, 1.0f);
   EXPECT_EQ(g_log.size(), 1u);
+}
+
+// A component that forgets to remove its listener: once it is destroyed the bus never calls it
+// again and forgets it (a plain Object owner, too, the moment it goes out of scope).
+struct Forgetful : Component {
+  void OnEnable() override { MessageBus::AddListener(msg::OnNetWorkCheck, Listener::Of(this, &Forgetful::OnCheck)); }
+  void OnCheck(const Message&) { g_log.push_back("forgetful"); }
+};
+
+TEST_F(MessageBusTest, AListenerLivesNoLongerThanItsOwner) {
+  GameObject* go = GameObject::Create("forgetful");
+  go->AddComponent<Forgetful>();
+  MessageBus::Send(nullptr, msg::OnNetWorkCheck, true);
+  EXPECT_EQ(g_log, (std::vector<std::string>{"forgetful"}));
+  GameObject::Destroy(go);
+  world.Step();  // freed at the end of the frame
+  MessageBus::Send(nullptr, msg::OnNetWorkCheck, true);
+  EXPECT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(MessageBus::ListenerCount(msg::OnNetWorkCheck), 0);
+  {
+    Relay r;
+    MessageBus::AddListener("X", Listener::Of(&r, &Relay::Other));
+  }
+  MessageBus::Send(nullptr, "X", 1);
+  EXPECT_EQ(g_log.size(), 1u);
+  EXPECT_EQ(MessageBus::ListenerCount("X"), 0);
+}
+
+// A typed name takes only its own kind: checked when the call is compiled.
+template <class Name, class... Data>
+concept Sendable = requires(Name name, Data... data) { MessageBus::Send(nullptr, name, data...); };
+constexpr MessageName<float> kFloatMessage{"QUESTIONOVER"};
+constexpr MessageName<int32_t> kIntMessage{"PopButton"};
+static_assert(Sendable<MessageName<float>, float>);
+static_assert(!Sendable<MessageName<float>, int>, "Send(nullptr, msg::QUESTIONOVER, 2) must not compile");
+static_assert(!Sendable<MessageName<float>, double>);
+static_assert(!Sendable<MessageName<float>>, "a typed message carries its value");
+static_assert(Sendable<MessageName<int32_t>, int32_t>);
+static_assert(!Sendable<MessageName<int32_t>, bool>);
+static_assert(!Sendable<MessageName<bool>, int>);
+static_assert(Sendable<MessageName<std::string>, const char*>);
+static_assert(Sendable<MessageName<std::string>, std::string>);
+static_assert(!Sendable<MessageName<std::string>, int>);
+static_assert(Sendable<std::string_view, int>, "plain names take any data");
+
+TEST_F(MessageBusTest, TypedSendsDeliverTheirKind) {
+  Relay r;
+  MessageBus::AddListener(kFloatMessage, Listener::Of(&r, &Relay::Other));
+  MessageBus::AddListener(msg::PARENTGATERETURN, Listener::Of(&r, &Relay::OnReturn));
+  MessageBus::Send(nullptr, kFloatMessage, 2.0f);
+  MessageBus::Send(nullptr, msg::PARENTGATERETURN, "rateme");  // a literal becomes the string
+  EXPECT_EQ(g_log, (std::vector<std::string>{"other", "open rateme"}));
+  (void)kIntMessage;
 }
 
 TEST(MessageData, ReadsAsItsKindOrZero) {

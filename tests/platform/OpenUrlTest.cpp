@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
 #include "platform/headless/World.h"
+#include "support/RecordingOpener.h"
 
 #ifndef __EMSCRIPTEN__
 #include <sys/stat.h>
@@ -22,22 +23,6 @@
 #endif
 
 using namespace engine;
-
-namespace {
-
-// Installs a recorder for the test's length and takes it out again.
-struct RecordingOpener {
-  std::vector<std::string> opened;
-  RecordingOpener() {
-    SetUrlOpener([this](const std::string& url) {
-      opened.push_back(url);
-      return true;
-    });
-  }
-  ~RecordingOpener() { SetUrlOpener(nullptr); }
-};
-
-}  // namespace
 
 TEST(OpenUrl, OnlyWebAndMailAddressesReachTheOpener) {
   World world;

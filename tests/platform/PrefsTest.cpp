@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cfloat>
 #include <climits>
 #include <cmath>
@@ -179,36 +180,68 @@ TEST_F(PrefsTest, SaveWritesTheFileAgain) {
   EXPECT_EQ(Prefs::GetInt("MusicPlayer"), 1);
 }
 
-TEST_F(PrefsTest, ACorruptFileIsReportedAndReplaced) {
-  const std::string bad[] = {
-      "",
-      "{\"MusicPlayer\": {\"int\": 1}, \"Sound",  // torn mid-write
-      std::string("{\"MusicPlayer\": {\"int\": 1}}\0\0\0\0", 32),
-      std::string(64, '\0'),
-      "garbage \xFF\xFE",
-      "[1, 2, 3]",
-      "\"just a text\"",
-      std::string(100000, '['),
+// A damaged file is moved aside, never overwritten, and whatever members can still be read are
+// kept; the new file is whole again.
+TEST_F(PrefsTest, ACorruptFileIsKeptAsideAndItsReadableValuesSurvive) {
+  struct Case {
+    std::string content;
+    int musicPlayer;  // -1: lost
+  } cases[] = {
+      {"", -1},
+      {"{\"MusicPlayer\": {\"int\": 1}, \"Sound", 1},  // torn mid-write
+      {std::string("{\"MusicPlayer\": {\"int\": 1}}\0\0\0\0", 32), 1},
+      {std::string(64, '\0'), -1},
+      {"garbage \xFF\xFE", -1},
+      {"[1, 2, 3]", -1},
+      {"\"just a text\"", -1},
+      {std::string(100000, '['), -1},
+      {"{\"Caf\xE9\": {\"int\": 3},\n \"MusicPlayer\": {\"int\": 0}}", 0},  // a Latin-1 byte
+      {"{\"SoundPlayer\": {\"int\": 1\x01}, \"MusicPlayer\": {\"int\": 0}}", 0},  // one bad member
   };
-  for (const std::string& content : bad) {
-    SCOPED_TRACE(content.substr(0, 40));
-    WriteRaw(content);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 40));
+    for (const auto& e : std::filesystem::directory_iterator(world.dataFolder())) std::filesystem::remove_all(e.path());
+    WriteRaw(c.content);
     Prefs::Reload();
     LogCapture log;
-    EXPECT_FALSE(Prefs::HasKey("MusicPlayer"));
-    EXPECT_EQ(Prefs::GetInt("MusicPlayer", -1), -1);
+    EXPECT_EQ(Prefs::GetInt("MusicPlayer", -1), c.musicPlayer);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_NE(log.lines()[0].text.find(FilePath()), std::string::npos) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find("corrupt"), std::string::npos) << log.lines()[0].text;
 
-    // The game goes on: a new value is kept and replaces the broken file.
+    // The damaged bytes are still on disk under a findable name, after new values are written.
     Prefs::SetInt("SoundPlayer", 1);
     Prefs::Reload();
     EXPECT_EQ(Prefs::GetInt("SoundPlayer"), 1);
+    EXPECT_EQ(Prefs::GetInt("MusicPlayer", -1), c.musicPlayer);
     EXPECT_TRUE(Json::Parse(Files::ReadText("prefs.json").value_or("")).isObject());
+    std::vector<std::string> aside;
+    for (const auto& e : std::filesystem::directory_iterator(world.dataFolder()))
+      if (e.path().filename().string().rfind("prefs.json.damaged-", 0) == 0) aside.push_back(e.path().string());
+    if (c.content.empty()) {
+      EXPECT_TRUE(aside.empty());  // nothing there to keep
+    } else {
+      ASSERT_EQ(aside.size(), 1u);
+      EXPECT_EQ(Files::ReadText(aside[0]), c.content);
+      EXPECT_NE(log.lines()[0].text.find("kept as " + aside[0]), std::string::npos) << log.lines()[0].text;
+    }
     EXPECT_EQ(log.lines().size(), 1u);  // the new file reads cleanly
   }
+}
+
+TEST_F(PrefsTest, TemporariesOfWritersKilledLongAgoAreCleared) {
+  const std::string old = FilePath() + ".tmp-99-abc-1", fresh = FilePath() + ".tmp-99-abc-2";
+  std::ofstream(old) << "{\"MusicPlayer\": {\"in";
+  std::ofstream(fresh) << "{";  // a writer may still be at work on this one
+  const auto now = std::filesystem::file_time_type::clock::now();
+  std::filesystem::last_write_time(old, now - std::chrono::hours(1));
+  if (std::filesystem::last_write_time(old) > now - std::chrono::minutes(30))
+    GTEST_SKIP() << "this file system does not keep a changed modification time";
+  Prefs::Reload();
+  Prefs::SetInt("MusicPlayer", 1);
+  EXPECT_FALSE(std::filesystem::exists(old));
+  EXPECT_TRUE(std::filesystem::exists(fresh));
 }
 
 TEST_F(PrefsTest, UnreadableEntriesAreSkippedAndTheRestKept) {

@@ -61,30 +61,47 @@ TEST_F(SaveStoreTest, ExtremeValuesAndOddKeysRoundTrip) {
   }
 }
 
-TEST_F(SaveStoreTest, ACorruptFileIsReportedAndReplaced) {
-  const std::string bad[] = {
-      "",
-      "{\"musicCheck\": 2",
-      std::string(32, '\0'),
-      "not json at all",
-      "[2]",
+TEST_F(SaveStoreTest, ACorruptFileIsKeptAsideAndItsReadableValuesSurvive) {
+  struct Case {
+    std::string content;
+    int musicCheck;  // -1: lost
+  } cases[] = {
+      {"", -1},
+      {"{\"musicCheck\": 2", 2},
+      {std::string(32, '\0'), -1},
+      {"not json at all", -1},
+      {"[2]", -1},
+      // One bad byte (a Latin-1 "é") must not cost the child's "music off".
+      {"{\"caf\xE9\": 1, \"musicCheck\": 0}", 0},
   };
-  for (const std::string& content : bad) {
-    SCOPED_TRACE(content.substr(0, 40));
-    WriteRaw(content);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.content.substr(0, 40));
+    for (const auto& e : std::filesystem::directory_iterator(world.dataFolder())) std::filesystem::remove_all(e.path());
+    WriteRaw(c.content);
     SaveStore::Reload();
     LogCapture log;
-    EXPECT_FALSE(SaveStore::Exists("musicCheck"));
-    EXPECT_EQ(SaveStore::LoadInt("musicCheck", 1), 1);
+    EXPECT_EQ(SaveStore::LoadInt("musicCheck", -1), c.musicCheck);
     ASSERT_EQ(log.lines().size(), 1u);
     EXPECT_EQ(log.lines()[0].level, LogLevel::Warning);
     EXPECT_NE(log.lines()[0].text.find(FilePath()), std::string::npos) << log.lines()[0].text;
     EXPECT_NE(log.lines()[0].text.find("corrupt"), std::string::npos) << log.lines()[0].text;
 
-    SaveStore::SaveInt("musicCheck", 2);
+    // What was kept is stored at once: a restart that writes nothing still finds it.
     SaveStore::Reload();
-    EXPECT_EQ(SaveStore::LoadInt("musicCheck"), 2);
-    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_EQ(SaveStore::LoadInt("musicCheck", -1), c.musicCheck);
+
+    // After new writes the damaged bytes are still on disk, beside the new file.
+    SaveStore::SaveInt("other", 2);
+    SaveStore::Reload();
+    EXPECT_EQ(SaveStore::LoadInt("other"), 2);
+    int damaged = 0;
+    for (const auto& e : std::filesystem::directory_iterator(world.dataFolder()))
+      if (e.path().filename().string().rfind("savedata.json.damaged-", 0) == 0) {
+        EXPECT_EQ(Files::ReadText(e.path().string()), c.content);
+        ++damaged;
+      }
+    EXPECT_EQ(damaged, c.content.empty() ? 0 : 1);
+    EXPECT_EQ(log.lines().size(), c.content.empty() ? 2u : 1u);  // an empty file stays until a write
   }
 }
 

@@ -12,7 +12,7 @@
 #include "platform/GameObject.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 #include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"

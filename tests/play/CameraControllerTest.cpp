@@ -92,6 +92,26 @@ TEST_F(CameraControllerTest, DoubleTapZoomsInOnTheTapThenBackOut) {
   EXPECT_FLOAT_EQ(position().y, -1 - 0.25f * 2 * 5);
 }
 
+// The double tap centres the view on the tap even beyond the pan limits; only a later pan brings
+// it back within them.
+TEST_F(CameraControllerTest, DoubleTapCentresOnTheTapBeyondThePanLimits) {
+  zoom->panLimits = {0.5f, 0.5f};
+  DoubleClick({768, 384}, 0.25f);
+  EXPECT_FLOAT_EQ(size(), 2);
+  EXPECT_FLOAT_EQ(position().x, 6);   // 2 right of the start, limit 0.5
+  EXPECT_FLOAT_EQ(position().y, -1);  // 1 up
+  world.Step(3);
+  EXPECT_FLOAT_EQ(position().x, 6);  // and it stays there
+  world.TouchDown(0, {500, 250});
+  world.Step();
+  world.TouchMove(0, {501, 250});
+  world.Step();
+  EXPECT_LE(position().x, 4.5f + 1e-5f);
+  EXPECT_LE(position().y, -1.5f + 1e-5f);
+  world.TouchUp(0, {501, 250});
+  world.Step();
+}
+
 TEST_F(CameraControllerTest, TapsTooFarApartOrWhilePausedNeverZoom) {
   DoubleClick({768, 384}, 0.35f);
   EXPECT_FLOAT_EQ(size(), 5);

@@ -7,6 +7,7 @@
 #include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Format.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
@@ -66,17 +67,11 @@ class GameControllerTest : public ::testing::Test {
     for (int i = 0; i < limit && !puzzle->piecesInMovement->empty(); ++i) world.Step();
   }
   float pictureAlpha() const { return picture->material()->color.a; }
-  // A point on the screen over no piece and well away from `awayFrom`: the scatter is seeded from
-  // the clock, so no fixed point is sure to be empty table.
-  Vector2 EmptySpot(Vector2 awayFrom = {-1000, -1000}) {
-    for (int y = 5; y < kScreenHeight; y += 20)
-      for (int x = 5; x < kScreenWidth; x += 20) {
-        Vector2 s(static_cast<float>(x), static_cast<float>(y));
-        Vector3 w = camera->ScreenToWorldPoint(Vector3(s.x, s.y, 0));
-        if (puzzle->GetPointedPieceId(w, false) < 0 && (s - awayFrom).magnitude() > 200) return s;
-      }
-    ADD_FAILURE() << "no empty table on the screen";
-    return {5, 5};
+  // The bottom-left corner of the screen: empty table, since the headless world pins the scatter.
+  static constexpr Vector2 kEmptyTable{5, 5};
+  static constexpr Vector2 kFarEmptyTable{kScreenWidth - 5.0f, kScreenHeight - 5.0f};
+  bool OverNoPiece(Vector2 s) const {
+    return puzzle->GetPointedPieceId(camera->ScreenToWorldPoint(Vector3(s.x, s.y, 0)), false) < 0;
   }
   // Presses on the piece the puzzle will pick there (the first loose one), drags it to `toWorld`
   // (where its grab point should land) and lets go; one frame per step.
@@ -217,6 +212,19 @@ TEST_F(GameControllerTest, BackgroundFitsTheOutlineWhateverItsPivot) {
   }
   // The picture's fade never reaches the material everything else shares.
   EXPECT_EQ(Material::Default()->color, Color::white());
+}
+
+TEST_F(GameControllerTest, WithoutAdjustBackgroundThePictureJoinsThePuzzleAsItLies) {
+  SpriteRenderer* pic = MakePicture("pic", {12, 9}, {0.5f, 0.5f});
+  pic->transform().set_position({3, 1, 0.5f});
+  const Bounds before = pic->bounds();
+  game->adjustBackground = false;
+  game->background.reset();
+  game->PrepareBackground(pic);
+  EXPECT_EQ(pic->transform().parent(), &puzzle->transform());
+  const Bounds after = pic->bounds();
+  EXPECT_TRUE(after.min().ExactlyEqual(before.min()));
+  EXPECT_TRUE(after.max().ExactlyEqual(before.max()));
 }
 
 TEST_F(GameControllerTest, SwitchPuzzleHidesTheOldOneAndMovesThePictureOnlyWhenItChanges) {
@@ -362,7 +370,8 @@ TEST_F(GameControllerTest, ATapRightAfterADropDoesNotZoom) {
   world.TouchUp(0, s + Vector2(40, 0));
   world.Step(2);
   // A second tap well within the double-tap delay, on empty table.
-  const Vector2 empty = EmptySpot();
+  const Vector2 empty = kEmptyTable;
+  ASSERT_TRUE(OverNoPiece(empty));
   world.TouchDown(0, empty);
   world.Step();
   world.TouchUp(0, empty);
@@ -388,7 +397,9 @@ TEST_F(GameControllerTest, LiftingTheDraggingFingerDropsThePieceThoughAnotherSta
   ASSERT_EQ(puzzle->currentPiece, id);
   world.TouchMove(0, s + Vector2(30, 0));
   world.Step();
-  const Vector2 other = EmptySpot(s);
+  const Vector2 other = kFarEmptyTable;
+  ASSERT_TRUE(OverNoPiece(other));
+  ASSERT_GT((other - s).magnitude(), 200);
   world.TouchDown(1, other);
   world.Step();
   world.TouchUp(0, s + Vector2(30, 0));
@@ -414,6 +425,60 @@ TEST_F(GameControllerTest, TwoTouchesRotateAndMouseButtonOneToo) {
   world.TouchDown(1, s + Vector2(300, 0));
   world.Step(3);
   EXPECT_GT(Quaternion::Angle(Quaternion::Euler(0, 0, 40), T(id).localRotation()), 1.0f);
+}
+
+// Turning a held piece: mouse button 1 with button 0, or exactly two fingers; one finger, three
+// fingers and button 0 alone only drag.
+TEST_F(GameControllerTest, RotationNeedsMouseButtonOneOrExactlyTwoFingers) {
+  struct Case {
+    const char* what;
+    bool buttonOne;
+    int fingers;  // 0: the mouse
+    bool rotates;
+  } cases[] = {
+      {"button 0 alone", false, 0, false}, {"buttons 0 and 1", true, 0, true}, {"one finger", false, 1, false},
+      {"two fingers", false, 2, true},     {"three fingers", false, 3, false},
+  };
+  Enable();
+  StepUntilStill();
+  const int id = puzzle->movedPieces->front();
+  const Quaternion turned = Quaternion::Euler(0, 0, 40);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    T(id).set_localRotation(turned);
+    const Vector2 s = ScreenPoint(PieceCentre(*puzzle, id));
+    const Vector2 others[] = {s, s + Vector2(300, 0), s + Vector2(300, 120)};
+    if (c.fingers == 0) {
+      world.MouseDown(s);
+      if (c.buttonOne) world.MouseDown(s, 1);
+    }
+    for (int f = 0; f < c.fingers; ++f) world.TouchDown(f, others[f]);
+    world.Step(3);
+    ASSERT_EQ(puzzle->currentPiece, id);
+    if (c.rotates)
+      EXPECT_GT(Quaternion::Angle(turned, T(id).localRotation()), 1.0f);
+    else
+      EXPECT_TRUE(T(id).localRotation().ExactlyEqual(turned));
+    if (c.fingers == 0) {
+      if (c.buttonOne) world.MouseUp(s, 1);
+      world.MouseUp(s);
+    }
+    for (int f = 0; f < c.fingers; ++f) world.TouchUp(f, others[f]);
+    world.StepSeconds(0.5f);  // past any double-tap window
+  }
+}
+
+TEST_F(GameControllerTest, EscapeActsWhenItIsReleased) {
+  Enable();
+  StepUntilStill();
+  InputFeed::Key(KeyCode::Escape, true);
+  world.Step();
+  EXPECT_FALSE(pausePanel->activeSelf()) << "paused on the press";
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  InputFeed::Key(KeyCode::Escape, false);
+  world.Step();
+  EXPECT_TRUE(pausePanel->activeSelf());
+  EXPECT_EQ(Time::timeScale(), 0.0f);
 }
 
 // ---- Pause, timer, time-out -----------------------------------------------------------------
@@ -531,6 +596,20 @@ TEST_F(GameControllerTest, HintHidesThePiecesFlashesThePictureAndBringsThemBack)
   EXPECT_EQ(pictureAlpha(), 0.0f);
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(T(i).gameObject().activeSelf());
   EXPECT_TRUE(picture->gameObject().activeSelf());
+}
+
+// The fall starts in the frame the rise ends: that frame ends below full opacity already.
+TEST_F(GameControllerTest, TheHintsFallStartsInTheFrameItsRiseEnds) {
+  Enable();
+  StepUntilStill();
+  game->ShowHint();
+  int frames = 0;
+  while (!game->backColor && frames < 1000) {
+    world.Step();
+    ++frames;
+  }
+  ASSERT_TRUE(game->backColor);
+  EXPECT_FLOAT_EQ(pictureAlpha(), Mathf::Lerp(1.0f, 0.59f, kDt));
 }
 
 TEST_F(GameControllerTest, HintNeedsAPicture) {

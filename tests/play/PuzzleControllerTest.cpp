@@ -350,6 +350,39 @@ TEST_F(PuzzleControllerTest, HeldPieceIsLiftedAndTiltedAndADropClearsBoth) {
   EXPECT_FLOAT_EQ(T(0).position().z, 0.0f);
 }
 
+// A sideways drag tilts the piece about y, an upward one about x, each against the motion; the
+// other axis only eases back towards level.
+TEST_F(PuzzleControllerTest, TiltFollowsTheDragOnItsOwnAxis) {
+  struct Case {
+    const char* what;
+    Vector2 move;  // screen pixels
+    bool aboutX;
+  } cases[] = {{"right", {60, 0}, false}, {"left", {-60, 0}, false}, {"up", {0, 40}, true}, {"down", {0, -40}, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Make();
+    puzzle->dragTiltSpeed = 2;
+    Loosen(0, {-4, 1, 0});
+    const Vector2 s = ScreenPoint(PieceCentre(*puzzle, 0));
+    Press(s);
+    MoveTo(s);  // held still: the last pointer is now s
+    const Quaternion q0 = T(0).localRotation();
+    MoveTo(s + c.move);
+    const Quaternion q = T(0).localRotation();
+    const Vector3 w0 = camera->ScreenToWorldPoint(Vector3(s)), w1 = camera->ScreenToWorldPoint(Vector3(s + c.move));
+    const float along = c.aboutX ? (w0.y - w1.y) : (w0.x - w1.x);
+    const float tilted = c.aboutX ? q.x : q.y, level = c.aboutX ? q.y : q.x;
+    const float tilted0 = c.aboutX ? q0.x : q0.y, level0 = c.aboutX ? q0.y : q0.x;
+    EXPECT_FLOAT_EQ(tilted, Mathf::Lerp(tilted0, along * 2, kDt));
+    EXPECT_FLOAT_EQ(level, Mathf::Lerp(level0, 0.0f, kDt));
+    EXPECT_GT(std::fabs(tilted - tilted0), 1e-3f);
+    Release(s + c.move);
+    GameObject::Destroy(&puzzle->gameObject());
+    GameObject::Destroy(&driver->gameObject());
+    world.Step();
+  }
+}
+
 TEST_F(PuzzleControllerTest, RotateHeldTurnsOnlyAPieceThatIsAlreadyTurned) {
   Make();
   Loosen(0, {-4, 1, 0});
@@ -458,7 +491,7 @@ Scatter ScatterFor(int seed, const PuzzleController& p) {
   return out;
 }
 
-TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromAWallClockSeed) {
+TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromTheEnginesSeed) {
   struct Sides {
     bool left, top, right, bottom;
   };
@@ -487,22 +520,25 @@ TEST_F(PuzzleControllerTest, DecomposeScattersEveryPieceFromAWallClockSeed) {
       EXPECT_EQ(t.z, 0.0f);
     }
 
-    // Exactly one millisecond seed reproduces the whole scatter, turns included.
+    // Exactly one millisecond seed reproduces the whole scatter, turns included: the one the
+    // headless world pins (outside it, the clock's millisecond).
     std::vector<Vector3> got;
     std::vector<float> turns;
     for (const PuzzlePiece& piece : *puzzle->pieces) {
       got.push_back(piece.targetPosition);
       turns.push_back(piece.transform()->localRotation().z);
     }
-    int matches = 0;
+    int matches = 0, matched = -1;
     for (int seed = 0; seed < 1000; ++seed) {
       Scatter want = ScatterFor(seed, *puzzle);
       bool same = true;
       for (size_t i = 0; i < got.size() && same; ++i)
         same = got[i].ExactlyEqual(want.targets[i]) && turns[i] == want.turns[i];
       matches += same;
+      if (same) matched = seed;
     }
     EXPECT_EQ(matches, 1);
+    EXPECT_EQ(matched, 1);
     if (s.top) {
       Quaternion q = T(4).localRotation();
       EXPECT_EQ(q.x, 0.0f);

@@ -62,6 +62,25 @@ TEST(CameraShake, UsesItsOwnSettings) {
   EXPECT_EQ(cam->transform().localPosition(), Vector3(0, 0, 0));
 }
 
+// The shake is the engine's position shake with the component's own time, strength and number
+// of oscillations: frame by frame the same as one started directly with them.
+TEST(CameraShake, ShakesWithItsOwnNumberOfOscillations) {
+  for (int vibration : {2, 7, 100}) {
+    SCOPED_TRACE(vibration);
+    World world;
+    GameObject* cam = GameObject::Create("Main Camera");
+    auto* shake = cam->AddComponent<CameraShake>();
+    shake->vibration = vibration;
+    GameObject* twin = GameObject::Create("Twin");
+    MessageBus::Send(nullptr, msg::OnsetShake, 0);
+    Tween::ShakePosition(twin->transform(), shake->shakeTime, shake->positionVibrate, vibration);
+    for (int frame = 0; frame < 16; ++frame) {
+      world.Step();
+      EXPECT_EQ(cam->transform().localPosition(), twin->transform().localPosition()) << "frame " << frame;
+    }
+  }
+}
+
 TEST(CameraShake, StopsListeningWhenDisabledAndLeavesNoListenerWhenDestroyed) {
   World world;
   GameObject* cam = GameObject::Create("Main Camera");

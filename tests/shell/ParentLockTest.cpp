@@ -9,6 +9,7 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
+#include "platform/Object.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
 #include "shell/Messages.h"
@@ -19,24 +20,13 @@ using namespace engine;
 
 namespace {
 
-// What the gate answers: "PARENTGATERETURN" kinds, "OnGoToLink" and "OnShakeParent" counts.
-struct Answers {
-  std::vector<std::string> returns;
-  int goToLink = 0, shakes = 0;
-  Answers() {
-    MessageBus::AddListener(msg::PARENTGATERETURN, Listener::Of(this, &Answers::Return));
-    MessageBus::AddListener(msg::OnGoToLink, Listener::Of(this, &Answers::GoToLink));
-    MessageBus::AddListener(msg::OnShakeParent, Listener::Of(this, &Answers::Shake));
-  }
-  ~Answers() {
-    MessageBus::RemoveListener(msg::PARENTGATERETURN, Listener::Of(this, &Answers::Return));
-    MessageBus::RemoveListener(msg::OnGoToLink, Listener::Of(this, &Answers::GoToLink));
-    MessageBus::RemoveListener(msg::OnShakeParent, Listener::Of(this, &Answers::Shake));
-  }
-  void Return(const Message& m) { returns.push_back(m.AsString()); }
-  void GoToLink(const Message&) { ++goToLink; }
-  void Shake(const Message&) { ++shakes; }
-  int sent() const { return static_cast<int>(returns.size()) + goToLink; }
+// What the gate answers: "PARENTGATERETURN" kinds, "OnGoToLink" and "OnShakeParent".
+struct Answers : shelltest::Heard {
+  Answers() : Heard(msg::PARENTGATERETURN, msg::OnGoToLink, msg::OnShakeParent) {}
+  std::vector<std::string> returns() const { return Strings(msg::PARENTGATERETURN); }
+  int goToLink() const { return Count(msg::OnGoToLink); }
+  int shakes() const { return Count(msg::OnShakeParent); }
+  int sent() const { return static_cast<int>(returns().size()) + goToLink(); }
 };
 
 // A gate as a scene sets it up: its panel with the year field, fixed bounds 1926..2008.
@@ -110,14 +100,14 @@ TEST(ParentLock, OnlyAFourCharacterYearWithinTheBoundsApproves) {
     gate.Answer(c.text);
     EXPECT_EQ(log.Has("Year Entered Wrong"), c.wrongYearLogged);
     if (c.approves) {
-      EXPECT_EQ(answers.returns, std::vector<std::string>{"privacy"});
+      EXPECT_EQ(answers.returns(), std::vector<std::string>{"privacy"});
       EXPECT_TRUE(log.Has("opening privacy"));
       EXPECT_FALSE(gate.open());
       EXPECT_EQ(gate.field->text(), "");
-      EXPECT_EQ(answers.shakes, 0);
+      EXPECT_EQ(answers.shakes(), 0);
     } else {
       EXPECT_EQ(answers.sent(), 0);
-      EXPECT_EQ(answers.shakes, 1);
+      EXPECT_EQ(answers.shakes(), 1);
       EXPECT_TRUE(log.Has("shake"));
       EXPECT_EQ(gate.field->text(), c.text) << "a wrong answer stays in the field";
       EXPECT_TRUE(gate.open()) << "the panel shakes before it closes";
@@ -159,8 +149,8 @@ TEST(ParentLock, EveryTargetCodeSendsItsAnswerAndLogLine) {
     EXPECT_FALSE(gate.open());
     std::vector<std::string> kinds;
     if (c.kind) kinds.push_back(c.kind);
-    EXPECT_EQ(answers.returns, kinds);
-    EXPECT_EQ(answers.goToLink, c.goToLink ? 1 : 0);
+    EXPECT_EQ(answers.returns(), kinds);
+    EXPECT_EQ(answers.goToLink(), c.goToLink ? 1 : 0);
     int opening = 0;
     for (const LogLine& l : log.lines()) opening += l.text.rfind("opening ", 0) == 0 ? 1 : 0;
     EXPECT_EQ(opening, c.logLine ? 1 : 0);
@@ -170,16 +160,44 @@ TEST(ParentLock, EveryTargetCodeSendsItsAnswerAndLogLine) {
   }
 }
 
+// Listeners tell the gate's answers from anyone else's sends.
+struct SenderCheck : engine::Object {
+  std::vector<bool> fromGate;
+  SenderCheck() {
+    MessageBus::AddListener(msg::PARENTGATERETURN, Listener::Of(this, &SenderCheck::Take));
+    MessageBus::AddListener(msg::OnGoToLink, Listener::Of(this, &SenderCheck::Take));
+  }
+  ~SenderCheck() {
+    MessageBus::RemoveListener(msg::PARENTGATERETURN, Listener::Of(this, &SenderCheck::Take));
+    MessageBus::RemoveListener(msg::OnGoToLink, Listener::Of(this, &SenderCheck::Take));
+  }
+  void Take(const Message& m) { fromGate.push_back(ParentLock::IsApproving(m.sender)); }
+};
+
+TEST(ParentLock, OnlyItsOwnAnswersCountAsApproved) {
+  World world;
+  Gate gate(world);
+  SenderCheck check;
+  gate.Ask("PRIVACY");
+  gate.Answer("1990");
+  gate.Ask("CROSSPROMO");
+  gate.Answer("1990");
+  MessageBus::Send(gate.lock, msg::PARENTGATERETURN, std::string("privacy"));  // someone else, in its name
+  MessageBus::Send(nullptr, msg::OnGoToLink, 0);
+  EXPECT_EQ(check.fromGate, (std::vector<bool>{true, true, false, false}));
+  EXPECT_FALSE(ParentLock::IsApproving(gate.lock));
+}
+
 TEST(ParentLock, SwitchedOffItApprovesWithinTheSendWithoutAsking) {
   World world;
   Gate gate(world);
   gate.lock->AndroidParentGate = false;
   Answers answers;
   gate.Ask("PRIVACY");
-  EXPECT_EQ(answers.returns, std::vector<std::string>{"privacy"});
+  EXPECT_EQ(answers.returns(), std::vector<std::string>{"privacy"});
   EXPECT_FALSE(gate.open());
   gate.Ask("CROSSPROMO");
-  EXPECT_EQ(answers.goToLink, 1);
+  EXPECT_EQ(answers.goToLink(), 1);
 }
 
 TEST(ParentLock, TheNextRequestClearsAWrongAnswer) {
@@ -195,7 +213,7 @@ TEST(ParentLock, TheNextRequestClearsAWrongAnswer) {
   EXPECT_EQ(gate.field->text(), "");
   EXPECT_EQ(gate.lock->goingTo(), "MOREGAMES");
   gate.Answer("1990");
-  EXPECT_EQ(answers.returns, std::vector<std::string>{"moregames"}) << "only the request that was answered";
+  EXPECT_EQ(answers.returns(), std::vector<std::string>{"moregames"}) << "only the request that was answered";
 }
 
 TEST(ParentLock, AFailedRequestCannotBeApprovedDuringItsShake) {
@@ -243,7 +261,7 @@ TEST(ParentLock, ListensOnlyWhileEnabled) {
   gate.Ask("PRIVACY");
   EXPECT_TRUE(gate.open());
   gate.Answer("2000");
-  EXPECT_EQ(answers.returns, std::vector<std::string>{"privacy"});
+  EXPECT_EQ(answers.returns(), std::vector<std::string>{"privacy"});
 }
 
 }  // namespace

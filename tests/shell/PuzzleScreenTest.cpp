@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "ShellTestSupport.h"
@@ -17,6 +18,7 @@
 #include "platform/Scene.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
+#include "platform/Tween.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
 #include "play/GameController.h"
@@ -279,6 +281,44 @@ TEST_F(PuzzleScreen, OpeningTheMenuMirrorsTheArrowAtOnceAndSlidesTheMenuInOverHa
   world.StepSeconds(0.3f);
   EXPECT_FLOAT_EQ(menu->transform().localPosition().x, kMenuOpenX);
   EXPECT_FALSE(SceneManager::loadPending());
+}
+
+// Records where the menu and its twin stand in each frame, after the tweens (they run before
+// LateUpdate), while both still exist.
+struct MenuWatch : Component {
+  Transform* menu = nullptr;
+  Transform* twin = nullptr;
+  std::vector<std::pair<float, float>>* seen = nullptr;
+  void LateUpdate() override { seen->push_back({menu->localPosition().x, twin->localPosition().x}); }
+};
+
+// Both slides last half a second: frame by frame, the menu is where a 0.5 s slide of a twin is.
+// Closing starts sliding back in the very frame before the reload cuts it short.
+TEST_F(PuzzleScreen, TheMenuSlidesInAndBackOverHalfASecond) {
+  EnterPuzzle(0, 1);
+  GameObject* twin = GameObject::Create("Twin");
+  twin->transform().set_localPosition(menu->transform().localPosition());
+  screen->OnShowSlideMenu();
+  Tween::MoveLocalX(twin->transform(), kMenuOpenX, 0.5f);
+  for (int frame = 0; frame < 17; ++frame) {
+    world.Step();
+    EXPECT_EQ(menu->transform().localPosition().x, twin->transform().localPosition().x) << "frame " << frame;
+  }
+  ASSERT_FLOAT_EQ(menu->transform().localPosition().x, kMenuOpenX);
+
+  std::vector<std::pair<float, float>> seen;
+  auto* watch = GameObject::Create("Watch")->AddComponent<MenuWatch>();
+  watch->menu = &menu->transform();
+  watch->twin = &twin->transform();
+  watch->seen = &seen;
+  world.Step();  // the watch starts
+  seen.clear();
+  screen->OnShowSlideMenu();
+  Tween::MoveLocalX(twin->transform(), kMenuClosedX, 0.5f);
+  world.Step();  // the last frame of this screen
+  ASSERT_EQ(seen.size(), 1u);
+  EXPECT_LT(seen[0].first, kMenuOpenX) << "the closing slide never started";
+  EXPECT_EQ(seen[0].first, seen[0].second);
 }
 
 TEST_F(PuzzleScreen, ClosingTheMenuRestartsTheSamePictureWithTheNewCount) {

@@ -43,6 +43,43 @@ class BusRecorder : public engine::Component {
   }
 };
 
+// Hears the named messages while it lives (a plain engine object, not a component: it listens
+// from its construction on) and keeps what they carried, in order.
+class Heard : public engine::Object {
+ public:
+  template <class... Names>
+  explicit Heard(Names... names) : names_{std::string_view(names)...} {
+    for (std::string_view n : names_) engine::MessageBus::AddListener(n, engine::Listener::Of(this, &Heard::Take));
+  }
+  ~Heard() {
+    for (std::string_view n : names_) engine::MessageBus::RemoveListener(n, engine::Listener::Of(this, &Heard::Take));
+  }
+  Heard(const Heard&) = delete;
+  Heard& operator=(const Heard&) = delete;
+
+  // The string data of every message `name`, in order.
+  std::vector<std::string> Strings(std::string_view name) const { return Of<std::string>(name); }
+  std::vector<int32_t> Ints(std::string_view name) const { return Of<int32_t>(name); }
+  int Count(std::string_view name) const {
+    int n = 0;
+    for (const auto& e : entries_) n += e.first == name ? 1 : 0;
+    return n;
+  }
+  void Clear() { entries_.clear(); }
+
+ private:
+  template <class T>
+  std::vector<T> Of(std::string_view name) const {
+    std::vector<T> out;
+    for (const auto& e : entries_)
+      if (const T* v = std::get_if<T>(&e.second); v && e.first == name) out.push_back(*v);
+    return out;
+  }
+  void Take(const engine::Message& m) { entries_.emplace_back(std::string(m.name), m.data); }
+  std::vector<std::string_view> names_;
+  std::vector<std::pair<std::string, engine::MessageData>> entries_;
+};
+
 // A mono clip at the mixer's rate, so captured frame i is sample i exactly.
 inline engine::AudioClipPtr RampClip(std::string name, int frames) {
   auto clip = std::make_shared<engine::AudioClip>();

@@ -10,8 +10,10 @@
 // out), and on the tablet once more drawn on the CPU (?renderer=software):
 //   splash -> menu -> a picture -> 9 pieces on the piece-count menu -> start -> every loose piece
 //   dragged home with a finger -> win panel and tune -> Next (the next picture, Start again, the
-//   count kept) -> Home -> the music switched off -> reload: the music stays off, and a picture
-//   opens at 4 pieces again (the count is not kept across launches).
+//   count kept) -> Home -> the music switched off in the settings -> reload: the music stays off,
+//   and a picture opens at 4 pieces again (the count is not kept across launches).
+// On both, the grown-ups' corner: settings, credits, rate-us, and the privacy page behind the
+// parent gate (one wrong year, then a right one), opened in a new tab without an opener.
 // Then, on the tablet, a puzzle at the full device resolution (?pixels=0) and one at the default
 // pixel budget without adapting (?pixels=1600000), for their frame times.
 // Screenshots of every step go to OUT (default build/e2e-web) as game-tablet-*.png and
@@ -110,7 +112,7 @@ async function solve(page, cdp, timeoutMs = 60000) {
 
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
 // With /__faults, for the slow-network run.
-const server = await startServer(serverProgram, site, out, ['--control']);
+const server = await startServer(serverProgram, site, out, ['--control', '--mount', `/content=${path.join(repo, 'content')}`]);
 const errors = [];
 const consoleLog = fs.createWriteStream(path.join(out, 'console-game.log'));
 
@@ -226,9 +228,15 @@ async function journey(tag, device, first, query = '') {
     await settled(page, 'Picture 1');
     expect(await hook(page, () => window.jigsawTest.musicOn()), 'the music is off before the switch');
     await shot('08-menu-again');
-    await tapOn(page, cdp, 'Music');
+    await tapOn(page, cdp, 'settingOpen');
+    await tapOn(page, cdp, 'music');
     await waitFor(page, () => !window.jigsawTest.musicOn(), 'the music to stop', 5000);
+    expect(await textOf(page, 'music/Label') === 'Off', `the switch reads "${await textOf(page, 'music/Label')}"`);
     await shot('09-music-off');
+    // The choice is stored as the menu ends (and when the page is put away).
+    await tapOn(page, cdp, 'closeSettings');
+    await tapOn(page, cdp, `Picture ${first}`);
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene', 'the puzzle screen');
   });
 
   await check(`${tag}: after a reload the music stays off and a picture opens at 4 pieces`, async () => {
@@ -256,6 +264,72 @@ async function journey(tag, device, first, query = '') {
     await settled(page, 'Start');
     await shot('11-reloaded-picture');
   });
+  await context.close();
+}
+
+// The grown-ups' corner by finger: settings, credits and the rate-us popup; then the privacy page
+// asked for, the parent gate failed once and passed, and the page opened in a new tab without an
+// opener. Screenshots go to OUT as grownups-TAG-*.png.
+async function grownUps(tag, device) {
+  const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`${tag} grown-ups: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  const shot = (name) => page.screenshot({path: path.join(out, `grownups-${tag}-${name}.png`)});
+  const tabs = [];
+  context.on('page', (p) => tabs.push(p));
+  const active = (name) => hook(page, (n) => window.jigsawTest.active(n), name);
+  const typeYear = async (year) => {
+    await tapOn(page, cdp, 'Year');
+    for (const digit of year) await tapOn(page, cdp, digit);
+    await tapOn(page, cdp, 'OK');
+  };
+
+  const ok = await check(`${tag}: settings, credits and the rate-us popup by finger`, async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await tapOn(page, cdp, 'settingOpen');
+    await waitFor(page, () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
+    expect(await textOf(page, 'music/Label') === 'On', `the switch reads "${await textOf(page, 'music/Label')}"`);
+    await shot('1-settings');
+    await tapOn(page, cdp, 'credits');
+    await waitFor(page, () => window.jigsawTest.active('CreditsPanel') && !window.jigsawTest.active('SettingsPanel'), 'the credits');
+    await shot('2-credits');
+    await tapOn(page, cdp, 'closeCredits');
+    await waitFor(page, () => window.jigsawTest.active('SettingsPanel') && !window.jigsawTest.active('CreditsPanel'),
+                  'the settings again');
+    await tapOn(page, cdp, 'RateUs');
+    await waitFor(page, () => window.jigsawTest.active('RatePanel'), 'the rate-us popup');
+    await tapOn(page, cdp, 'Star4');
+    await shot('3-rate');
+    await tapOn(page, cdp, 'CloseRate');
+    await waitFor(page, () => !window.jigsawTest.active('RatePanel'), 'the popup to close');
+  });
+  if (ok) {
+    await check(`${tag}: privacy: the gate failed once, then passed; the page opens in a new tab without an opener`, async () => {
+      await tapOn(page, cdp, 'privacy');
+      await waitFor(page, () => window.jigsawTest.active('GatePanel'), 'the parent gate');
+      await typeYear('1800');
+      await shot('4-gate');
+      await tapOn(page, cdp, 'Confirm');
+      await waitFor(page, () => !window.jigsawTest.active('GatePanel'), 'the gate to shake and close', 5000);
+      await framesPass(page, 10);
+      expect(tabs.length === 0, `a tab opened after a wrong year: ${tabs.map((t) => t.url())}`);
+      await tapOn(page, cdp, 'privacy');
+      expect(await active('GatePanel'), 'no gate for the second request');
+      await typeYear(String(new Date().getUTCFullYear() - 30));
+      const opening = context.waitForEvent('page', {timeout: 10000});
+      await tapOn(page, cdp, 'Confirm');
+      const tab = await opening;
+      await tab.waitForLoadState('load');
+      expect(tab.url() === `${server.url}/content/privacy.html`, `opened ${tab.url()}`);
+      expect(await tab.evaluate(() => window.opener === null), 'the new tab can reach the game (window.opener)');
+      expect((await tab.title()).includes('privacy'), `the tab shows "${await tab.title()}"`);
+      await tab.screenshot({path: path.join(out, `grownups-${tag}-5-privacy-page.png`)});
+      expect(tabs.length === 1, `${tabs.length} tabs opened`);
+      expect(!(await active('GatePanel')), 'the gate is still open');
+    });
+  }
   await context.close();
 }
 
@@ -320,6 +394,8 @@ try {
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5);
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2);
   await journey('tablet-software', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=software');
+  await grownUps('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
+  await grownUps('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
   await slowAssets();
   await fixedResolution('tablet-full-resolution', 0, 3);
   await fixedResolution('tablet-default-budget', 1600 * 1000, 4);

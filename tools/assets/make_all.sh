@@ -12,11 +12,13 @@ mkdir -p "$work"
 python3 "$here/make_pictures.py" --report "$work/cells.txt"
 python3 "$here/make_images.py"
 python3 "$here/make_audio.py"
+python3 "$here/make_crosspromo.py"
 python3 "$here/copy_fonts_and_licences.py"
 status=0
 python3 "$here/check_audio.py" > "$work/audio_check.txt" || status=1
 cat "$work/audio_check.txt"
 python3 "$here/write_sources.py"
+python3 "$here/make_ad_creatives.py"
 "$here/contact_sheet.sh" "$work/contact_sheet.jpg"
 echo "total size of assets/: $(du -sh "$root/assets" | cut -f1)"
 exit $status

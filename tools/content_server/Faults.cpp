@@ -37,6 +37,10 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
       f.chunked = true;
       continue;
     }
+    if (item == "nofill") {
+      f.noFill = true;
+      continue;
+    }
     size_t colon = item.find(':');
     std::string kind = item.substr(0, colon);
     std::string arg = colon == std::string::npos ? std::string() : item.substr(colon + 1);

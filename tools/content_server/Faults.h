@@ -10,6 +10,7 @@
 //   drip:MS[:BYTES]  send the body BYTES (default 64) at a time, waiting MS between pieces
 //   chunked          send the body without Content-Length, in chunks
 //   redirect:URL     answer 302 with Location URL
+//   nofill           an ad request (AdRequests.h) is answered {"fill": false}
 //
 // For example "delay:500,drip:50:16". Rules may also come from a JSON file: an object of
 // PATH: FAULT strings.
@@ -32,6 +33,7 @@ struct Fault {
   size_t dripBytes = 64;
   bool chunked = false;
   std::string redirect;
+  bool noFill = false;
   std::string text;               // as written, for the log
 };
 

@@ -39,6 +39,7 @@
 #include <thread>
 #include <vector>
 
+#include "AdRequests.h"
 #include "Faults.h"
 #include "SafePath.h"
 
@@ -170,7 +171,7 @@ void SendBody(httplib::Response& res, std::shared_ptr<std::string> data, const s
 void Usage() {
   std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
                "                      [--mount PREFIX=FOLDER]... [--control] [--watch-stdin] FOLDER\n"
-               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL\n";
+               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL nofill\n";
 }
 
 // What the command line asks for.
@@ -304,7 +305,19 @@ void ServeFile(const Options& o, const httplib::Request& req, httplib::Response&
   const cs::Fault& f = fault ? *fault : none;
   const cs::Fault* shown = fault ? &*fault : nullptr;
 
+  const bool ad = cs::IsAdRequest(path);
+  if (ad) {
+    std::string line = cs::DescribeAdRequest(req.target);
+    std::lock_guard<std::mutex> lock(g_logMutex);
+    std::fprintf(stderr, "%s\n", line.c_str());
+  }
   if (f.delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(f.delayMs));
+  if (ad && f.noFill) {
+    auto body = std::make_shared<std::string>(cs::kNoFillAnswer);
+    LogRequest(req, 200, body->size(), shown);
+    SendBody(res, body, "application/json", f);
+    return;
+  }
   if (!f.redirect.empty()) {
     res.set_redirect(f.redirect, 302);
     LogRequest(req, 302, 0, shown);

@@ -1,4 +1,4 @@
-#include "platform/PointerEvents.h"
+#include "platform/ui/PointerEvents.h"
 
 #include <cmath>
 

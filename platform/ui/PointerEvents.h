@@ -1,7 +1,7 @@
 // PointerEvents: press, drag and release of the primary pointer on world objects.
 //
 // A PointerTarget component makes its object answer the primary pointer (mouse button 0, or the
-// first touch). The input router (ui/EventRouter.h) runs in the frame's input step, before any
+// first touch). The input router (EventRouter.h) runs in the frame's input step, before any
 // Update, and, when the pointer goes down where no UI element is:
 //   - hit-tests every active, enabled PointerTarget outside the UI: against its SpriteRenderer's
 //     bounds (x and y; a flat sprite under the orthographic camera), or, with `useBox` or without

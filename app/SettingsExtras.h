@@ -1,0 +1,32 @@
+// SettingsExtras: more grown-up rows for the settings panel, registered by the features they
+// belong to ("show the guide again"), so the panel never carries a button that does nothing.
+//
+//   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [] { ... }});
+//
+// The settings panel of every scene built afterwards shows one button per entry, in the order
+// added, below its own rows: the button is named `name` (the runner taps it by that name), shows
+// `icon` (a file of assets/ui/icons/, may be empty) and `label`, clicks like the panel's other
+// buttons and then calls `action`. Adding a name again replaces that entry. The list is empty
+// unless a feature adds to it; the panel grows to hold two. Main thread only.
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace app {
+
+struct SettingsExtra {
+  std::string name;
+  std::string icon;
+  std::string label;
+  std::function<void()> action;
+};
+
+namespace SettingsExtras {
+void Add(SettingsExtra extra);
+void Remove(const std::string& name);
+const std::vector<SettingsExtra>& All();
+}  // namespace SettingsExtras
+
+}  // namespace app

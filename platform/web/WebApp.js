@@ -1,0 +1,242 @@
+// The page side of the browser backend (WebApp.cpp): everything the backend asks of the page
+// goes through these few functions; their state lives on Module so it survives between calls.
+// Linked with --js-library; the C++ side declares them extern "C".
+mergeInto(LibraryManager.library, {
+  // The canvas's place in the viewport and the device pixel ratio: out[0..4] = left, top, CSS
+  // width, CSS height, devicePixelRatio.
+  jigsaw_canvas_rect: function(selector, out) {
+    var c = document.querySelector(UTF8ToString(selector));
+    var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
+    var i = out >> 3;
+    HEAPF64[i] = r.left;
+    HEAPF64[i + 1] = r.top;
+    HEAPF64[i + 2] = r.width;
+    HEAPF64[i + 3] = r.height;
+    HEAPF64[i + 4] = window.devicePixelRatio || 1;
+  },
+
+  // Puts w × h RGBA pixels (top row first) on the canvas, resizing its backing store to w × h.
+  // Only rows [y0, y1) and columns [x0, x1) changed since the last call (the whole frame after a
+  // resize). Returns 2 when WebGL drew it, 1 for the 2D context, 0 when there is no canvas.
+  jigsaw_present: function(selector, pixels, w, h, wantWebgl, x0, y0, x1, y1) {
+    var v = Module.jigsawView;
+    if (!v) v = Module.jigsawView = {canvas: document.querySelector(UTF8ToString(selector)), ctx: null, gl: null};
+    var c = v.canvas;
+    if (!c) return 0;
+    if (c.width !== w || c.height !== h) {
+      c.width = w;
+      c.height = h;
+      v.image = null;
+      v.texW = 0;
+      x0 = 0; y0 = 0; x1 = w; y1 = h;
+    }
+    if (wantWebgl && v.gl === null && !v.ctx) {
+      v.gl = false;
+      var gl = c.getContext('webgl', {alpha: false, antialias: false, depth: false, stencil: false,
+                                      premultipliedAlpha: false, preserveDrawingBuffer: false});
+      if (gl) {
+        var shader = function(type, text) {
+          var s = gl.createShader(type);
+          gl.shaderSource(s, text);
+          gl.compileShader(s);
+          return s;
+        };
+        var prog = gl.createProgram();
+        gl.attachShader(prog, shader(gl.VERTEX_SHADER,
+          'attribute vec2 p; varying vec2 uv;' +
+          'void main() { uv = vec2(p.x * 0.5 + 0.5, 0.5 - p.y * 0.5); gl_Position = vec4(p, 0.0, 1.0); }'));
+        gl.attachShader(prog, shader(gl.FRAGMENT_SHADER,
+          'precision mediump float; varying vec2 uv; uniform sampler2D t;' +
+          'void main() { gl_FragColor = texture2D(t, uv); }'));
+        gl.linkProgram(prog);
+        if (gl.getProgramParameter(prog, gl.LINK_STATUS)) {
+          gl.useProgram(prog);
+          var buf = gl.createBuffer();
+          gl.bindBuffer(gl.ARRAY_BUFFER, buf);
+          // One triangle that covers the whole viewport.
+          gl.bufferData(gl.ARRAY_BUFFER, new Float32Array([-1, -1, 3, -1, -1, 3]), gl.STATIC_DRAW);
+          var loc = gl.getAttribLocation(prog, 'p');
+          gl.enableVertexAttribArray(loc);
+          gl.vertexAttribPointer(loc, 2, gl.FLOAT, false, 0, 0);
+          var tex = gl.createTexture();
+          gl.bindTexture(gl.TEXTURE_2D, tex);
+          gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MIN_FILTER, gl.NEAREST);
+          gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_MAG_FILTER, gl.NEAREST);
+          gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_S, gl.CLAMP_TO_EDGE);
+          gl.texParameteri(gl.TEXTURE_2D, gl.TEXTURE_WRAP_T, gl.CLAMP_TO_EDGE);
+          v.gl = gl;
+          v.texW = 0;
+        }
+      }
+    }
+    if (v.gl) {
+      var g = v.gl;
+      var bytes = HEAPU8.subarray(pixels, pixels + w * h * 4);
+      g.viewport(0, 0, w, h);
+      if (v.texW !== w || v.texH !== h) {
+        g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, w, h, 0, g.RGBA, g.UNSIGNED_BYTE, bytes);
+        v.texW = w;
+        v.texH = h;
+      } else if (y1 > y0) {
+        g.texSubImage2D(g.TEXTURE_2D, 0, 0, y0, w, y1 - y0, g.RGBA, g.UNSIGNED_BYTE,
+                        HEAPU8.subarray(pixels + y0 * w * 4, pixels + y1 * w * 4));
+      }
+      g.drawArrays(g.TRIANGLES, 0, 3);
+      return 2;
+    }
+    if (!v.ctx) v.ctx = c.getContext('2d', {alpha: false});
+    if (!v.ctx) return 0;
+    // The image is a view on the framebuffer itself: no copy until putImageData. It is made again
+    // when the framebuffer moves or the memory grows (which replaces the heap's buffer).
+    if (!v.image || v.ptr !== pixels || v.image.data.buffer !== HEAPU8.buffer) {
+      v.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
+      v.ptr = pixels;
+      x0 = 0; y0 = 0; x1 = w; y1 = h;
+    }
+    v.ctx.putImageData(v.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
+    return 1;
+  },
+
+  // Web Audio. Created and resumed from a gesture (browsers keep sound off until one).
+  jigsaw_audio_unlock: function() {
+    var a = Module.jigsawAudio || (Module.jigsawAudio = {ctx: null, next: 0});
+    if (!a.ctx) {
+      var C = window.AudioContext || window.webkitAudioContext;
+      if (!C) return;
+      try {
+        a.ctx = new C({latencyHint: 'interactive', sampleRate: 48000});
+      } catch (e) {
+        try { a.ctx = new C(); } catch (e2) { return; }
+      }
+      a.next = 0;
+    }
+    if (a.ctx.state !== 'running' && !a.hidden) a.ctx.resume().catch(function() {});
+  },
+
+  // Milliseconds of queued sound ahead of the audio clock; -1 while sound does not play.
+  jigsaw_audio_ahead: function() {
+    var a = Module.jigsawAudio;
+    if (!a || !a.ctx || a.ctx.state !== 'running') return -1;
+    return Math.max(0, (a.next - a.ctx.currentTime) * 1000);
+  },
+
+  // Queues `frames` interleaved stereo frames at 48000 Hz right after what is queued. Returns 1
+  // when the queue had run dry (a gap was heard), else 0.
+  jigsaw_audio_queue: function(samples, frames) {
+    var a = Module.jigsawAudio;
+    var ctx = a.ctx;
+    var buf = ctx.createBuffer(2, frames, 48000);
+    var l = buf.getChannelData(0), r = buf.getChannelData(1);
+    var base = samples >> 2;
+    for (var i = 0; i < frames; ++i) {
+      l[i] = HEAPF32[base + 2 * i];
+      r[i] = HEAPF32[base + 2 * i + 1];
+    }
+    var src = ctx.createBufferSource();
+    src.buffer = buf;
+    src.connect(ctx.destination);
+    var now = ctx.currentTime, gap = 0;
+    if (a.next < now) {
+      gap = a.next > 0 ? 1 : 0;
+      a.next = now + 0.01;
+    }
+    src.start(a.next);
+    a.next += frames / 48000;
+    return gap;
+  },
+
+  jigsaw_audio_hidden: function(hidden) {
+    var a = Module.jigsawAudio;
+    if (!a) return;
+    a.hidden = !!hidden;
+    if (!a.ctx) return;
+    a.next = 0;  // the queue restarts when the page shows again; that pause is no gap
+    if (hidden) a.ctx.suspend().catch(function() {});
+    else a.ctx.resume().catch(function() {});
+  },
+
+  // The data folder on IndexedDB: mount, load, then call back into the backend.
+  jigsaw_mount_data__deps: ['$FS', '$IDBFS'],
+  jigsaw_mount_data: function(folder) {
+    var path = UTF8ToString(folder);
+    var done = function(ok) { Module['_jigsaw_web_data_ready'](ok); };
+    try {
+      try { FS.mkdir(path); } catch (e) {}
+      FS.mount(IDBFS, {}, path);
+    } catch (e) {
+      console.warn('The data folder is not kept: ' + e);
+      done(0);
+      return;
+    }
+    FS.syncfs(true, function(err) {
+      if (err) console.warn('The data folder could not be loaded: ' + err);
+      done(err ? 0 : 1);
+    });
+  },
+
+  // Saves the IndexedDB mounts; a request during a sync runs once that one is over.
+  jigsaw_sync_data__deps: ['$FS'],
+  jigsaw_sync_data: function() {
+    var s = Module.jigsawSync;
+    if (!s) {
+      s = Module.jigsawSync = {busy: false, again: false, count: 0, errors: 0};
+      s.run = function() {
+        if (s.busy) { s.again = true; return; }
+        s.busy = true;
+        s.count++;
+        FS.syncfs(false, function(err) {
+          s.busy = false;
+          if (err) {
+            s.errors++;
+            console.warn('The data folder could not be saved: ' + err);
+          }
+          if (s.again) {
+            s.again = false;
+            s.run();
+          }
+        });
+      };
+    }
+    s.run();
+  },
+
+  jigsaw_sync_busy: function() {
+    var s = Module.jigsawSync;
+    return s && (s.busy || s.again) ? 1 : 0;
+  },
+
+  // pagehide (the tab closes or is put away for good) has no html5.h callback.
+  // How far the page's later asset package has come (web/page.js keeps Module.jigsawAssets): 1 once
+  // its files are in the file system, 0 .. 1 while it downloads, 1 on a page that stages nothing.
+  jigsaw_assets_arrived: function() {
+    var a = Module['jigsawAssets'];
+    if (!a) return 1;
+    return a.done ? 1 : Math.min(0.99, a.share || 0);
+  },
+
+  jigsaw_watch_pagehide: function() {
+    window.addEventListener('pagehide', function() { Module['_jigsaw_web_page_hidden'](); });
+  },
+
+  jigsaw_first_frame: function() {
+    if (typeof Module.onFirstFrame === 'function') Module.onFirstFrame();
+  },
+
+  jigsaw_page_parameter__deps: ['malloc'],
+  jigsaw_page_parameter: function(name) {
+    var v = new URLSearchParams(location.search).get(UTF8ToString(name));
+    if (v === null) return 0;
+    var n = lengthBytesUTF8(v) + 1;
+    var p = _malloc(n);
+    stringToUTF8(v, p, n);
+    return p;
+  },
+
+  jigsaw_request_fullscreen: function(on) {
+    try {
+      if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)
+        document.documentElement.requestFullscreen().catch(function() {});
+      if (!on && document.fullscreenElement) document.exitFullscreen().catch(function() {});
+    } catch (e) {}
+  },
+});

@@ -1,0 +1,84 @@
+// The native ad transport (a worker thread per library, libcurl) and what the content server
+// logs of an ad request, over real HTTP on loopback.
+// Native only: the content server is a process of its own.
+#ifndef __EMSCRIPTEN__
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/ads/AdTransport.h"
+#include "platform/headless/World.h"
+#include "platform/native/ThreadedAdTransport.h"
+#include "support/ContentServer.h"
+
+using namespace engine;
+
+namespace {
+
+TEST(ThreadedAdTransportTest, AnswersComeOnTheLibrarysOwnThreadInTheOrderAsked) {
+  World world;
+  test::TempDir site;
+  site.Write("ads/a.json", "A");
+  site.Write("ads/b.json", "B");
+  test::ContentServer server(site.path(), {"/ads/a.json=delay:300"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  InstallThreadedAdTransport();
+  auto transport = ads::MakeAdTransport("test");
+  std::mutex m;
+  std::vector<std::string> seen;
+  std::vector<std::thread::id> threads;
+  std::atomic<int> done{0};
+  auto record = [&](std::string what, std::thread::id id) {
+    std::lock_guard<std::mutex> lock(m);
+    seen.push_back(std::move(what));
+    threads.push_back(id);
+    ++done;
+  };
+  // The slow one first: the later ones still wait for it.
+  transport->Get(server.Url("/ads/a.json"), [&](ads::AdHttpResult r) { record(r.body, std::this_thread::get_id()); });
+  transport->Get(server.Url("/ads/missing.json"), [&](ads::AdHttpResult r) {
+    record(r.ok ? "ok" : r.error, std::this_thread::get_id());
+  });
+  transport->Run([&] { record("work", std::this_thread::get_id()); });
+  transport->Get(server.Url("/ads/b.json"), [&](ads::AdHttpResult r) { record(r.body, std::this_thread::get_id()); });
+  ASSERT_TRUE(test::StepUntil(world, [&] { return done == 4; }));
+  EXPECT_EQ(seen, (std::vector<std::string>{"A", "HTTP 404", "work", "B"}));
+  for (auto id : threads) {
+    EXPECT_NE(id, std::this_thread::get_id());
+    EXPECT_EQ(id, threads[0]);
+  }
+  // A transport that goes stops its thread at once, even with a slow answer on its way.
+  transport->Get(server.Url("/ads/a.json"), [&](ads::AdHttpResult) { ++done; });
+  transport.reset();
+  ads::InstallAdTransportFactory(nullptr);
+}
+
+TEST(ContentServerAdLogTest, EachAdRequestIsLoggedWithWhatItCarriedAndNoFillIsAnswered) {
+  test::TempDir site;
+  site.Write("content/ads/banner.json", R"({"fill": true, "creatives": [{"image": "creatives/x.png"}]})");
+  test::ContentServer server(site.path(), {"/content/ads/banner.json=nofill"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  test::RawResponse plain = test::RawRequest(
+      server.port(), "GET",
+      "/content/ads/banner.json?sdk=admob&unit=u1&max_ad_content_rating=G&tag_for_child_directed_treatment=1");
+  EXPECT_EQ(plain.status, 200);
+  EXPECT_EQ(plain.body, "{\"fill\": false}\n");
+  test::RawRequest(server.port(), "GET", "/content/ads/banner.json?sdk=superawesome&unit=7&device_id=abc&test=1");
+  test::RawRequest(server.port(), "GET", "/content/other.json?device_id=abc");  // not an ad request
+  std::vector<std::string> lines;
+  for (const auto& l : server.RequestLog())
+    if (l.rfind("ad-request", 0) == 0) lines.push_back(l);
+  EXPECT_EQ(lines, (std::vector<std::string>{
+                       "ad-request banner sdk=admob unit=u1 max_ad_content_rating=G tag_for_child_directed_treatment=1 "
+                       "test=- extra=none",
+                       "ad-request banner sdk=superawesome unit=7 max_ad_content_rating=- "
+                       "tag_for_child_directed_treatment=- test=1 extra=device_id"}));
+}
+
+}  // namespace
+
+#endif  // __EMSCRIPTEN__

@@ -1,0 +1,311 @@
+// The grown-ups' corner in the real scenes: every control pressed, and an address opens only
+// when a right year was confirmed for that very request; the deployment settings it reads; the
+// rows other features add; the credits against the asset sources; the runner's journey.
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/Automation.h"
+#include "app/Deployment.h"
+#include "app/Game.h"
+#include "app/GrownUpsParts.h"
+#include "app/SettingsExtras.h"
+#include "platform/Camera.h"
+#include "platform/GameObject.h"
+#include "platform/Scene.h"
+#include "platform/headless/World.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UIRect.h"
+#include "shell/ParentLock.h"
+#include "support/RecordingOpener.h"
+
+using namespace engine;
+
+namespace {
+
+const std::string kServer = "http://127.0.0.1:8080/";
+
+// Presses controls by name through the real input path and keeps track of what it pressed.
+struct Driver {
+  World& world;
+  RecordingOpener opener;
+  std::set<std::string> pressed;
+
+  explicit Driver(World& w) : world(w) {}
+
+  bool Press(const std::string& name, float settle = 0.1f) {
+    auto at = app::automation::WhereIs(name);
+    EXPECT_TRUE(at) << name << " is not on the screen";
+    if (!at) return false;
+    world.Tap(*at);
+    pressed.insert(SceneManager::activeSceneName() + ":" + name);
+    world.StepSeconds(settle);
+    return true;
+  }
+  void Type(const std::string& year) {
+    Press("Year", 0);
+    for (int i = 0; i < 4; ++i) Press("Delete", 0);  // a wrong answer stays in the field
+    for (char c : year) Press(std::string(1, c), 0);
+    Press("OK", 0);
+  }
+  // Nothing may have opened since the last look.
+  void NothingOpened(const std::string& after) {
+    EXPECT_TRUE(opener.opened.empty()) << "opened after " << after << ": " << opener.opened.front();
+    opener.opened.clear();
+  }
+  std::vector<std::string> TakeOpened() { return std::exchange(opener.opened, {}); }
+
+  // The names of the controls a finger can reach now (active, interactable, on the screen).
+  static std::vector<std::string> Reachable() {
+    std::vector<std::string> names;
+    for (GameObject* go : AllGameObjects()) {
+      if (go->markedForDestruction() || !go->activeInHierarchy()) continue;
+      auto* control = go->GetComponent<ui::Control>();
+      if (!control || !control->enabled() || !control->interactable) continue;
+      if (app::automation::WhereIs(go->name())) names.push_back(go->name());
+    }
+    return names;
+  }
+  // Presses every reachable control not pressed yet in this scene, checking after each that
+  // nothing opened, until none is left or one of them leaves the scene. `last` go at the end.
+  void Sweep(const std::set<std::string>& last) {
+    std::string scene = SceneManager::activeSceneName();
+    for (int guard = 0; guard < 200 && SceneManager::activeSceneName() == scene; ++guard) {
+      std::string next;
+      for (const std::string& n : Reachable())
+        if (!pressed.count(scene + ":" + n) && (next.empty() || last.count(next))) next = n;
+      if (next.empty()) return;
+      Press(next, 0.4f);
+      NothingOpened(scene + ":" + next);
+    }
+  }
+};
+
+std::string RightYear() { return std::to_string(ParentLock::YearsBack(30)); }
+
+TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
+  World world;
+  Driver d(world);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  ASSERT_EQ(SceneManager::activeSceneName(), "MainMenu");
+
+  d.Press("settingOpen");
+  for (const char* b : {"music", "music", "credits", "closeCredits"}) d.Press(b);
+  d.NothingOpened("the panel's own buttons");
+
+  // Every link asks, and a closed question opens nothing.
+  for (const char* link : {"privacy", "contactus", "rateme", "moreApps", "moregames", "likeus"}) {
+    d.Press(link);
+    EXPECT_TRUE(app::automation::IsActive("GatePanel")) << link;
+    d.Press("CloseGate");
+    EXPECT_FALSE(app::automation::IsActive("GatePanel"));
+    d.NothingOpened(link);
+  }
+
+  // Every key of the pad, a wrong answer, and the right year typed during the shake.
+  d.Press("privacy");
+  d.Press("Year");
+  for (const char* key : {"1", "2", "3", "4", "5", "6", "7", "8", "9", "0", "Delete", "Delete"}) d.Press(key, 0);
+  d.Press("OK");
+  EXPECT_EQ(app::automation::TextOf("Year/Text").value_or(""), "12");
+  // A slower shake, so the right year goes in while it lasts.
+  GameObject::FindObjectOfType<ParentLock>()->ShakeTime = 2.0f;
+  d.Press("Confirm", 0);
+  ASSERT_TRUE(app::automation::IsActive("GatePanel")) << "it shakes first";
+  d.Type(RightYear());
+  ASSERT_TRUE(app::automation::IsActive("GatePanel"));
+  d.Press("Confirm", 2.1f);
+  EXPECT_FALSE(app::automation::IsActive("GatePanel"));
+  d.NothingOpened("a right year after a wrong one");
+
+  // A right year typed for one request, then closed: the next request starts empty.
+  d.Press("likeus");
+  d.Type(RightYear());
+  d.Press("CloseGate");
+  d.Press("moregames");
+  d.Press("Confirm", 2.1f);
+  d.NothingOpened("a confirm with the field cleared by the new request");
+
+  // The rate-us popup: stars, close, and five stars leading through the gate to the store.
+  d.Press("RateUs");
+  for (const char* b : {"Star1", "Star2", "Star3", "Star4", "Star5", "CloseRate", "RateUs", "Rate"}) d.Press(b);
+  d.NothingOpened("the rate-us popup");
+  ASSERT_TRUE(app::automation::IsActive("GatePanel"));
+  d.Type(RightYear());
+  d.Press("Confirm");
+  EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/store/app.html?id=org.happyjigsaw.kids"});
+  d.Press("Star2");
+  d.Press("Rate");
+  d.Type(RightYear());
+  d.Press("Confirm");
+  EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{
+                                "mailto:support@happyjigsaw.example?subject=Feedback%20for%20Happy%20Jigsaw%20Gplay"
+                                "&body=Your%20Message%3a"});
+  d.Press("CloseRate");
+  d.Press("closeSettings");
+
+  // Whatever else the menu holds; a picture last, to the puzzle screen.
+  d.Sweep({"Picture 1", "Picture 2", "Picture 3", "Picture 4", "Picture 5", "Picture 6", "Picture 7", "Picture 8",
+           "Picture 9", "Picture 10", "Picture 11", "Picture 12", "Picture 13", "Picture 14", "Picture 15",
+           "Picture 16"});
+  world.StepSeconds(0.5f);
+  ASSERT_EQ(SceneManager::activeSceneName(), "GameScene");
+
+  // The puzzle screen's own settings, over a puzzle under way: one failed try, then the privacy
+  // page; the taps on the panels move no piece and no camera.
+  d.Press("Start", 1.0f);
+  auto pieces = [] {
+    std::vector<std::pair<float, float>> at;
+    for (const auto& p : app::automation::LoosePieces()) at.emplace_back(p.grab.x, p.grab.y);
+    return at;
+  };
+  auto before = pieces();
+  ASSERT_FALSE(before.empty());
+  Camera* cam = Camera::main();
+  const float viewSize = cam->orthographicSize;
+  const Vector3 viewAt = cam->transform().position();
+  d.Press("settingOpen");
+  d.Press("privacy");
+  d.Type("1800");
+  d.Press("Confirm", 0.6f);
+  d.NothingOpened("a year out of range");
+  d.Press("privacy");
+  d.Type(RightYear());
+  d.Press("Confirm");
+  EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/privacy.html"});
+  d.Press("closeSettings", 0.5f);
+  EXPECT_EQ(pieces(), before);
+  EXPECT_EQ(cam->orthographicSize, viewSize);
+  EXPECT_EQ(cam->transform().position(), viewAt);
+  d.Sweep({"Home", "NextPicture"});
+  d.NothingOpened("the puzzle screen");
+}
+
+TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
+  World world;
+  app::RegisterScenes();  // reads the settings file first, so the test's settings win
+  ASSERT_TRUE(app::Deployment::Get().LoadText(R"({
+    "links": {"privacy": "https://maker.test/p.html", "titleApp": "Tiny & Co", "contactus": "hi@maker.test",
+              "rateme": "market/details?id=", "GplayBundleId": "com.tiny"},
+    "parentGate": {"on": false}})"));
+  Driver d(world);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  d.Press("settingOpen");
+  d.Press("privacy");
+  d.Press("contactus");
+  d.Press("rateme");
+  EXPECT_FALSE(app::automation::IsActive("GatePanel"));
+  EXPECT_EQ(d.TakeOpened(), (std::vector<std::string>{
+                                "https://maker.test/p.html",
+                                "mailto:hi@maker.test?subject=Feedback%20for%20Tiny%20%26%20Co%20Gplay"
+                                "&body=Your%20Message%3a",
+                                kServer + "market/details?id=com.tiny"}));
+  app::Deployment::Get().Load(app::AssetRootFor({}) + "/settings.json");
+}
+
+TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
+  World world;
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  auto* gate = GameObject::FindObjectOfType<ParentLock>();
+  ASSERT_NE(gate, nullptr);
+  EXPECT_TRUE(gate->AndroidParentGate);
+  EXPECT_EQ(gate->oldestYear, ParentLock::YearsBack(100));
+  EXPECT_EQ(gate->validYear, ParentLock::YearsBack(18));
+}
+
+TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
+  World world;
+  EXPECT_TRUE(app::SettingsExtras::All().empty()) << "no feature adds a row yet";
+  int shown = 0;
+  app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  Driver d(world);
+  d.Press("settingOpen");
+  EXPECT_EQ(app::automation::TextOf("Guide/Label").value_or(""), "Show the guide");
+  d.Press("Guide");
+  EXPECT_EQ(shown, 1);
+  d.NothingOpened("an added row");
+  app::SettingsExtras::Remove("Guide");
+  EXPECT_TRUE(app::SettingsExtras::All().empty());
+}
+
+// Every asset file belongs to a credits group, and every licence the sources name is on the page.
+TEST(GrownUps, TheCreditsCoverEveryAssetAndLicence) {
+  namespace fs = std::filesystem;
+  const fs::path assets = fs::path(JIGSAW_SOURCE_DIR) / "assets";
+  const auto& credits = app::grownups::Credits();
+  for (const auto& entry : fs::recursive_directory_iterator(assets)) {
+    if (!entry.is_regular_file()) continue;
+    std::string rel = fs::relative(entry.path(), assets).generic_string();
+    std::string ext = entry.path().extension().string();
+    if (ext == ".json" || ext == ".md" || ext == ".txt" || rel.rfind("LICENSES/", 0) == 0) continue;
+    bool covered = false;
+    for (const auto& c : credits)
+      for (const auto& prefix : c.covers) covered = covered || rel.rfind(prefix, 0) == 0;
+    EXPECT_TRUE(covered) << rel << " is on no line of the credits";
+  }
+  std::ifstream in(assets / "SOURCES.md");
+  std::stringstream text;
+  text << in.rdbuf();
+  // The licence table: "| Licence | Covers | Text |", one row per licence.
+  std::regex row(R"(^\| (Apache License 2\.0|MIT|SIL Open Font License 1\.1)[ |(])");
+  int licences = 0;
+  std::string line;
+  while (std::getline(text, line)) {
+    std::smatch m;
+    if (!std::regex_search(line, m, row)) continue;
+    ++licences;
+    bool named = false;
+    for (const auto& c : credits) named = named || c.licence.find(m[1].str()) != std::string::npos;
+    EXPECT_TRUE(named) << m[1] << " is on no line of the credits";
+  }
+  EXPECT_EQ(licences, 3) << "the licence table of SOURCES.md changed: bring the credits up to date";
+}
+
+#ifdef JIGSAW_PROGRAM
+// The headless runner's journey: settings, the privacy page asked for, the gate failed once,
+// then passed, and the privacy address handed on (and only logged).
+TEST(GrownUps, TheRunnerJourneyOpensThePrivacyPageAfterOneFailedTry) {
+  namespace fs = std::filesystem;
+  fs::path out = fs::temp_directory_path() / ("grownups-journey-" + std::to_string(::getpid()));
+  fs::remove_all(out);
+  fs::create_directories(out);
+  std::string year = RightYear();
+  std::ofstream script(out / "journey.txt");
+  script << "wait 5.5\nexpect-scene MainMenu\ntap settingOpen\nframes 2\nexpect-text music/Label On\n"
+            "tap privacy\nframes 2\nexpect-active GatePanel\n"
+            "tap Year\ntap 1\ntap 8\ntap 0\ntap 0\ntap OK\ntap Confirm\nexpect-log Year Entered Wrong\nwait 0.6\n"
+            "expect-inactive GatePanel\nexpect-no-opened\n"
+            "tap privacy\ntap Year\n";
+  for (char c : year) script << "tap " << c << "\n";
+  script << "tap OK\ntap Confirm\nexpect-log opening privacy\n"
+            "expect-opened http://127.0.0.1:8080/content/privacy.html\nexpect-no-opened\n";
+  script.close();
+  std::string cmd = std::string(JIGSAW_PROGRAM) + " run " + (out / "journey.txt").string() + " --out " +
+                    (out / "run").string() + " > " + (out / "stdout.txt").string() + " 2>&1";
+  int status = std::system(cmd.c_str());
+  std::ifstream log(out / "run" / "run.log");
+  std::stringstream all;
+  all << log.rdbuf();
+  EXPECT_EQ(status, 0) << all.str();
+  EXPECT_NE(all.str().find("Open URL: http://127.0.0.1:8080/content/privacy.html"), std::string::npos);
+  fs::remove_all(out);
+}
+#endif
+
+}  // namespace

@@ -1,0 +1,84 @@
+#!/usr/bin/env bash
+# The ad journey through the headless runner, at phone (2532x1170) and tablet (2048x1536) size,
+# against the real content server serving content/ on a free port: the banner on the menu and
+# during play; menu visits until the scheduler's third menu arrival shows an interstitial; its
+# close button closes it; the banner and the music come back ("Ads Closed", the music keeper's
+# source playing again is the scheduler's own step). AdMob's weight is 99 here so the network
+# drawn is always the one loaded at start (the draw itself is the unit tests' business).
+# usage: ad_journey.sh JIGSAW_PROGRAM CONTENT_SERVER OUT_DIR
+set -euo pipefail
+program=$1
+server=$2
+out=$3
+root=$(cd "$(dirname "$0")/../.." && pwd)
+mkdir -p "$out"
+
+log="$out/server.log"
+mkdir -p "$out/journey"
+cat >"$out/journey/MarivelJsonFile.json" <<'JSON'
+{"update": "journey-1", "interstitial": {"admob": 99, "saIntertitial": 0, "saVideo": 0},
+ "banners": {"admobBanner": "True", "saBanner": "False"}}
+JSON
+coproc SERVER { exec "$server" --port 0 --mount "/content=$root/content" --mount "/journey=$out/journey" \
+                  --watch-stdin "$root/content" 2>"$log"; }
+read -r line <&"${SERVER[0]}"
+port=${line##*:}
+trap 'kill "$SERVER_PID" 2>/dev/null || true' EXIT
+[[ $port =~ ^[0-9]+$ ]] || { echo "content server did not start: $line"; exit 1; }
+
+cat >"$out/settings.json" <<JSON
+{"server": "http://127.0.0.1:$port/", "ads": {"config": "journey/MarivelJsonFile.json"}}
+JSON
+
+for size in 2532x1170 2048x1536; do
+  dir="$out/ads-$size"
+  mkdir -p "$dir"
+  cat >"$dir/script.txt" <<'SCRIPT'
+wait 5.5
+expect-scene MainMenu
+# The banner's load is asked for a second after the interstitial's, on the same library thread,
+# which takes its work in order: once the banner is up, the interstitial is in too.
+await-active AdBanner
+expect-log yes net
+screenshot menu-banner
+tap Picture 1
+wait 1
+tap Start
+wait 1.5
+expect-active AdBanner
+screenshot play-banner
+tap Home
+wait 1
+expect-scene MainMenu
+expect-inactive AdFullScreen
+tap Picture 2
+wait 1
+tap Home
+wait 1
+expect-scene MainMenu
+await-active AdFullScreen
+expect-log Going Admob Ads
+expect-active AdClose
+expect-inactive AdBanner
+screenshot interstitial
+tap AdClose
+wait 1
+expect-log Ads Closed
+expect-inactive AdFullScreen
+await-active AdBanner
+expect-scene MainMenu
+screenshot after-close
+SCRIPT
+  if ! JIGSAW_SETTINGS="$out/settings.json" "$program" run "$dir/script.txt" --out "$dir" --size "$size" \
+       --data-dir "$dir/data"; then
+    tail -n 30 "$dir/run.log"
+    exit 1
+  fi
+done
+# What every ad request carried.
+if grep '^ad-request' "$log" | grep -v 'max_ad_content_rating=G tag_for_child_directed_treatment=1 .* extra=none$'; then
+  echo "an ad request carried something else (above)"
+  exit 1
+fi
+grep -c '^ad-request' "$log" | sed 's/^/ad requests: /'
+echo "ad journey: ok"
