@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # CPU the desktop game uses while the puzzle screen sits still, music playing: the whole process
 # and its main thread, in % of one core over SECONDS, in a real window under Xvfb.
-# usage: bench/idle_cpu.sh JIGSAW_PROGRAM [SECONDS] [WIDTHxHEIGHT]
+# usage: bench/idle_cpu.sh JIGSAW_PROGRAM [SECONDS] [WIDTHxHEIGHT]   (JIGSAW_PLAY_ARGS: more options,
+#   e.g. "--renderer software")
 #   prints: idle-puzzle process=P% main-thread=M% (SECONDS s, load average L)
 set -euo pipefail
 program=$1
@@ -13,7 +14,7 @@ export XVFB_SCREEN=${XVFB_SCREEN:-2100x1600x24}
 start_xvfb
 export SDL_AUDIODRIVER=${SDL_AUDIODRIVER:-dummy}
 data=$(mktemp -d)
-coproc GAME { exec "$program" play --automation --data-dir "$data" --size "$size" 2>/dev/null; }
+coproc GAME { exec "$program" play --automation --data-dir "$data" --size "$size" ${JIGSAW_PLAY_ARGS:-} 2>/dev/null; }
 APP_PID=$GAME_PID
 ask() {
   echo "$1" >&"${GAME[1]}"
