@@ -51,6 +51,14 @@ std::optional<Vector2> WhereIs(const std::string& name) {
     Vector2 c = rect->ScreenRect().center();
     if (OnScreen(c)) return c;
   }
+  // A world object (a sticker): the centre of its sprite through the main camera.
+  Camera* cam = Camera::main();
+  for (GameObject* go : Named(name)) {
+    auto* r = go->GetComponent<SpriteRenderer>();
+    if (!r || !cam || go->GetComponent<ui::UIRect>()) continue;
+    Vector3 s = cam->WorldToScreenPoint(r->bounds().center);
+    if (OnScreen({s.x, s.y})) return Vector2{s.x, s.y};
+  }
   return std::nullopt;
 }
 

@@ -15,7 +15,8 @@
 namespace app::automation {
 
 // The centre of the active UI object named `name` (its last path component; "Canvas/Start" or
-// "Start"), if it is on the screen and nothing else would take a press there.
+// "Start"), if it is on the screen and nothing else would take a press there; else the centre of
+// the world sprite of that name (a sticker), if it is on the screen.
 std::optional<engine::Vector2> WhereIs(const std::string& name);
 // Whether an active object with this name exists ("Panel/Title" paths narrow it down).
 bool IsActive(const std::string& name);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "app/Deployment.h"
+#include "app/FirstLaunchGuide.h"
 #include "app/Pictures.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
@@ -28,10 +29,13 @@ void RegisterScenes(const BootOptions& options) {
     const char* settings = std::getenv("JIGSAW_SETTINGS");
     Deployment::Get().Load(settings && *settings ? std::string(settings) : root + "/settings.json");
   }
+  OfferGuideInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},
       {std::string(names::scene::GameScene), BuildGameScene},
+      {std::string(names::scene::StickerBoard), BuildStickerBoard},
+      {std::string(names::scene::FirstPuzzle), BuildFirstPuzzle},
   });
 }
 

@@ -2,7 +2,8 @@
 // window, the headless runner, the browser).
 //
 // Build list: 0 "Splash" (fades the splash picture in and out, then loads index 1),
-// 1 "MainMenu" (the picture chooser), 2 "GameScene" (the puzzle screen). The persistent keepers
+// 1 "MainMenu" (the picture chooser), 2 "GameScene" (the puzzle screen), 3 "StickerBoard" (the
+// won stickers), 4 "FirstPuzzle" (gentle four-piece puzzles for the youngest). The persistent keepers
 // (app state, music, click sound) are part of the splash and of the menu, so whichever runs first
 // creates them and later copies remove themselves.
 //
@@ -34,5 +35,7 @@ std::string AssetRootFor(const BootOptions& options);
 void BuildSplash();
 void BuildMenu();
 void BuildGameScene();
+void BuildStickerBoard();
+void BuildFirstPuzzle();
 
 }  // namespace app

@@ -18,6 +18,7 @@
 #include "app/PlayPhase.h"
 #include "app/SceneParts.h"
 #include "app/StandIns.h"
+#include "app/StickerParts.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
@@ -317,6 +318,8 @@ void BuildGameScene() {
   GameObject* playing = BuildWhilePlaying(canvas, parts);
   BuildSlideMenu(canvas, parts.screen);
   BuildWinPanel(canvas, parts);
+  AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
+  parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);
 
   auto* phase = parts.manager->AddComponent<PlayPhase>();

@@ -7,6 +7,7 @@
 #include "app/Game.h"
 #include "app/GrownUps.h"
 #include "app/Look.h"
+#include "app/MenuExtras.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
 #include "platform/GameObject.h"
@@ -108,6 +109,7 @@ void BuildMenu() {
   }
 
   BuildCrossPromo(canvas);
+  AddMenuExtras(canvas);  // stickers, first puzzle, sound switch, first-launch guide
 }
 
 }  // namespace app

@@ -1,10 +1,12 @@
 #include "app/SceneParts.h"
 
-#include "app/AdsSetup.h"
-
+#include <algorithm>
 #include <map>
 
+#include "app/AdsSetup.h"
+#include "app/Look.h"
 #include "platform/GameObject.h"
+#include "platform/Screen.h"
 #include "shell/AudioManager.h"
 #include "shell/MainAppManager.h"
 #include "shell/MusicManager.h"
@@ -29,6 +31,17 @@ Camera* NewMainCamera(Color background, float orthographicSize) {
   cam->orthographicSize = orthographicSize;
   cam->backgroundColor = background;
   return cam;
+}
+
+void FrameArea(Camera& camera, float left, float right, float top, float bottom) {
+  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
+  float canvasScale = std::min(w / 1280.0f, h / 720.0f);  // the UI's scale from its reference size
+  float topShare = look::kTopBar * canvasScale / h, bottomShare = look::kBannerReserve * canvasScale / h;
+  float band = std::max(0.3f, 1.0f - topShare - bottomShare);
+  camera.orthographic = true;
+  camera.orthographicSize = std::max((top - bottom) / (2.0f * band), (right - left) / (2.0f * (w / h)));
+  float centreY = (top + bottom) / 2 - (bottomShare - topShare) * camera.orthographicSize;
+  camera.transform().set_position({(left + right) / 2, centreY, -10});
 }
 
 void BuildKeepers() {

@@ -113,8 +113,9 @@ GameObject* BuildCredits(GameObject* canvas, SettingController* settings) {
 
 const std::vector<Credit>& Credits() {
   static const std::vector<Credit> credits = {
-      {"Pictures, menu pictures, splash and icons", "Noto Emoji artwork by Google Inc., changed and composed by us",
-       "Apache License 2.0", {"pictures/", "thumbs/", "splash/", "ui/icons/"}},
+      {"Pictures, menu pictures, stickers, the guide, splash and icons",
+       "Noto Emoji artwork by Google Inc., changed and composed by us", "Apache License 2.0",
+       {"pictures/", "thumbs/", "stickers/", "guide/", "splash/", "ui/icons/"}},
       {"Music and win tunes",
        "Our notes, played with FluidR3 Mono GM by Michael Cowgill, after Fluid (R3) GM by Frank Wen", "MIT licence",
        {"audio/1.", "audio/2.", "audio/3.", "audio/4.", "audio/5.", "audio/6.", "audio/7.", "audio/8.", "audio/9.",

@@ -44,6 +44,8 @@ class KeyValueFile {
     return it == v.end() ? nullptr : &it->second;
   }
   bool Has(std::string_view key) { return Find(key) != nullptr; }
+  // Every value, by key.
+  const std::map<std::string, Value, std::less<>>& All() { return Current(); }
   void Set(std::string_view key, Value value) {
     auto& v = Current();
     auto it = v.find(key);

@@ -14,6 +14,10 @@ namespace scene {
 inline constexpr std::string_view MainMenu = "MainMenu";
 // The puzzle screen; picture buttons load it and every way on from it reloads it.
 inline constexpr std::string_view GameScene = "GameScene";
+// The board of won stickers, from the menu.
+inline constexpr std::string_view StickerBoard = "StickerBoard";
+// The gentle first puzzles (four big pieces), from the menu.
+inline constexpr std::string_view FirstPuzzle = "FirstPuzzle";
 }  // namespace scene
 
 namespace object {
@@ -45,6 +49,10 @@ inline constexpr std::string_view demoQuits = "demo.quits";
 // The version of the remote configuration last taken; the ad scheduler and the cross-promotion
 // feed both read and write it.
 inline constexpr std::string_view jsonversion = "jsonversion";
+// 1 once the first-launch guide was seen through or skipped; absent before.
+inline constexpr std::string_view GuideSeen = "GuideSeen";
+// Which gentle first puzzle comes next (an index of the ready-made list).
+inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
 }  // namespace prefs
 
 namespace file {

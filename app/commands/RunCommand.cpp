@@ -9,6 +9,8 @@
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
+//   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
+//   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
@@ -179,6 +181,21 @@ bool Fail(std::string& error, std::string why) {
   return false;
 }
 
+// "Sticker 1 900 400": a name that may hold spaces, then a point (pixels from the top-left).
+bool NameAndPoint(const std::string& rest, std::string& name, Vector2& point) {
+  std::istringstream words(rest);
+  std::vector<std::string> w;
+  for (std::string word; words >> word;) w.push_back(word);
+  float x, y;
+  if (w.size() < 3 || std::sscanf(w[w.size() - 2].c_str(), "%f", &x) != 1 ||
+      std::sscanf(w[w.size() - 1].c_str(), "%f", &y) != 1)
+    return false;
+  name = w[0];
+  for (size_t i = 1; i + 2 < w.size(); ++i) name += " " + w[i];
+  point = Runner::FromTopLeft(x, y);
+  return true;
+}
+
 // The script language, one entry per command (the README's table, in its order).
 const Command kCommands[] = {
     {"wait",
@@ -225,6 +242,28 @@ const Command kCommands[] = {
        float x0, y0, x1, y1;
        if (!(l.args >> x0 >> y0 >> x1 >> y1)) return Fail(error, "drag needs X0 Y0 X1 Y1");
        r.Drag(Runner::FromTopLeft(x0, y0), Runner::FromTopLeft(x1, y1));
+       return true;
+     }},
+    {"drag-to",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       Vector2 to;
+       if (!NameAndPoint(l.rest, name, to)) return Fail(error, "drag-to needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       r.Drag(*p, to);
+       return true;
+     }},
+    {"expect-at",
+     [](Runner&, Line l, std::string& error) {
+       std::string name;
+       Vector2 want;
+       if (!NameAndPoint(l.rest, name, want)) return Fail(error, "expect-at needs NAME X Y");
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       Vector2 at = Runner::FromTopLeft(p->x, p->y);  // the same flip turns it back
+       if ((*p - want).magnitude() > 3)
+         return Fail(error, name + " is at " + std::to_string(int(at.x)) + " " + std::to_string(int(at.y)));
        return true;
      }},
     {"key",

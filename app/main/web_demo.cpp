@@ -100,11 +100,16 @@ TestHook& Hook() {
   return h;
 }
 
+bool Answers(const std::string& name) {
+  auto p = app::automation::WhereIs(name);
+  ui::Control* c = p ? ui::ControlAt(*p) : nullptr;
+  return c && c->gameObject().name() == name;
+}
+
+// The first picture, or on a first visit the guide over the menu, takes a tap.
 bool MenuAnswers() {
   if (SceneManager::activeSceneName() != std::string(names::scene::MainMenu)) return false;
-  auto p = app::automation::WhereIs("Picture 1");
-  ui::Control* c = p ? ui::ControlAt(*p) : nullptr;
-  return c && c->gameObject().name() == "Picture 1";
+  return Answers("Picture 1") || Answers("GuideNext");
 }
 
 void WatchFrame() {

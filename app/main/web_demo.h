@@ -10,7 +10,8 @@
 //                               button and squares are), touches and presses seen, frame times and
 //                               the backend's stats, finished web requests, and menuInteractiveAtMs:
 //                               performance.now() of the first frame on which the game's menu
-//                               answered a tap on its first picture (-1 until then)
+//                               answered a tap on its first picture, or on a first visit on the
+//                               guide over it (-1 until then)
 //   request(url, timeoutSeconds) starts a WebRequest; its outcome appears in state().requests[id]
 //   openUrl(url)                engine::OpenUrl, true when handed on
 //   setTargetFrameRate(fps), setMaxPixels(n)
@@ -18,7 +19,8 @@
 //   compareRenderers()          {gpu, max, over4, mean}: the frame drawn by the GPU renderer and
 //                               read back against the software renderer's (web::CompareRenderers)
 // The game's queries (app/Automation.h), read between frames:
-//   where(name)                 {x, y} of the UI object's centre, or null when it is not on screen
+//   where(name)                 {x, y} of the UI object's (or world sprite's, a sticker's) centre,
+//                               or null when it is not on screen
 //   pieces()                    [{index, grab: {x, y}, drop: {x, y}}]: the resting loose pieces,
 //                               pressed at grab and released at drop they go home
 //   text(name)                  the label's text, or null

@@ -22,6 +22,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/Mixer.h"
+#include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/Runtime.h"
@@ -30,6 +31,7 @@
 #include "platform/headless/World.h"
 #include "shell/MainAppManager.h"
 #include "shell/Messages.h"
+#include "shell/Names.h"
 #include "support/ContentServer.h"
 
 using namespace engine;
@@ -54,6 +56,7 @@ class AdsGameTest : public ::testing::Test {
   void Boot(const std::string& server) {
     app::RegisterScenes();
     app::Deployment::Get().LoadText("{\"server\": \"" + server + "\"}");
+    engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
     world.LoadScene(app::kMenuScene);
     world.Step(2);
   }

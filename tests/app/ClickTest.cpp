@@ -7,8 +7,10 @@
 #include "app/Automation.h"
 #include "app/Game.h"
 #include "platform/MessageBus.h"
+#include "platform/Prefs.h"
 #include "platform/headless/World.h"
 #include "shell/Messages.h"
+#include "shell/Names.h"
 
 using namespace engine;
 
@@ -23,6 +25,7 @@ TEST(ClickTest, EveryButtonClicksOnce) {
   World world;
   ClickCounter counter;
   MessageBus::AddListener(msg::PopButton, Listener::Of(&counter, &ClickCounter::OnClick));
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
 

@@ -14,7 +14,9 @@
 #include "app/Pictures.h"
 #include "app/StandIns.h"
 #include "platform/Log.h"
+#include "platform/Prefs.h"
 #include "platform/headless/World.h"
+#include "shell/Names.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -74,6 +76,7 @@ TEST_F(DeadEnds, TheMenuAlwaysOffersAPictureAndStartAlwaysGivesPieces) {
     app::PictureLibrary::Get().Reset();
     World world;
     LogCapture log;
+    engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
     app::Boot({assets.root.string(), app::kMenuScene});
     world.Step(2);
     auto picture = app::automation::WhereIs("Picture 1");

@@ -22,11 +22,13 @@
 #include "app/SettingsExtras.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
+#include "shell/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
 
@@ -97,6 +99,7 @@ std::string RightYear() { return std::to_string(ParentLock::YearsBack(30)); }
 TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   World world;
   Driver d(world);
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   ASSERT_EQ(SceneManager::activeSceneName(), "MainMenu");
@@ -156,7 +159,10 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   d.Press("CloseRate");
   d.Press("closeSettings");
 
-  // Whatever else the menu holds; a picture last, to the puzzle screen.
+  // Whatever else the menu holds; a picture last, to the puzzle screen. (The sticker board and
+  // the first puzzle leave the menu too: MenuExtrasTest goes there.)
+  d.pressed.insert("MainMenu:Stickers");
+  d.pressed.insert("MainMenu:FirstPuzzle");
   d.Sweep({"Picture 1", "Picture 2", "Picture 3", "Picture 4", "Picture 5", "Picture 6", "Picture 7", "Picture 8",
            "Picture 9", "Picture 10", "Picture 11", "Picture 12", "Picture 13", "Picture 14", "Picture 15",
            "Picture 16"});
@@ -201,6 +207,7 @@ TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
               "rateme": "market/details?id=", "GplayBundleId": "com.tiny"},
     "parentGate": {"on": false}})"));
   Driver d(world);
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   d.Press("settingOpen");
@@ -218,6 +225,7 @@ TEST(GrownUps, LinksTitleAndGateComeFromTheDeploymentSettings) {
 
 TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
   World world;
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   auto* gate = GameObject::FindObjectOfType<ParentLock>();
@@ -229,9 +237,9 @@ TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
 
 TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   World world;
-  EXPECT_TRUE(app::SettingsExtras::All().empty()) << "no feature adds a row yet";
   int shown = 0;
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   Driver d(world);
@@ -241,7 +249,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   EXPECT_EQ(shown, 1);
   d.NothingOpened("an added row");
   app::SettingsExtras::Remove("Guide");
-  EXPECT_TRUE(app::SettingsExtras::All().empty());
+  for (const auto& e : app::SettingsExtras::All()) EXPECT_NE(e.name, "Guide");
 }
 
 // Every asset file belongs to a credits group, and every licence the sources name is on the page.
@@ -287,7 +295,7 @@ TEST(GrownUps, TheRunnerJourneyOpensThePrivacyPageAfterOneFailedTry) {
   fs::create_directories(out);
   std::string year = RightYear();
   std::ofstream script(out / "journey.txt");
-  script << "wait 5.5\nexpect-scene MainMenu\ntap settingOpen\nframes 2\nexpect-text music/Label On\n"
+  script << "wait 5.5\nexpect-scene MainMenu\ntap GuideSkip\nframes 2\ntap settingOpen\nframes 2\nexpect-text music/Label On\n"
             "tap privacy\nframes 2\nexpect-active GatePanel\n"
             "tap Year\ntap 1\ntap 8\ntap 0\ntap 0\ntap OK\ntap Confirm\nexpect-log Year Entered Wrong\nwait 0.6\n"
             "expect-inactive GatePanel\nexpect-no-opened\n"

@@ -10,12 +10,14 @@
 #include "app/Game.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/UIRect.h"
+#include "shell/Names.h"
 
 using namespace engine;
 
@@ -102,6 +104,7 @@ class LayoutTest : public ::testing::TestWithParam<ScreenShape> {};
 
 TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
   World world(GetParam().w, GetParam().h);
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   CheckState(std::string(GetParam().name) + " menu");
@@ -113,6 +116,7 @@ TEST_P(LayoutTest, MenuFitsAndEveryTargetIsBigEnough) {
 
 TEST_P(LayoutTest, PuzzleScreenFitsInEveryState) {
   World world(GetParam().w, GetParam().h);
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step();
   world.Tap(*app::automation::WhereIs("Picture 1"));

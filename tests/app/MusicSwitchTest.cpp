@@ -6,10 +6,12 @@
 #include "platform/Audio.h"
 #include "platform/Files.h"
 #include "platform/GameObject.h"
+#include "platform/Prefs.h"
 #include "platform/Runtime.h"
 #include "platform/SaveStore.h"
 #include "platform/headless/World.h"
 #include "shell/MusicManager.h"
+#include "shell/Names.h"
 
 using namespace engine;
 
@@ -27,6 +29,7 @@ void PressMusic(World& world) {
 
 TEST(MusicSwitchTest, TurningMusicOffStopsItAndTheNextLaunchStaysQuiet) {
   World world;
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
   world.Step(2);
   ASSERT_NE(Music(), nullptr);

@@ -75,6 +75,10 @@ win=$(find_window "Happy Jigsaw")
 shot 1-splash
 wait_until scene "scene MainMenu" 15
 sleep 0.5
+shot 2-guide
+# A first launch shows the guide over the menu; the grown-up skips it.
+click GuideSkip
+wait_until "active Guide" no
 shot 2-menu
 
 click "Picture 5"

@@ -89,6 +89,12 @@ async function dragPiece(page, cdp, piece, steps = 10) {
   return {ms: s.frameMs.slice(s.frameMs.length - n), width: s.width, height: s.height, pixelRatio: s.pixelRatio};
 }
 
+// A first visit shows the guide over the menu: a grown-up skips it.
+async function skipGuide(page, cdp) {
+  await tapOn(page, cdp, 'GuideSkip');
+  await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
+}
+
 // Drags every loose piece home, asking again after each drag (pieces still gliding are listed
 // once they rest), until the puzzle is solved. Returns the frame times of the drags.
 async function solve(page, cdp, timeoutMs = 60000) {
@@ -158,6 +164,7 @@ async function journey(tag, device, first, query = '') {
                     downloads: await downloads(page)};
     expect(await scene(page) === 'MainMenu', `scene ${await scene(page)}`);
     expect(await hook(page, () => window.jigsawTest.musicOn()), 'no music in the menu');
+    await skipGuide(page, cdp);
     await settled(page, 'Picture 1');
     await shot('02-menu');
   });
@@ -344,6 +351,7 @@ async function fixedResolution(name, pixels, picture) {
   await check(`tablet at ${pixels ? pixels + ' framebuffer pixels' : 'the full device resolution'}: a puzzle solved by finger`, async () => {
     await page.goto(`${server.url}/?test=1&pixels=${pixels}`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await skipGuide(page, cdp);
     await tapOn(page, cdp, `Picture ${picture}`);
     await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
     await tapOn(page, cdp, 'Start');
@@ -379,6 +387,7 @@ async function slowAssets() {
       await sleep(500);
       await page.screenshot({path: path.join(out, 'game-slow-splash-waiting.png')});
       await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu', 60000);
+      await skipGuide(page, cdp);
       await settled(page, 'Picture 1');
       await tapOn(page, cdp, 'Picture 3');
       await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');

@@ -97,6 +97,30 @@ def main():
     for name, i in icons.items():
         w(f"| `{i['file']}` | {i['emoji']} | {i['use']} | {changes.get(name, 'trimmed, scaled')} |")
     w("")
+    w("### Stickers and the first-launch guide")
+    w("")
+    w("Made by `tools/assets/make_stickers.py`. Each sticker is its picture's subject (the same Noto emoji),")
+    w("trimmed, scaled, given a white border grown from its outline and a soft shadow: 256 x 256 PNG with alpha.")
+    w("`stickers/stickers.json` lists them.")
+    w("")
+    w("| # | Sticker | Noto emoji |")
+    w("|---|---|---|")
+    with open(os.path.join(common.ASSETS, "stickers", "stickers.json")) as f:
+        for st in json.load(f)["stickers"]:
+            w(f"| {st['id']} | `{st['file']}` ({kb(st['file'])}) | {st['emoji']} |")
+    w("")
+    w("`stickers/board_icon.png`: the sticker board's button, the duck and lion stickers composed.")
+    w("")
+    w("The guide's pictures, 512 x 384 PNG with alpha in `guide/` (listed in `guide/guide.json`): Noto emoji")
+    w("hatching-chick, waving-hand, puzzle-piece (also as a grey silhouette), backhand-index-pointing-up and")
+    w("sparkles, the lion sticker, and a dotted arrow and a frame drawn by the project.")
+    w("")
+    w("| File | Shows |")
+    w("|---|---|")
+    with open(os.path.join(common.ASSETS, "guide", "guide.json")) as f:
+        for name, g in json.load(f).items():
+            w(f"| `{g['file']}` ({kb(g['file'])}) | {g['shows']} |")
+    w("")
     w("## Puzzle backdrop")
     w("")
     w(f"`ui/backdrop.jpg` ({kb('ui/backdrop.jpg')}), 1600 x 1200 (the size of a picture): a light wooden board, lighter in")

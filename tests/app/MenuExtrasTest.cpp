@@ -1,0 +1,189 @@
+// What the menu offers beside the pictures: the first-launch guide, the gentle first puzzle for the
+// youngest, and the sound effects switch.
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/Automation.h"
+#include "app/FirstLaunchGuide.h"
+#include "app/Game.h"
+#include "platform/Camera.h"
+#include "platform/Log.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
+#include "platform/Screen.h"
+#include "platform/Time.h"
+#include "platform/headless/World.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/EventRouter.h"
+#include "platform/ui/Toggle.h"
+#include "play/GameController.h"
+#include "shell/Names.h"
+#include "shell/StickerBook.h"
+
+using namespace engine;
+
+namespace {
+
+void TapOn(World& world, const std::string& name) {
+  auto at = app::automation::WhereIs(name);
+  ASSERT_TRUE(at) << name << " is not on the screen";
+  world.Tap(*at);
+  world.Step();
+}
+
+void Relaunch(World& world) {
+  Prefs::Reload();
+  StickerBook::Reload();
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+}
+
+TEST(FirstLaunchGuide, ShowsOnceOverTheMenuHoldingTimeAndIsSeenThroughItsFourPictures) {
+  World world(844, 390);  // the smallest phone we aim at, in CSS pixels
+  LogCapture log;
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  ASSERT_TRUE(app::automation::IsActive("Guide"));
+  EXPECT_EQ(Time::timeScale(), 0.0f) << "the menu stands still behind the guide";
+  auto picture = app::automation::WhereIs("Picture 1");
+  ASSERT_TRUE(picture);
+  ui::Control* under = ui::ControlAt(*picture);
+  EXPECT_TRUE(!under || under->gameObject().name() != "Picture 1") << "the guide covers the menu";
+  for (const auto& t : ui::FindSmallTouchTargets(Screen::width(), Screen::height(), 48))
+    ADD_FAILURE() << t.path << " is only " << t.width << "x" << t.height << " px";
+
+  const char* texts[] = {"Hello!", "Drag a piece", "It snaps home!", "Win a sticker!"};
+  for (const char* text : texts) {
+    EXPECT_EQ(app::automation::TextOf("GuideText"), std::string(text));
+    TapOn(world, "GuideNext");
+  }
+  world.Step(2);
+  EXPECT_FALSE(app::automation::IsActive("Guide"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  EXPECT_TRUE(log.Has("guide seen"));
+  under = ui::ControlAt(*picture);
+  EXPECT_TRUE(under && under->gameObject().name() == "Picture 1") << "the menu answers again";
+
+  Relaunch(world);
+  EXPECT_FALSE(app::automation::IsActive("Guide")) << "shown once";
+}
+
+TEST(FirstLaunchGuide, SkippedItStaysAwayUntilAGrownUpAsksForItAgain) {
+  World world;
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "GuideNext");
+  TapOn(world, "GuideSkip");
+  world.Step(2);
+  EXPECT_FALSE(app::automation::IsActive("Guide"));
+  EXPECT_EQ(Time::timeScale(), 1.0f);
+  Relaunch(world);
+  EXPECT_FALSE(app::automation::IsActive("Guide"));
+
+  app::ShowGuideAgain();
+  world.Step(3);
+  EXPECT_TRUE(app::automation::IsActive("Guide"));
+  EXPECT_EQ(app::automation::TextOf("GuideText"), std::string("Hello!"));
+}
+
+TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  EXPECT_FALSE(app::automation::IsActive("Guide"));
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
+  TapOn(world, "ShowGuide");
+  world.Step(3);
+  EXPECT_TRUE(app::automation::IsActive("Guide"));
+}
+
+TEST(FirstLaunchGuide, AKilledLaunchShowsItAgain) {
+  World world;
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "GuideNext");
+  Relaunch(world);  // no orderly end: the guide was not seen through
+  EXPECT_TRUE(app::automation::IsActive("Guide"));
+}
+
+TEST(FirstPuzzle, FourBigPiecesStartAtOnceAndAWinGivesTheStickerAndTheNextPicture) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  LogCapture log;
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "FirstPuzzle");
+  world.Step(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), std::string(names::scene::FirstPuzzle));
+  EXPECT_TRUE(log.Has("first puzzle: 08_duck"));
+  EXPECT_FALSE(log.Contains("ChoosePuzzle component")) << "no warning from the picker";
+  world.StepSeconds(0.5f);
+  EXPECT_EQ(app::automation::PieceCount(), 4);
+  EXPECT_FALSE(app::automation::IsActive("Start")) << "nothing to press before playing";
+
+  for (int guard = 0; !app::automation::PuzzleSolved() && guard < 200; ++guard) {
+    auto loose = app::automation::LoosePieces();
+    if (loose.empty()) {
+      world.Step();
+      continue;
+    }
+    world.Drag(loose.front().grab, loose.front().drop, 6);
+    world.Step(2);
+  }
+  world.StepSeconds(1);
+  ASSERT_TRUE(app::automation::IsActive("WinPanel"));
+  EXPECT_TRUE(app::automation::IsActive("NewSticker"));
+  EXPECT_TRUE(StickerBook::Has("08_duck"));
+
+  TapOn(world, "Next");
+  world.Step(3);
+  EXPECT_TRUE(log.Has("first puzzle: 16_teddy_bear"));
+  EXPECT_EQ(Prefs::GetInt(names::prefs::FirstPuzzleNumber), 1);
+}
+
+TEST(StickerBoard, EveryButtonAndStickerIsBigEnoughOnTheSmallestPhone) {
+  World world(844, 390);
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  StickerBook::Reload();
+  ASSERT_TRUE(StickerBook::Grant("01_lion", 0));
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "Stickers");
+  world.Step(3);
+  ASSERT_EQ(SceneManager::activeSceneName(), std::string(names::scene::StickerBoard));
+  auto lion = app::automation::WhereIs("Sticker 1");
+  ASSERT_TRUE(lion);
+  world.Tap(*lion);  // touched: the turn buttons come
+  world.Step();
+  EXPECT_TRUE(app::automation::IsActive("TurnLeft"));
+  for (const auto& t : ui::FindSmallTouchTargets(Screen::width(), Screen::height(), 48))
+    ADD_FAILURE() << t.path << " is only " << t.width << "x" << t.height << " px";
+  // A sticker is at least as big as a button: 48 CSS px on this phone.
+  Camera* cam = Camera::main();
+  Vector3 a = cam->WorldToScreenPoint({0, 0, 0}), b = cam->WorldToScreenPoint({StickerBook::kStickerSize, 0, 0});
+  EXPECT_GE(b.x - a.x, 48);
+}
+
+TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  TapOn(world, "Sounds");
+  EXPECT_EQ(Prefs::GetInt(names::prefs::SoundPlayer, -1), 0);
+  Relaunch(world);
+  auto* toggle = GameObject::Find("Sounds")->GetComponent<ui::Toggle>();
+  EXPECT_FALSE(toggle->isOn()) << "the switch shows the stored choice";
+  TapOn(world, "Picture 1");
+  world.Step(3);
+  auto* game = GameObject::FindObjectOfType<GameController>();
+  ASSERT_NE(game, nullptr);
+  ASSERT_TRUE(game->soundPlayer);
+  EXPECT_FALSE(game->soundPlayer->enabled());
+}
+
+}  // namespace
