@@ -5,6 +5,7 @@
 #include "app/Deployment.h"
 #include "app/FirstLaunchGuide.h"
 #include "app/Pictures.h"
+#include "app/SoundsSwitch.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -30,6 +31,7 @@ void RegisterScenes(const BootOptions& options) {
     Deployment::Get().Load(settings && *settings ? std::string(settings) : root + "/settings.json");
   }
   OfferGuideInSettings();
+  OfferSoundsInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

@@ -1,7 +1,7 @@
 // MenuExtras: what the menu offers beside the pictures: the sticker board button ("Stickers",
-// top left), the gentle first puzzle for the youngest ("FirstPuzzle", beside it), the sound
-// effects switch for the grown-ups ("Sounds", beside the music switch; a MainMenu component
-// stores it under "SoundPlayer", which the puzzle screens read), and the first-launch guide.
+// top left, beside the maker's other apps), the gentle first puzzle for the youngest
+// ("FirstPuzzle", top right, beside the settings), and the first-launch guide with its sounds (a
+// MainMenu component, so the grown-ups' sound switch silences them).
 #pragma once
 
 #include "platform/GameObject.h"

@@ -58,7 +58,6 @@ Button* CornerButton(GameObject* parent, const std::string& name, const std::str
                      float x) {
   Button* b = look::IconButton(parent, name, icon, face);
   b->GetComponent<UIRect>()->Place(a, {x, -look::kMargin}, {look::kIconButton, look::kIconButton}, true);
-  b->onClick.AddListener([b] { MessageBus::Send(b, msg::PopButton, 0); });
   return b;
 }
 
@@ -122,9 +121,11 @@ void BuildStickerBoard() {
   turns->StretchToParent();
   Button* left = CornerButton(&turns->gameObject(), "TurnLeft", "turn_left", look::kBlue, Anchor::TopRight,
                               -(2 * look::kMargin + look::kIconButton));
+  left->onClick.AddListener([left] { MessageBus::Send(left, msg::PopButton, 0); });
   left->onClick.AddListener(Call(Ref<StickerBoard>(controller), &StickerBoard::TurnLeft));
   Button* right = CornerButton(&turns->gameObject(), "TurnRight", "turn_right", look::kBlue, Anchor::TopRight,
                                -look::kMargin);
+  right->onClick.AddListener([right] { MessageBus::Send(right, msg::PopButton, 0); });
   right->onClick.AddListener(Call(Ref<StickerBoard>(controller), &StickerBoard::TurnRight));
   turns->gameObject().SetActive(false);
   controller->turnButtons = &turns->gameObject();

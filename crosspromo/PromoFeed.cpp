@@ -27,7 +27,8 @@ std::string NameKey(int n) {
 
 namespace {
 
-constexpr size_t kMaxPart = 96;
+// Three parts and "_", "_v", ".png" must stay within the 255 bytes a file name may have.
+constexpr size_t kMaxPart = 80;
 
 bool Unsafe(unsigned char c) {
   switch (c) {

@@ -7,6 +7,8 @@
 //   await-active NAME       frames until an active object NAME exists, for at most 10 s of real
 //                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME
+//   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
+//                           "GuideSkip" in scripts that may run on a used data folder)
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
 //   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
@@ -242,6 +244,11 @@ const Command kCommands[] = {
        float x0, y0, x1, y1;
        if (!(l.args >> x0 >> y0 >> x1 >> y1)) return Fail(error, "drag needs X0 Y0 X1 Y1");
        r.Drag(Runner::FromTopLeft(x0, y0), Runner::FromTopLeft(x1, y1));
+       return true;
+     }},
+    {"tap-if",
+     [](Runner& r, Line l, std::string&) {
+       if (auto p = app::automation::WhereIs(l.rest)) r.Tap(*p);
        return true;
      }},
     {"drag-to",

@@ -54,6 +54,7 @@ class AdsGameTest : public ::testing::Test {
 
   // Boots the game at the menu with the maker's server at `server`.
   void Boot(const std::string& server) {
+    engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
     app::RegisterScenes();
     app::Deployment::Get().LoadText("{\"server\": \"" + server + "\"}");
     engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide

@@ -9,6 +9,7 @@
 #include "app/Game.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
+#include "platform/MessageBus.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
@@ -16,8 +17,9 @@
 #include "platform/headless/World.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/EventRouter.h"
-#include "platform/ui/Toggle.h"
 #include "play/GameController.h"
+#include "play/MainMenu.h"
+#include "shell/Messages.h"
 #include "shell/Names.h"
 #include "shell/StickerBook.h"
 
@@ -168,16 +170,54 @@ TEST(StickerBoard, EveryButtonAndStickerIsBigEnoughOnTheSmallestPhone) {
   EXPECT_GE(b.x - a.x, 48);
 }
 
-TEST(SoundSwitch, OffOnTheMenuSilencesThePuzzleScreensEffectsAcrossALaunch) {
+struct ClickCounter : Object {
+  int clicks = 0;
+  void OnClick(const Message&) { ++clicks; }
+};
+
+TEST(MenuExtras, EveryButtonOfTheGuideTheBoardAndTheFirstPuzzleClicksOnce) {
+  World world;
+  ClickCounter counter;
+  MessageBus::AddListener(msg::PopButton, Listener::Of(&counter, &ClickCounter::OnClick));
+  StickerBook::Reload();
+  ASSERT_TRUE(StickerBook::Grant("01_lion", 0));
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  for (const char* name : {"GuideNext", "GuideSkip", "Stickers", "TurnLeft", "TurnRight", "Home", "FirstPuzzle",
+                           "Home"}) {
+    if (std::string(name) == "TurnLeft") {  // the turn buttons come with a touched sticker
+      world.Tap(*app::automation::WhereIs("Sticker 1"));
+      world.Step();
+    }
+    int before = counter.clicks;
+    TapOn(world, name);
+    EXPECT_EQ(counter.clicks, before + 1) << name << " did not click once";
+    world.StepSeconds(0.3f);
+  }
+  EXPECT_EQ(SceneManager::activeSceneName(), std::string(names::scene::MainMenu));
+}
+
+TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) {
   World world;
   Prefs::SetInt(names::prefs::GuideSeen, 1);
   app::Boot({"", app::kMenuScene});
   world.Step(2);
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
+  auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
+  ASSERT_NE(menuSounds, nullptr);
   TapOn(world, "Sounds");
   EXPECT_EQ(Prefs::GetInt(names::prefs::SoundPlayer, -1), 0);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
+  EXPECT_FALSE(menuSounds->soundPlayer->enabled()) << "the guide's sounds stop at once";
+
   Relaunch(world);
-  auto* toggle = GameObject::Find("Sounds")->GetComponent<ui::Toggle>();
-  EXPECT_FALSE(toggle->isOn()) << "the switch shows the stored choice";
+  TapOn(world, "settingOpen");
+  world.StepSeconds(0.3f);
+  EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
+  TapOn(world, "closeSettings");
+  world.StepSeconds(0.3f);
   TapOn(world, "Picture 1");
   world.Step(3);
   auto* game = GameObject::FindObjectOfType<GameController>();

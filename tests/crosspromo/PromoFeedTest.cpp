@@ -30,8 +30,10 @@ TEST(PromoFeed, OrdinaryNamesKeepTheirFormAndOthersAreMadeSafe) {
   EXPECT_EQ(PictureFile("app", "Header", "12"), "app_Header_v12.png");
   std::string longName(400, 'a');
   std::string safe = SafeNamePart(longName);
-  EXPECT_LE(safe.size(), 96u);
+  EXPECT_LE(safe.size(), 80u);
   EXPECT_NE(safe, SafeNamePart(longName + "b"));  // shortened with a hash of the whole
+  // Three overlong parts still make a name a file system takes (at most 255 bytes).
+  EXPECT_LE(PictureFile(longName, longName, longName).size(), 255u);
 }
 
 TEST(PromoFeed, AddressesResolveAgainstTheFeedsAddress) {

@@ -36,6 +36,9 @@ for size in 2532x1170 2048x1536; do
   cat >"$dir/script.txt" <<'SCRIPT'
 wait 5.5
 expect-scene MainMenu
+# The first-launch guide over the menu holds the game's time: a grown-up skips it.
+tap GuideSkip
+frames 2
 # The banner's load is asked for a second after the interstitial's, on the same library thread,
 # which takes its work in order: once the banner is up, the interstitial is in too.
 await-active AdBanner

@@ -41,6 +41,8 @@ journey() {
   cat >"$dir/first.txt" <<SCRIPT
 wait 5.5
 expect-scene MainMenu
+tap-if GuideSkip
+frames 2
 expect-inactive GatePanel
 wait-active MoreApps 20
 screenshot menu

@@ -19,7 +19,7 @@ mkdir -p "$dir"
 {
   echo "wait 5.5"
   echo "expect-scene MainMenu"
-  echo "tap GuideSkip"  # the first-launch guide over the menu
+  echo "tap-if GuideSkip"  # the first-launch guide over the menu
   echo "frames 2"
   if ((number > 8)); then echo "tap NextPage"; echo "frames 2"; fi
   echo "tap Picture $number"

@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {check, expect, framesPass, launchArgs, repo, results, setFaults, setUp, sleep, startServer, stopServer, tap, touch,
+import {check, expect, skipGuide, framesPass, launchArgs, repo, results, setFaults, setUp, sleep, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -55,6 +55,7 @@ async function open(tag, device) {
   await sleep(300);
   await tap(cdp, {x: device.viewport.width / 2, y: device.viewport.height / 2});  // the sound may start from here on
   await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu' && window.jigsawTest.where('Picture 1'), 'the menu', 15000);
+  await skipGuide(page, cdp);
   const shot = (name) => page.screenshot({path: path.join(out, `ads-${tag}-${name}.png`)});
   return {context, page, cdp, lines, errors, shot};
 }

@@ -183,3 +183,22 @@ export function siteSizes(site) {
   sizes.firstVisitGzip = files.reduce((n, f) => n + gz(f), 0) + gz('icons/icon-192.png');
   return sizes;
 }
+
+// A first visit shows the guide over the menu (and holds the game's time while it shows): a
+// grown-up skips it with a finger once its window has popped in and stands still.
+export async function skipGuide(page, cdp) {
+  let last = null;
+  for (const end = Date.now() + 10000; Date.now() < end; await sleep(50)) {
+    const p = await page.evaluate(() => window.jigsawTest.where('GuideSkip'));
+    if (p && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) {
+      await touch(cdp, 'touchStart', [p]);
+      await framesPass(page, 2);
+      await touch(cdp, 'touchEnd', []);
+      await framesPass(page, 2);
+      await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
+      return;
+    }
+    last = p;
+  }
+  throw new Error('the guide did not show its skip button');
+}

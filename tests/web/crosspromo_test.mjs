@@ -60,6 +60,9 @@ async function journey(tag, device) {
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run');
     await tap(cdp, {x: device.viewport.width / 2, y: device.viewport.height / 2});
     await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu', 15000);
+    await waitFor(page, () => window.jigsawTest.where('GuideSkip'), 'the guide over the menu');
+    await tapOn(page, cdp, 'GuideSkip');  // a first visit's guide
+    await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close');
     await waitFor(page, () => window.jigsawTest.active('MoreApps'), 'the open button', 20000);
     await sleep(300);
     await shot('1-menu');

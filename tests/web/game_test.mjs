@@ -25,7 +25,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+import {check, downloads, skipGuide, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -87,12 +87,6 @@ async function dragPiece(page, cdp, piece, steps = 10) {
   const s = await hook(page, () => window.jigsawTest.state());
   const n = Math.min(s.frames - before, s.frameMs.length);
   return {ms: s.frameMs.slice(s.frameMs.length - n), width: s.width, height: s.height, pixelRatio: s.pixelRatio};
-}
-
-// A first visit shows the guide over the menu: a grown-up skips it.
-async function skipGuide(page, cdp) {
-  await tapOn(page, cdp, 'GuideSkip');
-  await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
 }
 
 // Drags every loose piece home, asking again after each drag (pieces still gliding are listed
@@ -295,6 +289,7 @@ async function grownUps(tag, device) {
   const ok = await check(`${tag}: settings, credits and the rate-us popup by finger`, async () => {
     await page.goto(`${server.url}/?test=1`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await skipGuide(page, cdp);
     await tapOn(page, cdp, 'settingOpen');
     await waitFor(page, () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     expect(await textOf(page, 'music/Label') === 'On', `the switch reads "${await textOf(page, 'music/Label')}"`);

@@ -62,3 +62,20 @@ put("stored", "prefs.json", '{\n\t"MusicPlayer": {\n\t\t"int": 1\n\t},\n\t"Puzzl
     '"NaN"\n\t}\n}\n')
 put("stored", "savedata.json", '{\n\t"musicCheck": 0\n}\n')
 put("stored", "latin1.json", b'{"caf\xe9": 1, "musicCheck": 0}')
+
+# Cross-promotion feed names: app key, name and version split at NUL bytes.
+put("feed_names", "header", b"jigsaw\0Header\x002")
+put("feed_names", "climb", b"app\0../../x\x001/../../v")
+put("feed_names", "hidden", b"app\0.hidden\x007")
+put("ads", "filled.json", '{"fill": true, "creatives": [{"image": "creatives/full_shapes.png", "title": "Happy Shapes", '
+    '"seconds": 8}, {"image": "creatives/b.png", "title": "B"}]}')
+put("ads", "nofill.json", '{"fill": false}')
+put("ads", "hostile.json", '{"fill": true, "creatives": [{"image": "../../etc/passwd", "seconds": -1}]}')
+
+put("feed", "feed.json", '{"lastNetworkUpdate": 2, "jigsaw": {"image1Background": "Background", '
+    '"image1DownloadURL": "pictures/background.png", "image4app1": "Farm Friends", '
+    '"image4DownloadURL": "/content/crosspromo/pictures/headline.png", '
+    '"image4LinkURLGplay": "https://store.example/details?id=farm"}}')
+put("feed", "hostile.json", '{"lastNetworkUpdate": "../1", "../up": {"image1Background": "a/../../b", '
+    '"image2Header": ".hidden", "image3CloseButton": "' + "x" * 300 + '", "image1DownloadURL": '
+    '"javascript:alert(1)", "image2DownloadURL": "//elsewhere.example/x.png"}}')
