@@ -61,6 +61,7 @@ struct State {
   SoftwareRenderer renderer;
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
+  bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
   double left = 0, top = 0, cssW = 0, cssH = 0;
   float ratio = 1;
@@ -119,7 +120,7 @@ bool UpdateCanvasSize() {
   double ratio = r[4] > 0 ? r[4] : 1;
   double area = s.cssW * s.cssH;
   // The GPU draws the full device pixel ratio; the budget and the adapting are the CPU's.
-  if (!s.gl && s.options.maxPixels > 0 && area * ratio * ratio > s.options.maxPixels && area > 0)
+  if ((!s.gl || s.budgetSet) && s.options.maxPixels > 0 && area * ratio * ratio > s.options.maxPixels && area > 0)
     ratio = std::sqrt(s.options.maxPixels / area);
   if (!s.gl && s.options.adaptive)
     ratio = std::max<double>(ratio * s.adaptScale, std::min<double>(ratio, s.options.minPixelRatio));
@@ -424,7 +425,10 @@ void Run(Options options) {
   jigsaw_mount_data(s.options.dataFolder.c_str());
 }
 
-void SetMaxPixels(int maxPixels) { S().options.maxPixels = maxPixels; }
+void SetMaxPixels(int maxPixels) {
+  S().options.maxPixels = maxPixels;
+  S().budgetSet = true;
+}
 
 RendererComparison CompareRenderers() {
   State& s = S();

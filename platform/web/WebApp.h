@@ -75,7 +75,8 @@ struct Options {
   float minPixelRatio = 0.75f;
   Present present = Present::Canvas2D;  // how the software renderer's frames reach the canvas
   // Gl: the GPU renderer (GlRenderer.h) draws into a WebGL context on the canvas, at the full
-  // device pixel ratio (maxPixels and adaptive are the software renderer's); where no context can
+  // device pixel ratio (maxPixels, unless SetMaxPixels set it, and adaptive are the software
+  // renderer's); where no context can
   // be had, the software renderer draws. The log says which: "Renderer: gl (DEVICE)" or
   // "Renderer: software".
   Renderer renderer = Renderer::Gl;
@@ -90,7 +91,8 @@ struct Options {
 // Starts the backend; returns at once. Call once, from main().
 void Run(Options options);
 
-// Changes Options::maxPixels from the next frame on (a quality setting; tests).
+// Changes Options::maxPixels from the next frame on (a quality setting; tests). A budget set here
+// holds for the GPU renderer too.
 void SetMaxPixels(int maxPixels);
 
 // The value of a parameter of the page's address (`?test=1&pixels=800000`), "" when absent;
