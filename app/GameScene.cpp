@@ -3,22 +3,28 @@
 // child drags them home. Around it: home, restart, hint, pause and next-picture buttons, the
 // slide-in menu with the piece-count slider, and the win, lose and pause panels.
 //
-// World layout (world units; the scatter zones of the puzzle controller are fixed there): the
-// assembled picture spans x 0..9 and y 0..-6.75 (a 4:3 picture at the game's CutSettings); loose pieces
-// land left of it (x -7..-1) and right of it (x 10..14.5), their top-left corners anywhere in
-// y -6.5..2. The camera frames that whole area between the top row of buttons and the banner
-// strip at the bottom, for the screen's shape at the time the scene is built.
+// World layout: see TableLayout. The left scatter zone is the tray, the board lies right of it,
+// scaled to the screen; the camera frames both between the top row of buttons and the banner
+// strip, for the screen's shape at the time the scene is built. Before the start the tray holds
+// the start button and the piece-count menu.
 #include <algorithm>
+#include <functional>
 #include <string>
 
+#include "app/ConfirmTap.h"
 #include "app/Game.h"
+#include "app/GridChooser.h"
 #include "app/GrownUps.h"
 #include "app/Look.h"
+#include "app/LoosePieces.h"
+#include "app/PieceLook.h"
 #include "app/Pictures.h"
 #include "app/PlayPhase.h"
+#include "app/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "app/StandIns.h"
 #include "app/StickerParts.h"
+#include "app/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
@@ -43,33 +49,38 @@ namespace app {
 namespace {
 
 constexpr float kPictureWidth = 9.0f;  // world units (1600 px pictures at the game's cut)
-constexpr float kPictureHeight = 6.75f;
-constexpr Vector3 kPictureCentre{4.5f, -3.375f, 0};
-// A knob reaches this share of a cell beyond the cell (tab template height / base size).
-constexpr float kKnob = 55.0f / 200.0f;
 
-// Everything that may hold pieces: the scatter zones (the top-left corners of loose pieces) and
-// the pieces reaching from there, for the chosen grid.
-struct Layout {
-  float left, right, top, bottom;
-};
-Layout LayoutFor(int cols, int rows) {
-  float cw = kPictureWidth / cols, ch = kPictureHeight / rows;
-  return {-7.0f - kKnob * cw, 14.5f + (1 + kKnob) * cw, 2.0f + kKnob * ch, -6.5f - (1 + kKnob) * ch};
+// The camera frames the layout; pinch zoom stays (never smaller than the board, never beyond
+// the start view) and a finger drag pans, but only so far that most of the board stays in view.
+// Double tap zoom is off: a child's quick taps and drops count as double taps.
+void FrameCamera(Camera& cam, CameraController& zoom, const TableLayout& l) {
+  cam.orthographicSize = l.orthographicSize;
+  cam.transform().set_position({l.cameraCentre.x, l.cameraCentre.y, -10});
+  float aspect = static_cast<float>(Screen::width()) / std::max(1, Screen::height());
+  float boardFits = std::max(l.boardHeight * 0.55f, l.boardWidth * 0.55f / aspect);
+  zoom.zoomLimits = {0, std::min(0.0f, boardFits - l.orthographicSize)};
+  zoom.panLimits = {l.boardWidth * 0.25f, l.boardHeight * 0.25f};
+  zoom.doubleClickZooming = false;
 }
 
-// Orthographic size and position that fit the layout into the band between the top bar and the
-// banner strip.
-void FrameCamera(Camera& cam, const Layout& l) {
-  float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  // The canvas scale the UI uses (expand from 1280 × 720).
-  float scale = std::min(w / 1280.0f, h / 720.0f);
-  float top = look::kTopBar * scale / h, bottom = look::kBannerReserve * scale / h;
-  float band = std::max(0.3f, 1.0f - top - bottom);
-  float size = std::max((l.top - l.bottom) / (2.0f * band), (l.right - l.left) / (2.0f * (w / h)));
-  float centreY = (l.top + l.bottom) / 2 - (bottom - top) * size;
-  cam.orthographicSize = size;
-  cam.transform().set_position({(l.left + l.right) / 2, centreY, -10});
+// Screen pixels (y up) of a world point at the starting view.
+Vector2 ToPixels(const TableLayout& l, Vector2 world) {
+  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
+  return {(world.x - l.cameraCentre.x) / perPx + Screen::width() / 2.0f,
+          (world.y - l.cameraCentre.y) / perPx + Screen::height() / 2.0f};
+}
+
+// The band between the top bar and the banner strip, in world units at the starting view.
+Rect BandInWorld(const TableLayout& l) {
+  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
+  float x0 = l.cameraCentre.x + (l.bandPx.x - Screen::width() / 2.0f) * perPx;
+  float y0 = l.cameraCentre.y + (l.bandPx.y - Screen::height() / 2.0f) * perPx;
+  return {x0, y0, l.bandPx.width * perPx, l.bandPx.height * perPx};
+}
+
+// Canvas units per screen pixel (the canvas expands from 1280 × 720).
+float CanvasPerPixel() {
+  return 1.0f / std::min(Screen::width() / 1280.0f, Screen::height() / 720.0f);
 }
 
 // Every button of the screen clicks ("PopButton", the click keeper's cue), then acts.
@@ -77,6 +88,31 @@ template <class T, class M>
 void Bind(Button* b, T* target, void (M::*method)()) {
   b->onClick.AddListener([b] { MessageBus::Send(b, msg::PopButton, 0); });
   b->onClick.AddListener(Call(Ref<T>(target), method));
+}
+
+// A button that throws away a puzzle in progress: it clicks, then asks once (ConfirmTap) while a
+// puzzle is under way, and acts on the second tap. When the action clicks of its own (a scene
+// button), only the asking tap sends the click here.
+void BindGuarded(Button* b, GameController* game, std::function<void()> action, bool actionClicks = false) {
+  auto* confirm = b->gameObject().AddComponent<ConfirmTap>();
+  confirm->action = std::move(action);
+  confirm->inProgress = [g = Ref<GameController>(game)] {
+    GameController* game = g.get();
+    return game && game->enabled() && game->puzzle && !game->gameFinished;
+  };
+  b->onClick.AddListener([b, c = Ref<ConfirmTap>(confirm), actionClicks] {
+    ConfirmTap* t = c.get();
+    if (!t) return;
+    if (!actionClicks || t->WillAsk()) MessageBus::Send(b, msg::PopButton, 0);
+    t->Tap();
+  });
+}
+
+template <class T, class M>
+std::function<void()> Calling(T* target, void (M::*method)()) {
+  return [t = Ref<T>(target), method] {
+    if (T* x = t.get()) (x->*method)();
+  };
 }
 
 GameObject* Group(GameObject* parent, const std::string& name) {
@@ -110,6 +146,7 @@ GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::s
 
 // The world the puzzle lies in: the camera, the board and the preview of the chosen picture.
 struct Table {
+  TableLayout layout;
   Camera* camera = nullptr;
   GameObject* backdrop = nullptr;
   SpriteRenderer* preview = nullptr;
@@ -124,13 +161,30 @@ struct Parts {
   buttonScript* scenes = nullptr;
 };
 
+// The cut puzzle goes on the board at the layout's scale and scatters into its zones.
+void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
+  // The pieces were cut at the layout's pixels per unit; the puzzle object only moves.
+  puzzle.transform().set_position(l.boardTopLeft);
+  puzzle.CalculateBounds();
+  puzzle.decomposeToLeft = true;
+  puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
+  puzzle.decomposeToTop = l.toTop;
+  puzzle.decomposeToBottom = l.toBottom;
+  puzzle.decomposeDistance = l.decomposeDistance;
+  puzzle.decomposeOffset = l.decomposeOffset;
+  // The snap distance grows with the board, so a piece home is as easy to hit at every size.
+  puzzle.allowedDistance = 0.5f * l.scale;
+}
+
 Table BuildTable(MainAppManager* keeper, int chosen) {
   PictureLibrary& library = PictureLibrary::Get();
   Table t;
   t.camera = NewMainCamera(look::kTable);
   const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
-  FrameCamera(*t.camera, step ? LayoutFor(step->cols, step->rows) : LayoutFor(2, 2));
-  t.camera->gameObject().AddComponent<CameraController>();
+  t.layout = LayoutTable(Screen::width(), Screen::height(), step ? step->cols : 2, step ? step->rows : 2);
+  FrameCamera(*t.camera, *t.camera->gameObject().AddComponent<CameraController>(), t.layout);
+  const float s = t.layout.scale;
+  const Vector3 centre = t.layout.boardCentre();
 
   // Only the chosen picture is decoded: every way on from this screen reloads it, and the next
   // build decodes the next picture. The others are named stand-ins that keep the list's order
@@ -149,15 +203,16 @@ Table BuildTable(MainAppManager* keeper, int chosen) {
                                board->width() / (kPictureWidth + 0.9f));
     r->sortingOrder = -5;
   }
-  t.backdrop->transform().set_position({kPictureCentre.x, kPictureCentre.y, 2});
+  t.backdrop->transform().set_position({centre.x, centre.y, 2});
+  t.backdrop->transform().set_localScale({s, s, 1});
 
   // The preview; once play starts the game controller fades it to a faint guide behind the
   // pieces and, after the win, back in as the whole picture.
   GameObject* preview = GameObject::Create("Picture");
   t.preview = preview->AddComponent<SpriteRenderer>();
   t.preview->sortingOrder = -2;
-  preview->transform().set_position({kPictureCentre.x, kPictureCentre.y, 1});
-  float previewScale = kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
+  preview->transform().set_position({centre.x, centre.y, 1});
+  float previewScale = s * kPictureWidth / (pictureWidth / 100.0f);  // the screen makes it at 100 px per unit
   preview->transform().set_localScale({previewScale, previewScale, 1});
   return t;
 }
@@ -167,11 +222,15 @@ Parts BuildParts(const Table& t) {
   p.manager = GameObject::Create(std::string(names::object::GameManager));
   auto* cutter = p.manager->AddComponent<PuzzleGenerator_Runtime>();
   cutter->subElement = TabTemplate();  // the shipped knob, or a drawn one
-  CutSettings{}.ApplyTo(*cutter);
+  CutSettings cut;
+  cut.pixelsPerUnit = t.layout.pixelsPerUnit;  // the board's size on this screen
+  cut.shadowOffset = {cut.shadowOffset.x * t.layout.scale, cut.shadowOffset.y * t.layout.scale, cut.shadowOffset.z};
+  cut.ApplyTo(*cutter);
   auto* entry = p.manager->AddComponent<RuntimeGeneration>();
   GameController* game = p.game = p.manager->AddComponent<GameController>();
   game->set_enabled(false);  // idle until the start button hands it a puzzle
   entry->puzzleGenerator = cutter;
+  entry->placePuzzle = [l = t.layout](PuzzleController& puzzle) { PlaceOnBoard(puzzle, l); };
   entry->gameController = game;
   game->gameCamera = t.camera;
   game->background = t.preview;
@@ -197,20 +256,36 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   GameObject* always = Group(canvas, "TopLeft");
   Button* home = look::IconButton(always, "Home", "home", look::kOrange);
   At(home, Anchor::TopLeft, {look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  home->onClick.AddListener([s = Ref<buttonScript>(p.scenes)] {
+  BindGuarded(home, p.game, [s = Ref<buttonScript>(p.scenes)] {
     if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::MainMenu));
-  });
+  }, true);
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
-  Bind(next, p.screen, &OnPuzzleStart::OnGenerate);
+  BindGuarded(next, p.game, Calling(p.screen, &OnPuzzleStart::OnGenerate));
   BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
 }
 
 // Before the start: the big start button.
-GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p) {
+// Pins a UI rectangle's centre to a screen point (pixels, y up).
+void PinAt(Component* c, Vector2 px, Vector2 size, Vector2 pivot = {0.5f, 0.5f}) {
+  UIRect* r = c->GetComponent<UIRect>();
+  r->anchorMin = r->anchorMax = {0, 0};
+  r->pivot = pivot;
+  r->sizeDelta = size;
+  r->set_anchoredPosition(px * CanvasPerPixel());
+}
+
+// Where the start button and the piece-count menu sit before the start: in the tray, which
+// the pieces fill once play starts (so neither covers the picture).
+Vector2 TrayPoint(const TableLayout& l, float share) {
+  Vector2 a = ToPixels(l, {l.tray.x, l.tray.y}), b = ToPixels(l, {l.tray.xMax(), l.tray.yMax()});
+  return {(a.x + b.x) / 2, a.y + (b.y - a.y) * share};
+}
+
+GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  At(start, Anchor::Bottom, {0, look::kBannerReserve + 18}, {330, 116});
+  PinAt(start, TrayPoint(l, 0.78f), {330, 116});
   Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
   return beforeStart;
 }
@@ -222,7 +297,7 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
   At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
      {look::kIconButton, look::kIconButton});
-  Bind(restart, game, &GameController::Restart);
+  BindGuarded(restart, game, Calling(game, &GameController::Restart));
   Button* pause = look::IconButton(playing, "Pause", "pause", look::kBlue);
   At(pause, Anchor::TopRight, {-(look::kMargin * 2 + look::kIconButton), -look::kMargin},
      {look::kIconButton, look::kIconButton});
@@ -241,23 +316,47 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
 }
 
 // The slide-in menu on the right edge: closed, only its arrow shows.
-void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen) {
-  constexpr Vector2 kMenu{420, 250};
+void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
+  constexpr Vector2 kMenu{420, 300};
+  constexpr Vector2 kSlider{350, 92};
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
-  menuRect->anchorMin = menuRect->anchorMax = {1, 0.5f};
-  menuRect->pivot = {0, 0.5f};
+  // Closed: just off the left edge, at the height of the tray's lower part.
+  menuRect->anchorMin = menuRect->anchorMax = {0, 0};
+  menuRect->pivot = {1, 0.5f};
   menuRect->sizeDelta = kMenu;
-  menuRect->set_anchoredPosition({12, -20});  // closed: just off the right edge
-  Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 54, {380, 80});
-  At(count, Anchor::Top, {0, -26}, {380, 80});
-  Slider* slider = NewSlider(&menu->gameObject(), "Slider", {350, 92}, 1, 5, true);
-  At(slider, Anchor::Bottom, {0, 36}, {350, 92});
+  menuRect->set_anchoredPosition({-12, TrayPoint(l, 0.3f).y * CanvasPerPixel()});
+  Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 46, {380, 64});
+  At(count, Anchor::Top, {0, -12}, {380, 64});
+  Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, 5, true);
+  At(slider, Anchor::Bottom, {0, 30}, kSlider);
+  // The five grids above the slider's stops (the handle travels half its height from the ends).
+  auto* chooser = menu->gameObject().AddComponent<GridChooser>();
+  chooser->slider = slider;
+  const char* grids[] = {"grid_2x2", "grid_2x3", "grid_3x3", "grid_3x4", "grid_3x5"};
+  const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
+  for (int k = 0; k < 5; ++k) {
+    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {60, 60}, Color::white(), 0);
+    g->texture = look::Icon(grids[k]);
+    g->preserveAspect = true;
+    g->raycastTarget = false;
+    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 30}, {60, 60});
+    chooser->grids[static_cast<size_t>(k)] = g;
+  }
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
-  openMark->transform().set_localPosition({-kMenu.x - look::kMargin, 0, 0});
+  openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
   Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "menu_arrow", look::kOrange);
-  At(arrow, Anchor::Left, {-look::kIconButton - 14, 0}, {look::kIconButton, look::kIconButton});
+  At(arrow, Anchor::Right, {look::kIconButton + 14, 0}, {look::kIconButton, look::kIconButton});
+  // The arrow points into the screen while closed; the screen mirrors the button when open.
+  Transform* icon = arrow->transform().Find("Icon");
+  if (icon) icon->set_localScale({-1, 1, 1});
+  // The chosen grid beside the arrow: the count shows without opening the menu.
+  Image* current = NewImage(&menu->gameObject(), "CurrentGrid", {92, 92}, Color::white(), 0);
+  current->preserveAspect = true;
+  current->raycastTarget = false;
+  At(current, Anchor::Right, {look::kIconButton + 14 + 14 + 92, 0}, {92, 92});
+  chooser->current = current;
   Bind(arrow, screen, &OnPuzzleStart::OnShowSlideMenu);
   screen->mainSlider = slider;
   screen->NoPieces = count;
@@ -266,24 +365,28 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen) {
   screen->arrowbtn = &arrow->gameObject();
 }
 
-// The win banner with again and next, beside the revealed picture (not over it).
-void BuildWinPanel(GameObject* canvas, const Parts& p) {
+// The win banner with again and next; the buttons stand in the tray (the pieces are gone by
+// then), beside the revealed picture and not over it.
+void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
   GameObject* win = Group(canvas, "WinPanel");
-  Image* cheer = look::Panel(win, "Banner", {600, 150});
-  At(cheer, Anchor::Top, {0, -look::kMargin}, {600, 150});
-  Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {110, 110}, Color::white(), 0);
+  // In the top bar, over neither the picture nor the tray.
+  constexpr float kBanner = look::kTopBar - 2 * 12;
+  Image* cheer = look::Panel(win, "Banner", {500, kBanner});
+  At(cheer, Anchor::Top, {0, -12}, {500, kBanner});
+  Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {86, 86}, Color::white(), 0);
   trophy->texture = look::Icon("trophy");
   trophy->preserveAspect = true;
   trophy->raycastTarget = false;
-  At(trophy, Anchor::Left, {30, 0}, {110, 110});
-  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {420, 120}, look::kGreen);
-  At(wellDone, Anchor::Right, {-24, 0}, {420, 120});
-  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
-  At(again, Anchor::BottomRight, {-(look::kMargin * 2 + 330), look::kBannerReserve + 18}, {116, 116});
-  Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
+  At(trophy, Anchor::Left, {26, 0}, {86, 86});
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {370, 96}, look::kGreen);
+  At(wellDone, Anchor::Right, {-16, 0}, {370, 96});
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
-  At(onward, Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116});
+  PinAt(onward, TrayPoint(l, 0.78f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
+  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
+  Vector2 againAt = TrayPoint(l, 0.3f);
+  PinAt(again, {againAt.x + 60 / CanvasPerPixel(), againAt.y}, {116, 116});
+  Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   win->SetActive(false);
   p.game->winUI = win;
 }
@@ -314,18 +417,38 @@ void BuildGameScene() {
 
   GameObject* canvas = NewCanvas("Canvas");
   BuildAlwaysButtons(canvas, parts);
-  GameObject* beforeStart = BuildBeforeStart(canvas, parts);
+  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table.layout);
   GameObject* playing = BuildWhilePlaying(canvas, parts);
-  BuildSlideMenu(canvas, parts.screen);
-  BuildWinPanel(canvas, parts);
+  // The piece-count menu shows before the start and once the puzzle is over: changing the count
+  // mid-puzzle would throw the puzzle away.
+  GameObject* chooser = Group(canvas, "Chooser");
+  BuildSlideMenu(chooser, parts.screen, table.layout);
+  BuildWinPanel(canvas, parts, table.layout);
   AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
   parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);
+
+  auto* loose = parts.manager->AddComponent<LoosePieces>();
+  loose->game = parts.game;
+  loose->reach = BandInWorld(table.layout);
+
+  auto* pieceLook = parts.manager->AddComponent<PieceLook>();
+  pieceLook->game = parts.game;
+  pieceLook->sparkle = look::Icon("star");
+  pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
+
+  auto* party = parts.manager->AddComponent<WinCelebration>();
+  party->game = parts.game;
+  if (GameObject* win = parts.game->winUI.get()) {
+    if (Transform* b = win->transform().Find("Banner")) party->banner = &b->gameObject();
+    if (Transform* n = win->transform().Find("Next")) party->next = &n->gameObject();
+  }
 
   auto* phase = parts.manager->AddComponent<PlayPhase>();
   phase->game = parts.game;
   phase->beforeStart = beforeStart;
   phase->whilePlaying = playing;
+  phase->chooser = chooser;
 }
 
 }  // namespace app

@@ -18,6 +18,7 @@ void PlayPhase::Update() {
   bool over = running && g->gameFinished;
   Show(beforeStart, !running);
   Show(whilePlaying, running && !over);
+  Show(chooser, !running || over);
 
   // Duck the background music under the game controller's tunes.
   if (!music_) {

@@ -4,6 +4,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "play/GameController.h"
+#include "play/PuzzleController.h"
 
 using namespace engine;
 
@@ -18,6 +19,8 @@ void RuntimeGeneration::GeneratePuzzle() {
   generator->cols = cols;
   // Our own counts, unclamped: within 2..35 this is the name the new root will bear.
   if (generator->image) Prefs::DeleteKey(PuzzleGenerator_Runtime::PuzzleName(generator->image->name(), cols, rows));
-  game->puzzle = generator->CreatePuzzle();
+  PuzzleController* puzzle = generator->CreatePuzzle();
+  if (puzzle && placePuzzle) placePuzzle(*puzzle);
+  game->puzzle = puzzle;
   game->set_enabled(true);
 }

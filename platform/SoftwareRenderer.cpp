@@ -21,6 +21,7 @@ constexpr int kBandRows = 16;
 struct Entry {
   int order;
   float z;
+  int plane;
   size_t index;  // creation order, for ties
   const SpriteRenderer* renderer;
 };
@@ -52,11 +53,12 @@ void SoftwareRenderer::BuildDrawList(int width, int height, DrawList& out) {
     if (!r->enabled() || !r->sprite || !r->sprite->texture) continue;
     const Texture& tex = *r->sprite->texture;
     if (tex.width() == 0 || tex.height() == 0) continue;
-    entries.push_back({r->sortingOrder, r->transform().position().z, i, r});
+    entries.push_back({r->sortingOrder, r->transform().position().z, r->orderInPlane, i, r});
   }
   std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
     if (a.order != b.order) return a.order < b.order;
-    return a.z > b.z;  // far first
+    if (a.z != b.z) return a.z > b.z;  // far first
+    return a.plane < b.plane;
   });
 
   for (const Entry& e : entries) {
@@ -67,6 +69,10 @@ void SoftwareRenderer::BuildDrawList(int width, int height, DrawList& out) {
     r.WorldCorners(corners);
     Vector2 c0 = project(corners[0]), c1 = project(corners[1]), c2 = project(corners[2]);
     Vector2 c3 = project(corners[3]);
+    if (r.drawScale != 1) {
+      Vector2 mid = (c0 + c3) * 0.5f;
+      for (Vector2* c : {&c0, &c1, &c2, &c3}) *c = mid + (*c - mid) * r.drawScale;
+    }
     float minx = std::min({c0.x, c1.x, c2.x, c3.x}), maxx = std::max({c0.x, c1.x, c2.x, c3.x});
     float miny = std::min({c0.y, c1.y, c2.y, c3.y}), maxy = std::max({c0.y, c1.y, c2.y, c3.y});
     if (maxx < 0 || maxy < 0 || minx > width || miny > height) continue;  // off screen

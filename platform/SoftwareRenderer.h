@@ -7,8 +7,9 @@
 //      to the main camera's background colour (opaque black when there is no camera);
 //   2. every enabled SpriteRenderer with a sprite, on an active object, is drawn through the
 //      main camera (orthographic, the mapping in Camera.h): lower sortingOrder first; within one
-//      sorting order, larger world z first (far to near, so the smaller z ends on top); ties keep
-//      creation order. Each sprite's four world corners are projected to the screen (z ignored),
+//      sorting order, larger world z first (far to near, so the smaller z ends on top); then
+//      lower orderInPlane first; ties keep creation order. A drawScale other than 1 grows the
+//      projected quad about its centre. Each sprite's four world corners are projected to the screen (z ignored),
 //      which keeps a tilted or rotated sprite an affine parallelogram, and drawn with
 //      DrawTexturedParallelogram: bilinear, tinted by material colour × renderer colour,
 //      source-over;

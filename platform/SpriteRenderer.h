@@ -10,6 +10,14 @@
 // (set_material(Material::Copy(*material()))). set_material() replaces the material for this
 // renderer only; nullptr restores the default. Colour tint is `color` (default white).
 //
+// Two drawing-only settings, which every renderer of the draw list honours and which change
+// neither bounds() nor picking:
+//   orderInPlane  among sprites of equal sortingOrder and equal world z, a higher value is drawn
+//                 later (on top); equal values keep creation order. Lets a game draw sprites
+//                 that rest in one plane in the order it picks them.
+//   drawScale     the quad is drawn grown (or shrunk) by this factor about its own centre, e.g.
+//                 a lifted piece drawn slightly larger without touching its transform.
+//
 // bounds(): the world axis-aligned box of the sprite's quad after the full transform, tilt
 // about x and y included (so a tilted sprite has depth); an inactive object or a renderer without
 // a sprite has a zero-size box at the object's position.
@@ -27,6 +35,8 @@ class SpriteRenderer : public Component {
   SpritePtr sprite;
   Color color = Color::white();
   int sortingOrder = 0;
+  int orderInPlane = 0;
+  float drawScale = 1;
 
   const MaterialPtr& material() const { return material_; }
   const MaterialPtr& sharedMaterial() const { return material_; }

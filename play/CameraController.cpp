@@ -35,8 +35,15 @@ void CameraController::LateUpdate() {
       float current = (t0.position - t1.position).magnitude();
       cam->orthographicSize += (previous - current) * zoomSpeed / 5.0f;
     }
-    // Taps on UI controls (a number pad over the puzzle) are no double tap on the table.
-    if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0 && !ui::IsPointerOverUI()) {
+    if (Input::GetMouseButtonDown(0)) {
+      Vector3 m = Input::mousePosition();
+      pressOnUI_ = ui::RaycastUI({m.x, m.y}) != nullptr;
+    }
+    // Taps on UI controls (a number pad over the puzzle, a button that goes away once pressed)
+    // are no double tap on the table.
+    if (pressOnUI_ && Input::GetMouseButtonUp(0)) {
+      doubleClickDelay = 0;  // a control's tap closes any window a table tap opened
+    } else if (doubleClickZooming && Input::GetMouseButtonUp(0) && Time::timeScale() > 0 && !ui::IsPointerOverUI()) {
       if (doubleClickDelay > Time::time()) {
         cam->orthographicSize = cam->orthographicSize < initialZoom ? initialZoom : initialZoom + zoomLimits.y;
         Vector3 tap = cam->ScreenToWorldPoint(Input::mousePosition());

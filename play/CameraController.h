@@ -8,7 +8,9 @@
 // It runs in LateUpdate, after the game controller has decided for the frame whether it is
 // enabled (it is switched off while a piece is held, so dragging a piece never pans the view).
 // A double tap needs both releases of mouse button 0 within doubleClickMaxDelay seconds of game
-// time; while the game is paused clicks neither open nor use that window. A mouse drag does not
+// time; while the game is paused clicks neither open nor use that window. A click whose press
+// landed on a UI control is no click on the table: it neither opens the window nor uses it
+// (otherwise a slider tap followed by Start, or Start followed by a tap on the table, zooms). A mouse drag does not
 // pan; only a touch does.
 #pragma once
 
@@ -38,4 +40,5 @@ class CameraController : public engine::Component {
   // frame that has one (limits measured from an empty view would divide by zero).
   void TakeStartingView();
   bool haveStart_ = false;
+  bool pressOnUI_ = false;  // the current press of button 0 began on a UI control
 };

@@ -230,11 +230,15 @@ void GameController::AdjustBackground() {
   Vector3 pos = bgT.position();
   bgT.set_position({outline.min().x, outline.max().y, pos.z});
 
-  // A picture whose pivot is its centre lands half a picture off the corner: shift it back.
+  // A picture whose pivot is its centre lands half a picture off the corner: shift it back. The
+  // shift is half the picture in world units, so on a scaled puzzle object it is divided by
+  // that scale to become local units (at scale 1, as the rule reads, the two agree).
   b = bg->bounds();
   if (std::fabs(b.min().x - outline.min().x) > 1.0f || std::fabs(b.max().y - outline.max().y) > 1.0f) {
     Vector3 local = bgT.localPosition();
-    bgT.set_localPosition({local.x + b.size().x / 2, local.y - b.size().y / 2, local.z});
+    Vector3 ps = puzzleT.localScale();
+    float sx = ps.x != 0 ? ps.x : 1, sy = ps.y != 0 ? ps.y : 1;
+    bgT.set_localPosition({local.x + b.size().x / 2 / sx, local.y - b.size().y / 2 / sy, local.z});
   }
 
   puzzleT.set_localRotation(puzzleRotation);

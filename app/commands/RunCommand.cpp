@@ -16,6 +16,9 @@
 //   key escape              press and release Escape
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
+//   hold-piece SHARE        press on the piece solve would take next and carry it SHARE of the
+//                           way home (0..1), still held
+//   release                 release the pointer where it is
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
@@ -28,8 +31,10 @@
 //   expect-opened ADDRESS   ... unless the game handed ADDRESS to the platform to open since the
 //                           last expect-opened / expect-no-opened (or the start)
 //   expect-no-opened        ... unless it handed on no address since then
+//   layout FILE             write the screen's layout (board, controls, pieces) as JSON to OUT/FILE
 //   log TEXT                write TEXT into the log
-//   # ...                   a comment
+//   # ...                   a comment, on a line of its own or after a command (a '#' that
+//                           follows a blank)
 //
 // No address is ever really opened: each one the game hands to the platform (and OpenUrl lets
 // through) is logged as "Open URL: ADDRESS" instead.
@@ -46,6 +51,7 @@
 #include <cstring>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -54,6 +60,7 @@
 
 #include "app/Automation.h"
 #include "app/Command.h"
+#include "app/LayoutReport.h"
 #include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"
@@ -80,6 +87,7 @@ struct Runner {
   size_t echoed = 0;
   SoftwareRenderer renderer;
   std::vector<std::string> opened;  // addresses handed on since the last expect-(no-)opened
+  std::optional<Vector2> pointer;   // where the held pointer is, between hold-piece and release
 
   void FlushEngineLog() {
     const auto& lines = capture.lines();
@@ -288,6 +296,31 @@ const Command kCommands[] = {
        return r.SetSlider(name, v, error);
      }},
     {"solve", [](Runner& r, Line, std::string& error) { return r.Solve(error); }},
+    {"hold-piece",
+     [](Runner& r, Line l, std::string& error) {
+       float share = -1;
+       if (!(l.args >> share) || share < 0 || share > 1) return Fail(error, "hold-piece needs a share from 0 to 1");
+       if (r.pointer) return Fail(error, "a piece is held already: release first");
+       auto loose = app::automation::LoosePieces();
+       if (loose.empty()) return Fail(error, "no loose piece to hold");
+       Vector2 from = loose.front().grab, to = from + (loose.front().drop - from) * share;
+       r.world->MouseDown(from);
+       r.Step();
+       for (int i = 1; i <= 8; ++i) {
+         r.world->MouseMove(from + (to - from) * (i / 8.0f));
+         r.Step();
+       }
+       r.pointer = to;
+       return true;
+     }},
+    {"release",
+     [](Runner& r, Line, std::string& error) {
+       if (!r.pointer) return Fail(error, "nothing is held");
+       r.world->MouseUp(*r.pointer);
+       r.pointer.reset();
+       r.Step();
+       return true;
+     }},
     {"screenshot",
      [](Runner& r, Line l, std::string& error) {
        if (l.rest.empty()) return Fail(error, "screenshot needs a name");
@@ -357,6 +390,14 @@ const Command kCommands[] = {
      [](Runner& r, Line, std::string& error) {
        std::vector<std::string> seen = std::exchange(r.opened, {});
        return seen.empty() || Fail(error, "opened: " + Runner::Joined(seen));
+     }},
+    {"layout",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty() || l.rest.find("..") != std::string::npos || l.rest[0] == '/')
+         return Fail(error, "layout needs a file name inside the output folder");
+       std::ofstream f(r.out + "/" + l.rest);
+       if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
+       return true;
      }},
     {"log",
      [](Runner& r, Line l, std::string&) {
@@ -442,7 +483,13 @@ int Run(const std::vector<std::string>& args) {
     size_t start = line.find_first_not_of(" \t");
     if (start == std::string::npos || line[start] == '#') continue;
     line = line.substr(start);
-    while (!line.empty() && (line.back() == '\r' || line.back() == ' ')) line.pop_back();
+    // A trailing comment: '#' after a blank or a tab.
+    for (size_t i = 1; i < line.size(); ++i)
+      if (line[i] == '#' && (line[i - 1] == ' ' || line[i - 1] == '\t')) {
+        line.erase(i);
+        break;
+      }
+    while (!line.empty() && (line.back() == '\r' || line.back() == ' ' || line.back() == '\t')) line.pop_back();
     r.Say(line);
     std::string error;
     if (!r.Run(line, error)) {

@@ -8,6 +8,7 @@
 
 #include "app/Automation.h"
 #include "app/Game.h"
+#include "app/LayoutReport.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
@@ -88,16 +89,11 @@ void CheckState(const std::string& where, const std::vector<std::string>& mayOve
 
 // The assembled picture's area on the screen is clear of every control.
 void CheckPuzzleAreaClear(const std::string& where) {
-  Camera* cam = Camera::main();
-  ASSERT_NE(cam, nullptr);
-  Vector3 tl = cam->WorldToScreenPoint({0, 0, 0}), br = cam->WorldToScreenPoint({9, -6.75f, 0});
-  Rect area{tl.x, br.y, br.x - tl.x, tl.y - br.y};
-  Rect screen{0, 0, static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
-  EXPECT_TRUE(Inside(area, screen)) << where << ": the picture leaves the screen";
-  for (const auto& [path, r] : Controls()) {
-    if (path.find("PiecesMenu") != std::string::npos || path.find("/Start") != std::string::npos) continue;
-    EXPECT_FALSE(Overlap(r, area)) << where << ": " << path << " covers the puzzle";
-  }
+  app::layout::Report r = app::layout::Take();
+  ASSERT_TRUE(r.board) << where;
+  app::layout::ScreenBox screen{0, 0, static_cast<float>(r.width), static_cast<float>(r.height)};
+  EXPECT_TRUE(r.board->Inside(screen)) << where << ": the picture leaves the screen";
+  for (const auto& c : r.controls) EXPECT_FALSE(c.box.Overlaps(*r.board)) << where << ": " << c.name << " covers the puzzle";
 }
 
 class LayoutTest : public ::testing::TestWithParam<ScreenShape> {};

@@ -76,6 +76,45 @@ TEST_F(RunTool, AnOutputFolderThatCannotBeWrittenIsAClearFailure) {
   EXPECT_NE(err.find("jigsaw run: cannot write the log 'a-file/out/run.log'"), std::string::npos) << err;
 }
 
+// The README's example script runs as written (trailing comments and all), and `layout FILE`
+// writes the screen, the board, the controls and the pieces.
+TEST_F(RunTool, TheReadmeExampleRunsAndLayoutWritesTheScreen) {
+  std::ifstream readme(std::string(JIGSAW_SOURCE_DIR) + "/README.md");
+  std::string text((std::istreambuf_iterator<char>(readme)), std::istreambuf_iterator<char>());
+  size_t at = text.find("For example, the first picture");
+  ASSERT_NE(at, std::string::npos);
+  size_t begin = text.find("```\n", at) + 4, end = text.find("```", begin);
+  std::string example = text.substr(begin, end - begin);
+  ASSERT_NE(example.find(" # "), std::string::npos) << "the example has trailing comments";
+  std::ofstream(dir / "script.txt") << example << "layout won.json # after the win\n";
+  std::string err;
+  ASSERT_EQ(Run("--out out", err), 0) << err;
+  std::ifstream in(dir / "out" / "won.json");
+  std::string json((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  for (const char* key : {"\"screen\": {\"width\": 1280, \"height\": 720}", "\"board\": {\"x\"",
+                          "\"name\": \"Canvas/WinPanel/Next\"", "\"state\": \"placed\"", "\"index\": 8"})
+    EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
+  EXPECT_EQ(json.find("\"state\": \"loose\""), std::string::npos) << json;
+}
+
+// hold-piece leaves a piece under the finger (the layout says "held"); release drops it, and one
+// carried all the way home is placed.
+TEST_F(RunTool, HoldPieceAndRelease) {
+  std::ofstream(dir / "script.txt") << "wait 5.5\ntap GuideSkip\ntap Picture 1\nframes 2\ntap Start\nwait 1\n"
+                                       "hold-piece 0.5\nlayout held.json\nrelease\nframes 10\n"
+                                       "hold-piece 1\nrelease # home\nwait 1\nlayout placed.json\nrelease\n";
+  std::string err;
+  EXPECT_EQ(Run("--out out", err), 1) << "the last release has nothing to release";
+  EXPECT_NE(err.find("nothing is held"), std::string::npos) << err;
+  auto read = [&](const char* name) {
+    std::ifstream in(dir / "out" / name);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  EXPECT_NE(read("held.json").find("\"state\": \"held\""), std::string::npos) << read("held.json");
+  EXPECT_NE(read("placed.json").find("\"state\": \"placed\""), std::string::npos) << read("placed.json");
+  EXPECT_EQ(read("placed.json").find("\"state\": \"held\""), std::string::npos);
+}
+
 }  // namespace
 
 #else

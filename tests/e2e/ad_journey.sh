@@ -32,7 +32,7 @@ JSON
 
 for size in 2532x1170 2048x1536; do
   dir="$out/ads-$size"
-  rm -rf "$dir/data"  # a first launch every run (the guide is shown once per data folder)
+  rm -rf "$dir/data"  # a first launch each run
   mkdir -p "$dir"
   cat >"$dir/script.txt" <<'SCRIPT'
 wait 5.5

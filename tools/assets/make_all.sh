@@ -11,6 +11,7 @@ mkdir -p "$work"
 
 python3 "$here/make_pictures.py" --report "$work/cells.txt"
 python3 "$here/make_images.py"
+python3 "$here/make_glyphs.py"
 python3 "$here/make_stickers.py"
 python3 "$here/make_audio.py"
 python3 "$here/make_crosspromo.py"

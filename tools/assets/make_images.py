@@ -20,6 +20,7 @@ ICON = 256
 ICON_MARGIN = 10
 
 # file name -> (emoji, what it is for). The order is the order of the table in SOURCES.md.
+# The play, pause, next, restart and menu-arrow glyphs are drawn by make_glyphs.py.
 ICONS = {
     "music": ("musical-notes", "background music on"),
     "music_off": ("musical-notes", "background music off (notes under a prohibited sign)"),
@@ -29,14 +30,9 @@ ICONS = {
     "star": ("star", "star (rate-us, win)"),
     "star_empty": ("star", "star not chosen (greyed star)"),
     "home": ("house", "back to the menu"),
-    "next": ("right-arrow", "next picture"),
     "hint": ("light-bulb", "hint"),
-    "pause": ("pause-button", "pause"),
-    "play": ("play-button", "play / resume / start"),
-    "restart": ("counterclockwise-arrows-button", "start again"),
     "close": ("cross-mark", "close a panel"),
     "lock": ("locked", "parent gate, grown-ups only"),
-    "menu_arrow": ("left-arrow", "slide-in menu arrow (mirrored while the menu is open)"),
     "pointer": ("backhand-index-pointing-right", "pointing hand, an alternative menu arrow"),
     "ok": ("check-mark-button", "confirm"),
     "trophy": ("trophy", "win panel"),

@@ -97,6 +97,18 @@ def main():
     for name, i in icons.items():
         w(f"| `{i['file']}` | {i['emoji']} | {i['use']} | {changes.get(name, 'trimmed, scaled')} |")
     w("")
+    w("### Control glyphs and piece-count pictures")
+    w("")
+    w("Drawn by the project (`tools/assets/make_glyphs.py`, SVG rendered with `rsvg-convert`): a bold white")
+    w("shape with a dark rim, one style for every control that means \"do\"; no third-party material.")
+    w("`ui/icons/glyphs.json` lists them.")
+    w("")
+    w("| File | Shows |")
+    w("|---|---|")
+    with open(os.path.join(common.ASSETS, "ui", "icons", "glyphs.json")) as f:
+        for name, g in json.load(f).items():
+            w(f"| `{g['file']}` | {g['shows']} |")
+    w("")
     w("### Stickers and the first-launch guide")
     w("")
     w("Made by `tools/assets/make_stickers.py`. Each sticker is its picture's subject (the same Noto emoji),")

@@ -1,0 +1,34 @@
+// LoosePieces: keeps the running puzzle's loose pieces where a small hand can use them.
+//
+//   - Drawing order follows picking order. Loose pieces rest in one plane with one sorting
+//     order, and a press lifts the one that entered the moved list first; each frame this gives
+//     every loose piece an orderInPlane so that piece is drawn on top, the next one under it, and
+//     so on (the held piece above them all). The pick rule itself is the puzzle controller's.
+//   - Pieces in reach. A loose piece at rest that is not wholly inside `reach` (the band
+//     between the top bar and the banner strip at the starting view, in world units) glides to
+//     the nearest place inside it. This runs after the controller's own bottom-edge rescue and
+//     catches what that leaves: a drop off the side, under the top bar or over the banner.
+//
+// It runs in LateUpdate, after the game controller has fed the pointer to the puzzle.
+#pragma once
+
+#include "platform/Component.h"
+#include "platform/Math.h"
+#include "play/GameController.h"
+
+namespace app {
+
+class LoosePieces : public engine::Component {
+ public:
+  engine::Ref<GameController> game;
+  engine::Rect reach;            // world rectangle (x, y = bottom-left)
+  float glideTime = 0.12f;       // smoothing time of the glide back into reach
+
+  void LateUpdate() override;
+
+  // The world position that puts a piece with bounds `b` at `position` wholly inside `area`
+  // (or centred on it, along an axis where the piece is larger).
+  static engine::Vector3 IntoReach(engine::Vector3 position, const engine::Bounds& b, const engine::Rect& area);
+};
+
+}  // namespace app
