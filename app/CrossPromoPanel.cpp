@@ -57,7 +57,9 @@ CanvasCrossPromo* BuildCrossPromo(GameObject* menuCanvas) {
   promo->retryPauseMax = d.Float("crosspromo.retryPauseMax", 60.0f);
 
   Button* open = Clicking(look::IconButton(menuCanvas, "MoreApps", "star", look::kBlue));
-  open->GetComponent<UIRect>()->Place(Anchor::TopLeft, {look::kMargin, -look::kMargin},
+  // Third in the top-right row, after the settings and the sound switch (the top-left row holds
+  // the stickers and the first puzzle).
+  open->GetComponent<UIRect>()->Place(Anchor::TopRight, {-(3 * look::kMargin + 2 * look::kIconButton), -look::kMargin},
                                       {look::kIconButton, look::kIconButton}, true);
   open->onClick.AddListener(Call(Ref<CanvasCrossPromo>(promo), &CanvasCrossPromo::startShowing));
   promo->btnReady = &open->gameObject();

@@ -69,14 +69,15 @@ void BuildMenu() {
 
   // Title with the puzzle icon.
   Text* title = look::Label(canvas, "Title", look::kTitle, 70, {900, 110}, Color::white());
-  title->GetComponent<UIRect>()->Place(Anchor::Top, {40, -18}, {900, 110});
+  // Left of centre, so the top-right row of three buttons stays clear of it.
+  title->GetComponent<UIRect>()->Place(Anchor::Top, {-8, -18}, {900, 110});
   title->shadowColor = {0.16f, 0.36f, 0.62f, 0.9f};
   title->shadowOffset = {3, -4};
   Image* icon = NewImage(canvas, "TitleIcon", {96, 96}, Color::white(), 0);
   icon->texture = look::Icon("puzzle");
   icon->preserveAspect = true;
   icon->raycastTarget = false;
-  icon->GetComponent<UIRect>()->Place(Anchor::Top, {-300, -24}, {96, 96});
+  icon->GetComponent<UIRect>()->Place(Anchor::Top, {-320, -24}, {96, 96});
 
   // Settings, credits, links and the parent gate, for the grown-ups.
   BuildGrownUps(canvas, Anchor::TopRight, {-look::kMargin, -look::kMargin});

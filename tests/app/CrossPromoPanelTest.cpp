@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -13,7 +14,6 @@
 #include "app/CrossPromoPanel.h"
 #include "app/Deployment.h"
 #include "app/Game.h"
-#include "app/GrownUps.h"
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoSite.h"
 #include "platform/Json.h"
@@ -221,10 +221,10 @@ size_t CheckControls(const std::string& under, int w, int h, bool touchSize = tr
   return controls.size();
 }
 
-// Phones and tablets in landscape (CSS pixels for the small phone, device pixels for the rest):
-// every control of the open panel, and then of the parent gate over it, on the screen, above the
-// banner strip, apart from the others, at least 48 CSS px on the small phone; every name on one
-// line.
+// Phones and tablets in landscape, in the real menu: the open button apart from the menu's other
+// controls; every control of the open panel, and then of the parent gate over it, on the screen,
+// above the banner strip, apart from the others, at least 48 CSS px on the small phone (CSS
+// pixels for the small phone, device pixels for the rest); every name on one line.
 TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
   test::ContentServer server(JIGSAW_SOURCE_DIR "/content/crosspromo");
   ASSERT_TRUE(server.ok()) << server.failure();
@@ -234,20 +234,35 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     World world(w, h);
     app::RegisterScenes();
     app::Deployment::Get().LoadText("{\"crosspromo\": {\"url\": \"" + server.Url("/feed.json") + "\"}}");
-    GameObject* menu = ui::NewCanvas("Canvas");
-    app::BuildGrownUps(menu, ui::Anchor::TopRight, {-24, -24});
-    CanvasCrossPromo* promo = app::BuildCrossPromo(menu);
-    ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
+    app::Boot({"", app::kMenuScene});
+    world.Step(2);
+    if (auto skip = app::automation::WhereIs("GuideSkip")) world.Tap(*skip);  // the first-launch guide
+    ASSERT_TRUE(test::StepUntil(world, [&] { return app::automation::IsActive("MoreApps"); }));
     world.Step();
+    CanvasCrossPromo* promo = nullptr;
+    std::vector<std::pair<std::string, Rect>> menu;
+    for (GameObject* go : AllGameObjects()) {
+      if (!promo) promo = go->GetComponent<CanvasCrossPromo>();
+      auto* c = go->GetComponent<ui::Control>();
+      std::string path = ui::PathOf(*go);
+      if (c && go->activeInHierarchy() && path.find("/Viewport/") == std::string::npos)
+        menu.push_back({path, go->GetComponent<ui::UIRect>()->ScreenRect()});
+    }
+    ASSERT_NE(promo, nullptr);
+    Rect open = (*std::find_if(menu.begin(), menu.end(), [](auto& m) { return m.first == "Canvas/MoreApps"; })).second;
+    for (const auto& [path, r] : menu) {
+      if (path == "Canvas/MoreApps" || path == "Canvas") continue;
+      EXPECT_FALSE(open.x < r.xMax() && r.x < open.xMax() && open.y < r.yMax() && r.y < open.yMax()) << path;
+    }
+    EXPECT_TRUE(open.x >= 0 && open.xMax() <= w && open.yMax() <= h);
+
     world.Tap(*app::automation::WhereIs("MoreApps"));
     ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
-
     EXPECT_EQ(CheckControls("CrossPromoPanel/", w, h), 15u);  // close, headline, download, twelve apps
     for (int j = 0; j < CanvasCrossPromo::kApps; ++j) EXPECT_EQ(promo->IconName[j]->lineCount(), 1) << j;
-    // The parent gate over it, asked by an app's link.
+    // The parent gate over it, asked by an app's link. (The gate's own sizes are its tests' business.)
     world.Tap(*app::automation::WhereIs("PromoApp1"));
     ASSERT_TRUE(app::automation::IsActive("GatePanel"));
-    // (The gate's own sizes are its own tests' business.)
     EXPECT_EQ(CheckControls("ParentGate/", w, h, false), 3u);  // the year, confirm, close
     app::Deployment::Get().Reset();
   }

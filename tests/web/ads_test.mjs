@@ -79,6 +79,7 @@ for (const [tag, device] of [['phone', {viewport: {width: 844, height: 390}, dev
     await sleep(800);
     expect(await active(page, 'AdBanner'), 'no banner during play');
     await shot('02-play-banner');
+    await tapOn(page, cdp, 'Home');  // a puzzle under way: the first tap asks, the second goes home
     await tapOn(page, cdp, 'Home');
     await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu again');
   });
