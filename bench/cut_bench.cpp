@@ -1,7 +1,13 @@
 // Cutting a picture into a puzzle (the generator's whole CreatePuzzle: edge strips, outlines,
 // masking every piece out of the picture, the scene objects and sprites, the controller and its
-// Prepare) against the floor of touching every pixel of the same picture once (one pass that
-// replaces each pixel's alpha in place).
+// Prepare) against the floor of touching every pixel of the same picture once (one vectorised
+// pass that replaces each pixel's alpha in place, 16 bytes at a time; the scalar byte loop it
+// replaced is kept as floor-scalar).
+//
+// The cut tool's path: a 2048 × 1536 JPEG decoded and cut into 15 pieces ("decode+cut"), then the
+// same with the pieces encoded as jigsaw cut encodes them ("tool": FastPng on every core) and as
+// it did before ("tool-stb": ImageCodec's stb, one piece after another); the tool's time is
+// printed as a multiple of decode + cut (goal: under 3x).
 //
 //   build/<folder>/bench/cut_bench --benchmark_min_time=1 --benchmark_repetitions=5
 //
@@ -26,7 +32,14 @@
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
+#include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/native/FastPng.h"
+
+#include <stb/stb_image_write.h>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 using namespace engine;
 
@@ -38,19 +51,27 @@ TexturePtr Template() {
   return ImageCodec::Decode(bytes, "tab");
 }
 
-void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
-  World world;
+// A generator with the game's cut settings and the tab template, in the caller's world; null
+// (the benchmark skipped) without the template.
+PuzzleGenerator_Runtime* Generator(benchmark::State& state) {
   Log::SetEcho(false);
   TexturePtr tab = Template();
   if (!tab) {
     state.SkipWithError("assets/tab.png is missing");
-    return;
+    return nullptr;
   }
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
-  gen->image = BenchPicture(width, height, "bench");
   gen->subElement = tab;
   CutSettings{}.ApplyTo(*gen);  // the game's cut
   gen->seedOverride = 1;
+  return gen;
+}
+
+void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
+  World world;
+  PuzzleGenerator_Runtime* gen = Generator(state);
+  if (!gen) return;
+  gen->image = BenchPicture(width, height, "bench");
   for (auto _ : state) {
     gen->cols = cols;
     gen->rows = rows;
@@ -70,17 +91,70 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
   state.counters["pieces"] = cols * rows;
 }
 
-void Floor(benchmark::State& state, int width, int height) {
+// One pass that sets every pixel's alpha: 16 bytes at a time, or byte by byte as the floor was.
+void Floor(benchmark::State& state, int width, int height, bool vectorised) {
   TexturePtr picture = BenchPicture(width, height, "bench");
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
-  uint8_t alpha = 0;
+  uint32_t alpha = 0;
   for (auto _ : state) {
     Rgba8* p = picture->data();
-    ++alpha;
-    for (size_t i = 0; i < n; ++i) p[i].a = alpha;
+    alpha = (alpha + 1) & 255;
+    size_t i = 0;
+#if defined(__SSE2__)
+    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(static_cast<int>(alpha << 24));
+    for (; vectorised && i + 4 <= n; i += 4) {
+      auto* q = reinterpret_cast<__m128i*>(p + i);
+      _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), a));
+    }
+#endif
+    for (; i < n; ++i) p[i].a = static_cast<uint8_t>(alpha);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(picture->data()[n / 2]);
+}
+
+// The tool's path on a JPEG of the bench picture: decode, cut, and encode the pieces with
+// `encoding` (None: decode + cut alone).
+enum class Encoding { None, Fast, Stb };
+
+void Tool(benchmark::State& state, Encoding encoding) {
+  World world;
+  PuzzleGenerator_Runtime* gen = Generator(state);
+  if (!gen) return;
+  TexturePtr picture = BenchPicture(2048, 1536, "bench");
+  std::vector<uint8_t> jpeg;
+  std::vector<Rgba8> topDown(static_cast<size_t>(2048) * 1536);
+  for (int y = 0; y < 1536; ++y) std::copy_n(&picture->at(0, 1535 - y), 2048, topDown.data() + static_cast<size_t>(y) * 2048);
+  stbi_write_jpg_to_func([](void* ctx, void* data, int n) {
+    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+    v->insert(v->end(), static_cast<uint8_t*>(data), static_cast<uint8_t*>(data) + n);
+  }, &jpeg, 2048, 1536, 4, topDown.data(), 90);
+  size_t bytes = 0;
+  for (auto _ : state) {
+    gen->image = ImageCodec::Decode(jpeg, "bench");
+    gen->cols = 3;
+    gen->rows = 5;
+    PuzzleController* puzzle = gen->CreatePuzzle();
+    if (!puzzle) {
+      state.SkipWithError("the cut failed");
+      break;
+    }
+    std::vector<const Texture*> pieces;
+    Transform& root = puzzle->transform();
+    for (int i = 0; i < root.childCount(); ++i)
+      pieces.push_back(root.GetChild(i)->gameObject().GetComponent<SpriteRenderer>()->sprite->texture.get());
+    bytes = 0;
+    if (encoding == Encoding::Fast)
+      for (auto& png : FastPng::EncodeAll(pieces)) bytes += png.size();
+    if (encoding == Encoding::Stb)
+      for (const Texture* t : pieces) bytes += ImageCodec::EncodePng(*t).size();
+    state.PauseTiming();
+    GameObject::Destroy(&puzzle->gameObject());
+    gen->puzzleGrid.clear();
+    world.Step();
+    state.ResumeTiming();
+  }
+  state.counters["KB"] = static_cast<double>(bytes) / 1024.0;
 }
 
 // Keeps each benchmark's fastest repetition (or, when only aggregates are reported, its median)
@@ -127,10 +201,19 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("cut/" + size + "/" + grid).c_str(), Cut, c.width, c.height, c.cols, c.rows)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-    benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, c.width, c.height)
+    benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, c.width, c.height, true)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+    benchmark::RegisterBenchmark(("floor-scalar/" + size).c_str(), Floor, c.width, c.height, false)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
   }
+  const std::pair<const char*, Encoding> tools[] = {
+      {"decode+cut", Encoding::None}, {"tool", Encoding::Fast}, {"tool-stb", Encoding::Stb}};
+  for (auto [name, encoding] : tools)
+    benchmark::RegisterBenchmark((std::string(name) + "/2048x1536/3x5").c_str(), Tool, encoding)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Reporter reporter;
@@ -145,6 +228,15 @@ int main(int argc, char** argv) {
     const double ratio = a / b;
     std::printf("%-26s %8.2f ms   floor %7.2f ms   %5.2fx the floor (goal %.0fx: %s)\n", cut.c_str(), a, b, ratio,
                 c.goal, ratio <= c.goal ? "met" : "MISSED");
+    const double s = reporter.Best("floor-scalar/" + size);
+    if (s > 0) std::printf("%-26s %8.2f ms   the scalar floor, %.2fx the vectorised one\n", ("floor/" + size).c_str(), s, s / b);
+  }
+  const double base = reporter.Best("decode+cut/2048x1536/3x5");
+  for (const char* tool : {"tool", "tool-stb"}) {
+    const double t = reporter.Best(std::string(tool) + "/2048x1536/3x5");
+    if (base > 0 && t > 0)
+      std::printf("%-26s %8.2f ms   decode+cut %7.2f ms   %5.2fx decode + cut (goal 3x: %s)\n",
+                  (std::string(tool) + "/2048x1536/3x5").c_str(), t, base, t / base, t / base < 3 ? "met" : "MISSED");
   }
   return 0;
 }

@@ -9,6 +9,15 @@
 //   build/<folder>/bench/render_bench --benchmark_min_time=0.5 --benchmark_repetitions=10
 //       --benchmark_report_aggregates_only=true      (one command line)
 //
+// BM_Frame is a full redraw (RenderFull). BM_FrameKinds times, in one run, the three frames the
+// puzzle screen has: still (nothing changed: nothing is drawn), one piece dragged a few pixels
+// (only what it left and entered is redrawn) and a full redraw, on the main thread, and reports
+// each in ms with the ratios drag / full and still / full (goal: a drag under a quarter).
+// BM_GlFrameKinds does the same with the GPU renderer (an OpenGL ES 2 context through SDL2; run
+// under Xvfb for Mesa's llvmpipe, skipped without a display), timing the main thread's CPU time
+// (the GPU's, or llvmpipe's threads', is not the main thread's); the goal there is a frame under
+// 2 ms at 2048 × 1536 while pieces glide. Its full frame includes glFinish.
+//
 // ms_per_frame and x_memset (frame time / memset time, measured in the same process) are
 // reported as counters; BM_FramePart splits a 1920 × 1080 frame into its three layers (with the
 // cost per covered pixel) and the overlay. The memset runs on one buffer that stays in the
@@ -33,6 +42,11 @@
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/gl/GlRenderer.h"
+
+#include <GLES2/gl2.h>
+#include <SDL.h>
+#include <time.h>
 
 using namespace engine;
 
@@ -169,7 +183,7 @@ void BM_Frame(benchmark::State& state) {
   double total = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
-    renderer.Render(fb);
+    renderer.RenderFull(fb);
     benchmark::DoNotOptimize(fb.data());
     benchmark::ClobberMemory();
     total += std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
@@ -184,6 +198,112 @@ void BM_Frame(benchmark::State& state) {
 double Fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
 
 BENCHMARK(BM_Frame)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond)->ComputeStatistics("min", Fastest);
+
+// Still, drag and full frames, side by side in every iteration so they share the machine's load.
+void BM_FrameKinds(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  World world(w, h);
+  RegisterOverlay();
+  Scene scene(w, h);
+  SoftwareRenderer renderer;
+  Framebuffer fb;
+  renderer.Render(fb);
+  Transform* held = nullptr;
+  for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>())
+    if (r->gameObject().name() == "piece") held = &r->transform();
+  using Clock = std::chrono::steady_clock;
+  auto time = [&](auto&& f) {
+    auto t0 = Clock::now();
+    f();
+    benchmark::DoNotOptimize(fb.data());
+    benchmark::ClobberMemory();
+    return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
+  };
+  double still = 0, drag = 0, full = 0;
+  int step = 0;
+  for (auto _ : state) {
+    full += time([&] { renderer.RenderFull(fb); });
+    still += time([&] { renderer.Render(fb); });
+    // A few pixels a frame, back and forth, as a finger drags.
+    Vector3 p = held->position();
+    const float dx = (step / 20) % 2 ? -0.05f : 0.05f, dy = (step / 10) % 2 ? 0.02f : -0.02f;
+    ++step;
+    held->set_position({p.x + dx, p.y + dy, p.z});
+    drag += time([&] { renderer.Render(fb); });
+  }
+  const double n = static_cast<double>(state.iterations());
+  state.counters["still_ms"] = still / n;
+  state.counters["drag_ms"] = drag / n;
+  state.counters["full_ms"] = full / n;
+  state.counters["drag_over_full"] = drag / full;
+  state.counters["still_over_full"] = still / full;
+}
+BENCHMARK(BM_FrameKinds)->Args({1920, 1080})->Args({2048, 1536})->Unit(benchmark::kMillisecond);
+
+// CPU time of this thread, in ms.
+double ThreadMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+void BM_GlFrameKinds(benchmark::State& state) {
+  const int w = static_cast<int>(state.range(0)), h = static_cast<int>(state.range(1));
+  if (!std::getenv("DISPLAY") || SDL_Init(SDL_INIT_VIDEO) != 0) {
+    state.SkipWithError("no display for a GL context (run under Xvfb)");
+    return;
+  }
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+  SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+  SDL_Window* window = SDL_CreateWindow("render_bench", 0, 0, w, h, SDL_WINDOW_OPENGL);
+  SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+  {
+    World world(w, h);
+    RegisterOverlay();
+    Scene scene(w, h);
+    GlRenderer gl;
+    if (!context || !gl.Init()) {
+      state.SkipWithError("no OpenGL ES 2 context");
+    } else {
+      SDL_GL_SetSwapInterval(0);
+      gl.Render();
+      Transform* held = nullptr;
+      for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>())
+        if (r->gameObject().name() == "piece") held = &r->transform();
+      double still = 0, drag = 0, full = 0;
+      int step = 0;
+      for (auto _ : state) {
+        double t0 = ThreadMs();
+        gl.Invalidate();
+        gl.Render();
+        SDL_GL_SwapWindow(window);
+        glFinish();
+        double t1 = ThreadMs();
+        gl.Render();  // nothing changed: nothing drawn, nothing swapped
+        double t2 = ThreadMs();
+        Vector3 p = held->position();
+        const float dx = (step / 20) % 2 ? -0.05f : 0.05f, dy = (step / 10) % 2 ? 0.02f : -0.02f;
+        ++step;
+        held->set_position({p.x + dx, p.y + dy, p.z});
+        if (gl.Render()) SDL_GL_SwapWindow(window);
+        double t3 = ThreadMs();
+        full += t1 - t0;
+        still += t2 - t1;
+        drag += t3 - t2;
+      }
+      const double n = static_cast<double>(state.iterations());
+      state.counters["still_cpu_ms"] = still / n;
+      state.counters["drag_cpu_ms"] = drag / n;
+      state.counters["full_cpu_ms"] = full / n;
+      state.counters["drag_over_full"] = drag / full;
+    }
+  }
+  if (context) SDL_GL_DeleteContext(context);
+  if (window) SDL_DestroyWindow(window);
+  SDL_Quit();
+}
+BENCHMARK(BM_GlFrameKinds)->Args({1920, 1080})->Args({2048, 1536})->Unit(benchmark::kMillisecond);
 
 // The floor: every byte of the framebuffer written once.
 void BM_Memset(benchmark::State& state) {

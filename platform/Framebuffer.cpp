@@ -3,9 +3,11 @@
 #include <stb/stb_image_write.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
+#include "platform/DrawRecording.h"
 #include "platform/Log.h"
 #include "platform/RasterPixel.h"
 
@@ -15,13 +17,26 @@ namespace engine {
 
 using namespace raster;
 
+uint64_t Framebuffer::Serial::Next() {
+  static std::atomic<uint64_t> next{1};
+  return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 void Framebuffer::Resize(int width, int height) {
+  serial_.value = Serial::Next();
   width_ = std::max(0, width);
   height_ = std::max(0, height);
   pixels_.assign(static_cast<size_t>(width_) * height_, Rgba8{0, 0, 0, 255});
+  reset_clip();
 }
 
-void Framebuffer::Clear(Rgba8 color) { FillWords(pixels_.data(), pixels_.size(), Word(color)); }
+void Framebuffer::Clear(Rgba8 color) {
+  if (clip_ == PixelRect{0, 0, width_, height_}) {
+    FillWords(pixels_.data(), pixels_.size(), Word(color));
+    return;
+  }
+  for (int y = clip_.y0; y < clip_.y1; ++y) FillWords(&at(clip_.x0, y), static_cast<size_t>(clip_.x1 - clip_.x0), Word(color));
+}
 
 namespace {
 
@@ -98,6 +113,10 @@ void FillRect(Framebuffer& fb, Rect r, Color c) {
   int x0 = round(r.x, 0, fb.width()), y0 = round(r.y, 0, fb.height());
   int x1 = round(r.x + r.width, 0, fb.width()), y1 = round(r.y + r.height, 0, fb.height());
   if (x0 >= x1 || y0 >= y1) return;
+  if (fb.recorder()) return fb.recorder()->AddRect(r, c, {x0, y0, x1, y1});
+  const PixelRect& clip = fb.clip();
+  x0 = std::max(x0, clip.x0), x1 = std::min(x1, clip.x1), y0 = std::max(y0, clip.y0), y1 = std::min(y1, clip.y1);
+  if (x0 >= x1 || y0 >= y1) return;
   Paint p(c);
   for (int y = y0; y < y1; ++y) p.BlendRow(&fb.at(x0, y), x1 - x0);
 }
@@ -113,6 +132,12 @@ void FillRoundedRect(Framebuffer& fb, Rect r, float radius, Color c) {
   int x1 = clampToInt(std::ceil(r.x + r.width), 0, fb.width());
   int y1 = clampToInt(std::ceil(r.y + r.height), 0, fb.height());
   if (x0 >= x1 || y0 >= y1 || !(c.a > 0)) return;
+  if (fb.recorder()) return fb.recorder()->AddRoundedRect(r, radius, c, {x0, y0, x1, y1});
+  // The spans are settled over the whole shape, then cut to the clip, so a clipped pixel gets
+  // the value it gets unclipped.
+  const PixelRect& clip = fb.clip();
+  const int clipX0 = std::max(x0, clip.x0), clipX1 = std::min(x1, clip.x1);
+  if (clipX0 >= clipX1) return;
 
   const float cx = r.x + r.width * 0.5f, cy = r.y + r.height * 0.5f;
   const float hx = r.width * 0.5f - radius, hy = r.height * 0.5f - radius;
@@ -131,7 +156,7 @@ void FillRoundedRect(Framebuffer& fb, Rect r, float radius, Color c) {
     float k = cover(x, qy);
     if (k > 0) Paint(c, k).Blend(&fb.at(x, y));
   };
-  for (int y = y0; y < y1; ++y) {
+  for (int y = std::max(y0, clip.y0); y < std::min(y1, clip.y1); ++y) {
     float py = y + 0.5f;
     float qy = std::fabs(py - cy) - hy;
     // Candidate fully covered span, from |px - cx| <= hx + sqrt((radius - 0.5)² - max(qy, 0)²).
@@ -152,12 +177,13 @@ void FillRoundedRect(Framebuffer& fb, Rect r, float radius, Color c) {
       for (int k = 0; k < 3 && xb > xa && cover(xb - 1, qy) < 1.0f; ++k) --xb;
     }
     if (xa >= xb) {
-      for (int x = x0; x < x1; ++x) edgePixel(x, y, qy);
+      for (int x = clipX0; x < clipX1; ++x) edgePixel(x, y, qy);
       continue;
     }
-    for (int x = x0; x < xa; ++x) edgePixel(x, y, qy);
-    full.BlendRow(&fb.at(xa, y), xb - xa);
-    for (int x = xb; x < x1; ++x) edgePixel(x, y, qy);
+    for (int x = clipX0; x < std::min(xa, clipX1); ++x) edgePixel(x, y, qy);
+    int fa = std::max(xa, clipX0), fbEnd = std::min(xb, clipX1);
+    if (fa < fbEnd) full.BlendRow(&fb.at(fa, y), fbEnd - fa);
+    for (int x = std::max(xb, clipX0); x < clipX1; ++x) edgePixel(x, y, qy);
   }
 }
 
@@ -165,6 +191,10 @@ void BlendCoverage(Framebuffer& fb, int x, int y, const uint8_t* mask, int w, in
   if (!mask || w <= 0 || h <= 0 || !(c.a > 0)) return;
   int i0 = std::max(0, -x), i1 = std::min(w, fb.width() - x);
   int j0 = std::max(0, -y), j1 = std::min(h, fb.height() - y);
+  if (i0 >= i1 || j0 >= j1) return;
+  if (fb.recorder()) return fb.recorder()->AddCoverage(x, y, mask, w, h, c, {x + i0, y + j0, x + i1, y + j1});
+  const PixelRect& clip = fb.clip();
+  i0 = std::max(i0, clip.x0 - x), i1 = std::min(i1, clip.x1 - x), j0 = std::max(j0, clip.y0 - y), j1 = std::min(j1, clip.y1 - y);
   if (i0 >= i1 || j0 >= j1) return;
   // The alpha of every coverage value, computed once.
   Rgba8 b = ToRgba8(c);
@@ -179,6 +209,24 @@ void BlendCoverage(Framebuffer& fb, int x, int y, const uint8_t* mask, int w, in
       if (m) Put(d + i, word, alphaOf[m]);
     }
   }
+}
+
+FrameDifference Compare(const Framebuffer& a, const Framebuffer& b) {
+  FrameDifference d;
+  const long long n = static_cast<long long>(a.width()) * a.height();
+  if (a.width() != b.width() || a.height() != b.height() || n == 0) return {256, 1, 1};
+  long long over = 0, sum = 0;
+  for (long long i = 0; i < n; ++i) {
+    const Rgba8 p = a.data()[i], q = b.data()[i];
+    const int dr = std::abs(p.r - q.r), dg = std::abs(p.g - q.g), db = std::abs(p.b - q.b);
+    const int m = std::max({dr, dg, db});
+    d.max = std::max(d.max, m);
+    over += m > 4;
+    sum += dr + dg + db;
+  }
+  d.over4 = static_cast<double>(over) / static_cast<double>(n);
+  d.mean = static_cast<double>(sum) / (3.0 * static_cast<double>(n));
+  return d;
 }
 
 bool WritePng(const Framebuffer& fb, const std::string& path) {

@@ -15,6 +15,14 @@
 // centre lies inside (parallelogram coordinates s, t in [0, 1)); a channel of texel × tint above
 // 1 counts as 1. The primitives work in 8-bit fixed point and agree with the same rules computed
 // in floats to within one or two steps per channel.
+//
+// Clip: every primitive touches only the pixels inside clip() (the whole framebuffer unless
+// set_clip narrowed it; Resize restores it). A pixel inside gets exactly the value it would get
+// unclipped, so a frame may be redrawn rectangle by rectangle and match a full redraw bit for bit.
+//
+// Recorder: while set_recorder(r) holds a recorder, the primitives draw nothing and append
+// themselves to r instead (DrawRecording.h), so a pass's drawing can be compared with the last
+// frame's and replayed, by the software renderer or another backend.
 #pragma once
 
 #include <cstdint>
@@ -25,6 +33,18 @@
 #include "platform/Texture.h"
 
 namespace engine {
+
+class DrawRecording;
+
+// A rectangle of whole pixels [x0, x1) × [y0, y1), framebuffer coordinates (y down).
+struct PixelRect {
+  int x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+  bool empty() const { return x1 <= x0 || y1 <= y0; }
+  long long area() const { return empty() ? 0 : static_cast<long long>(x1 - x0) * (y1 - y0); }
+  bool operator==(const PixelRect& o) const { return x0 == o.x0 && y0 == o.y0 && x1 == o.x1 && y1 == o.y1; }
+};
+PixelRect Intersect(const PixelRect& a, const PixelRect& b);
+PixelRect Union(const PixelRect& a, const PixelRect& b);
 
 class Framebuffer {
  public:
@@ -40,8 +60,29 @@ class Framebuffer {
   void Clear(Rgba8 color);
   float ToFramebufferY(float screenY) const { return static_cast<float>(height_) - screenY; }
 
+  const PixelRect& clip() const { return clip_; }
+  void set_clip(const PixelRect& r) { clip_ = Intersect(r, {0, 0, width_, height_}); }
+  void reset_clip() { clip_ = {0, 0, width_, height_}; }
+  DrawRecording* recorder() const { return recorder_; }
+  // Names this framebuffer's pixels: a new framebuffer, a copy and a resize get a new serial, so a
+  // renderer that drew into one can tell it from another at the same address.
+  uint64_t serial() const { return serial_.value; }
+  void set_recorder(DrawRecording* r) { recorder_ = r; }
+
  private:
   int width_ = 0, height_ = 0;
+  PixelRect clip_;
+  DrawRecording* recorder_ = nullptr;
+  struct Serial {
+    uint64_t value = Next();
+    Serial() = default;
+    Serial(const Serial&) : value(Next()) {}
+    Serial& operator=(const Serial&) {
+      value = Next();
+      return *this;
+    }
+    static uint64_t Next();
+  } serial_;
   std::vector<Rgba8> pixels_;
 };
 
@@ -62,6 +103,15 @@ void FillRect(Framebuffer& fb, Rect r, Color c);
 void FillRoundedRect(Framebuffer& fb, Rect r, float radius, Color c);
 // Draws an 8-bit coverage mask (`mask` is w × h, row 0 at the top) in colour c at (x, y).
 void BlendCoverage(Framebuffer& fb, int x, int y, const uint8_t* mask, int w, int h, Color c);
+
+// How far two frames of one size are apart, colour channels only (renderers are compared with it):
+// the largest difference, the share of pixels with a channel more than 4 steps off, the mean
+// absolute difference per channel. Frames of different sizes: max = 256, over4 = mean = 1.
+struct FrameDifference {
+  int max = 0;
+  double over4 = 0, mean = 0;
+};
+FrameDifference Compare(const Framebuffer& a, const Framebuffer& b);
 
 // Writes the framebuffer as a PNG file; false on failure (logged).
 bool WritePng(const Framebuffer& fb, const std::string& path);

@@ -3,6 +3,8 @@
 // kernels.
 #include "platform/RasterTexture.h"
 
+#include "platform/DrawRecording.h"
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -844,13 +846,14 @@ struct TexturedQuadRaster::State {
   double fx0 = 0, fy0 = 0, ax = 0, bx = 0, ay = 0, by = 0;
   int x0 = 0, x1 = -1, y0 = 0, y1 = -1;
   bool separable = false;
+  std::vector<Rgba8> clipped;  // a clipped span's whole row
 #if JIGSAW_RASTER_SSE2
   SeparableRows separableRows;
 #endif
 
   // Rows [ya, yb) into `rows`, where framebuffer row y is rows + (y - rowsY) · stride.
   template <Shade kShade>
-  void Draw(Rgba8* rows, size_t stride, int rowsY, int ya, int yb) {
+  void Draw(Rgba8* rows, size_t stride, int rowsY, int ya, int yb, int ca, int cb) {
     auto at = [&](int x, int y) { return rows + static_cast<size_t>(y - rowsY) * stride + x; };
     const SpanFinder spans{cov, ox, oy, cov.i00, cov.i01, cov.i10, cov.i11, x0, x1};
 #if JIGSAW_RASTER_SSE2
@@ -860,6 +863,9 @@ struct TexturedQuadRaster::State {
       for (int y = ya; y < yb; ++y) {
         int xa, xb;
         if (!spans.Find(y, xa, xb)) continue;
+        xa = std::max(xa, ca);
+        xb = std::min(xb, cb);
+        if (xa >= xb) continue;
         separableRows.Row(at(xa, y), xa, xb - xa, fy0 + by * (y + 0.5 - oy), colour, shadow);
       }
       return;
@@ -870,10 +876,20 @@ struct TexturedQuadRaster::State {
       int xa, xb;
       if (!spans.Find(y, xa, xb)) continue;
       const int n = xb - xa;
+      const int first = std::max(xa, ca) - xa, count = std::min(xb, cb) - xa - first;
+      if (count <= 0) continue;
       const double px = xa + 0.5 - ox, py = y + 0.5 - oy;
       const double fx = fx0 + ax * px + bx * py, fy = fy0 + ay * px + by * py;
       const double ex = fx + ax * (n - 1), ey = fy + ay * (n - 1);
+      // The kernels group pixels from the span's start, and a pixel's value depends a little on
+      // its group: a clipped span is drawn whole into a copy of its row and only the clipped part
+      // copied back, so every pixel gets the value it gets unclipped.
       Rgba8* d = at(xa, y);
+      if (count < n) {
+        clipped.resize(static_cast<size_t>(n));
+        std::memcpy(static_cast<void*>(clipped.data() + first), d + first, static_cast<size_t>(count) * sizeof(Rgba8));
+        d = clipped.data();
+      }
       if (std::fabs(fx) < kLimit && std::fabs(ex) < kLimit && std::fabs(fy) < kLimit && std::fabs(ey) < kLimit &&
           std::fabs(ax) < kLimit && std::fabs(ay) < kLimit) {
         ShadeSpan<kShade>(d, n, std::llround(fx * kFixed), std::llround(ax * kFixed), std::llround(fy * kFixed),
@@ -881,6 +897,8 @@ struct TexturedQuadRaster::State {
       } else {
         ShadeSlowSpan<kShade>(d, n, fx, ax, fy, ay, S);
       }
+      if (count < n)
+        std::memcpy(static_cast<void*>(at(xa + first, y)), clipped.data() + first, static_cast<size_t>(count) * sizeof(Rgba8));
     }
   }
 };
@@ -892,6 +910,8 @@ TexturedQuadRaster& TexturedQuadRaster::operator=(TexturedQuadRaster&&) noexcept
 
 int TexturedQuadRaster::firstRow() const { return state_ && state_->ready ? state_->y0 : 0; }
 int TexturedQuadRaster::lastRow() const { return state_ && state_->ready ? state_->y1 : -1; }
+int TexturedQuadRaster::firstColumn() const { return state_ && state_->ready ? state_->x0 : 0; }
+int TexturedQuadRaster::lastColumn() const { return state_ && state_->ready ? state_->x1 : -1; }
 
 bool TexturedQuadRaster::Prepare(const Framebuffer& fb, const TexturedParallelogram& q) {
   if (!state_) state_ = std::make_unique<State>();
@@ -962,21 +982,31 @@ void TexturedQuadRaster::DrawRows(Framebuffer& fb, int ya, int yb) {
 }
 
 void TexturedQuadRaster::DrawRows(Rgba8* rows, size_t stride, int rowsY, int ya, int yb) {
+  DrawRows(rows, stride, rowsY, ya, yb, 0, 1 << 30);
+}
+
+void TexturedQuadRaster::DrawRows(Rgba8* rows, size_t stride, int rowsY, int ya, int yb, int xa, int xb) {
   if (!state_ || !state_->ready) return;
   State& s = *state_;
   ya = std::max(ya, s.y0);
   yb = std::min(yb, s.y1 + 1);
-  if (ya >= yb) return;
+  xa = std::max(xa, s.x0);
+  xb = std::min(xb, s.x1 + 1);
+  if (ya >= yb || xa >= xb) return;
   switch (s.shade) {
-    case Shade::Plain: s.Draw<Shade::Plain>(rows, stride, rowsY, ya, yb); break;
-    case Shade::Tinted: s.Draw<Shade::Tinted>(rows, stride, rowsY, ya, yb); break;
-    case Shade::AlphaOnly: s.Draw<Shade::AlphaOnly>(rows, stride, rowsY, ya, yb); break;
+    case Shade::Plain: s.Draw<Shade::Plain>(rows, stride, rowsY, ya, yb, xa, xb); break;
+    case Shade::Tinted: s.Draw<Shade::Tinted>(rows, stride, rowsY, ya, yb, xa, xb); break;
+    case Shade::AlphaOnly: s.Draw<Shade::AlphaOnly>(rows, stride, rowsY, ya, yb, xa, xb); break;
   }
 }
 
 void DrawTexturedParallelogram(Framebuffer& fb, const TexturedParallelogram& q) {
+  if (fb.recorder()) return fb.recorder()->AddQuad(q, fb.width(), fb.height());
   static thread_local TexturedQuadRaster raster;  // its buffers are reused from call to call
-  if (raster.Prepare(fb, q)) raster.DrawRows(fb, 0, fb.height());
+  const PixelRect& clip = fb.clip();
+  if (clip.empty()) return;
+  if (raster.Prepare(fb, q))
+    raster.DrawRows(fb.data(), static_cast<size_t>(fb.width()), 0, clip.y0, clip.y1, clip.x0, clip.x1);
 }
 
 }  // namespace engine

@@ -33,9 +33,14 @@ class TexturedQuadRaster {
   // rows + (y - rowsY) · stride, stride >= the framebuffer's width (a band buffer that stays in
   // the cache, copied to the framebuffer afterwards).
   void DrawRows(Rgba8* rows, size_t stride, int rowsY, int y0, int y1);
+  // Only columns [x0, x1) of those rows; each pixel as the unclipped call draws it.
+  void DrawRows(Rgba8* rows, size_t stride, int rowsY, int y0, int y1, int x0, int x1);
   // The framebuffer rows the quad may touch, [firstRow(), lastRow()]; empty when not prepared.
   int firstRow() const;
   int lastRow() const;
+  // The columns it may touch, [firstColumn(), lastColumn()].
+  int firstColumn() const;
+  int lastColumn() const;
 
  private:
   struct State;

@@ -6,7 +6,6 @@
 #include "platform/GameObject.h"
 #include "platform/RasterPixel.h"
 #include "platform/RasterTexture.h"
-#include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -96,41 +95,63 @@ void SoftwareRenderer::BuildDrawList(int width, int height, DrawList& out) {
   }
 }
 
-void SoftwareRenderer::Render(Framebuffer& fb) {
-  int w = Screen::width(), h = Screen::height();
-  if (fb.width() != w || fb.height() != h) fb.Resize(w, h);
-  BuildDrawList(w, h, list_);
-  // The frame is drawn in bands of rows, every quad's part of a band before the next band: the
-  // band and the texture rows it samples stay in the cache, where quad after quad over the whole
-  // frame would stream the framebuffer from memory once per layer. Each row gets the same blends
-  // in the same order, so the pixels are those of drawing quad by quad.
+// Rectangle r of the frame: the world in bands of rows, every quad's part of a band before the
+// next band (the band and the texture rows it samples stay in the cache, where quad after quad
+// over the whole frame would stream the framebuffer from memory once per layer), then the
+// overlays within r. Each pixel gets the same blends in the same order as drawing command by
+// command over the whole frame.
+void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
+  const DrawRecording& rec = recorder_.recording();
+  const size_t worldCount_ = recorder_.worldCount();
   static std::vector<TexturedQuadRaster> rasters;  // reused from frame to frame (main thread only)
   static std::vector<TexturedQuadRaster*> live;
-  if (rasters.size() < list_.quads.size()) rasters.resize(list_.quads.size());
+  if (rasters.size() < worldCount_) rasters.resize(worldCount_);
   live.clear();
-  for (size_t i = 0; i < list_.quads.size(); ++i)
-    if (rasters[i].Prepare(fb, list_.quads[i])) live.push_back(&rasters[i]);
+  for (size_t i = 0; i < worldCount_; ++i)
+    if (!Intersect(rec[i].box, r).empty() && rasters[i].Prepare(fb, rec[i].quad)) live.push_back(&rasters[i]);
   // Each band is composed in a buffer of its own, which stays in the cache, and then streamed to
   // the framebuffer without reading the framebuffer's old pixels in first.
   static std::vector<Rgba8> band;
-  const size_t stride = static_cast<size_t>(w);
+  const int w = fb.width();
+  const size_t stride = static_cast<size_t>(w), cols = static_cast<size_t>(r.x1 - r.x0);
+  const bool wholeRows = r.x0 == 0 && r.x1 == w;
   if (band.size() < stride * kBandRows) band.resize(stride * kBandRows);
-  const uint32_t clear = raster::Word(list_.clearColor);
-  for (int y0 = 0; w > 0 && y0 < h; y0 += kBandRows) {
-    int y1 = std::min(h, y0 + kBandRows);
-    size_t n = stride * (y1 - y0);
-    raster::FillWords(band.data(), n, clear);
-    for (TexturedQuadRaster* r : live)
-      if (r->firstRow() < y1 && r->lastRow() >= y0) r->DrawRows(band.data(), stride, y0, y0, y1);
-    raster::StreamWords(&fb.at(0, y0), band.data(), n);
+  const uint32_t clear = raster::Word(recorder_.clearColor());
+  for (int y0 = r.y0; y0 < r.y1; y0 += kBandRows) {
+    int y1 = std::min(r.y1, y0 + kBandRows);
+    if (wholeRows) {
+      raster::FillWords(band.data(), stride * (y1 - y0), clear);
+    } else {
+      for (int y = y0; y < y1; ++y) raster::FillWords(band.data() + (y - y0) * stride + r.x0, cols, clear);
+    }
+    for (TexturedQuadRaster* q : live)
+      if (q->firstRow() < y1 && q->lastRow() >= y0) q->DrawRows(band.data(), stride, y0, y0, y1, r.x0, r.x1);
+    if (wholeRows) {
+      raster::StreamWords(&fb.at(0, y0), band.data(), stride * (y1 - y0));
+    } else {
+      for (int y = y0; y < y1; ++y) raster::StreamWords(&fb.at(r.x0, y), band.data() + (y - y0) * stride + r.x0, cols);
+    }
   }
   raster::StreamDone();
-  list_.quads.clear();  // the textures are only borrowed for the frame
-  RenderPasses::DrawOverlays(fb);
+  fb.set_clip(r);
+  for (size_t i = worldCount_; i < rec.size(); ++i)
+    if (!Intersect(rec[i].box, r).empty()) rec.Replay(i, fb);
+  fb.reset_clip();
+}
+
+bool SoftwareRenderer::Render(Framebuffer& fb) {
+  const std::vector<PixelRect>& damage = recorder_.Record(fb);
+  for (const PixelRect& r : damage) Draw(fb, r);
+  return !damage.empty();
+}
+
+void SoftwareRenderer::RenderFull(Framebuffer& fb) {
+  Invalidate();
+  Render(fb);
 }
 
 bool SoftwareRenderer::Screenshot(const std::string& path) {
-  Render(own_);
+  RenderFull(own_);
   return WritePng(own_, path);
 }
 

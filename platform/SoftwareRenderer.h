@@ -16,6 +16,12 @@
 //   3. RenderPasses::DrawOverlays(fb) draws what lies over the world (the UI canvas).
 // Without a main camera no sprite is drawn; the overlays still are.
 //
+// Only what changed is drawn: Render first records the frame and compares it with the frame it
+// drew last into the same framebuffer (FrameRecorder.h). Nothing changed: it draws nothing and
+// returns false (a backend then presents nothing). Otherwise it draws only the damaged
+// rectangles (damage()), each pixel exactly as a full redraw draws it, and returns true.
+// RenderFull always redraws the whole frame (screenshots, the reference in tests).
+//
 // BuildDrawList() is step 2 without the drawing, for backends that draw the same list another
 // way. The quads point at textures owned by the sprites: use the list within the frame.
 //
@@ -26,6 +32,7 @@
 #include <vector>
 
 #include "platform/Framebuffer.h"
+#include "platform/FrameRecorder.h"
 
 namespace engine {
 
@@ -39,14 +46,22 @@ class SoftwareRenderer {
   // The draw list of the main camera for a target of width × height pixels.
   static void BuildDrawList(int width, int height, DrawList& out);
 
-  void Render(Framebuffer& fb);
+  // True when it drew (the frame differs from the last one drawn into fb).
+  bool Render(Framebuffer& fb);
+  void RenderFull(Framebuffer& fb);
+  // The next Render redraws everything (the window lost its pixels, fb was drawn on elsewhere).
+  void Invalidate() { recorder_.Invalidate(); }
+  // The rectangles the last Render drew (disjoint; the whole frame after a full redraw).
+  const std::vector<PixelRect>& damage() const { return recorder_.damage(); }
   // Renders into the renderer's own framebuffer and writes it as a PNG; false on failure (logged).
   bool Screenshot(const std::string& path);
   // The renderer's own framebuffer (the last Screenshot's frame).
   const Framebuffer& framebuffer() const { return own_; }
 
  private:
-  DrawList list_;  // kept between frames so its storage is reused
+  void Draw(Framebuffer& fb, const PixelRect& r);
+
+  FrameRecorder recorder_;
   Framebuffer own_;
 };
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <atomic>
 #include <new>
 #include <stdexcept>
 
@@ -11,8 +12,12 @@ namespace engine {
 
 void Texture::Free::operator()(Rgba8* p) const { std::free(p); }
 
+namespace {
+std::atomic<uint64_t> g_nextTextureId{1};  // textures are made on worker threads too (the cutter)
+}
+
 Texture::Texture(int width, int height, std::string name, Uninitialized)
-    : width_(width), height_(height), name_(std::move(name)) {
+    : width_(width), height_(height), name_(std::move(name)), id_(g_nextTextureId.fetch_add(1, std::memory_order_relaxed)) {
   if (width < 0 || height < 0) throw std::invalid_argument("texture size must not be negative");
   // Plain storage: Rgba8 is an aggregate of bytes, so malloc'd memory holds its objects.
   size_t bytes = std::max<size_t>(1, static_cast<size_t>(width) * height) * sizeof(Rgba8);

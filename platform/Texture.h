@@ -7,7 +7,8 @@
 //
 // Writes take effect at once in memory; Apply() marks them committed, which tells renderers that
 // cached copies are stale (version() grows by one per Apply). Operations that build textures call
-// Apply before handing them out.
+// Apply before handing them out. id() names the texture for the life of the process (never reused),
+// so id and version together tell a renderer whether it has seen these pixels.
 //
 // GetPixelBilinear(u, v) samples at a normalised position with texel centres at
 // ((i + 0.5) / width, (j + 0.5) / height), clamped at the borders (within half a texel of an edge
@@ -61,6 +62,7 @@ class Texture {
 
   void Apply() { ++version_; }
   uint64_t version() const { return version_; }
+  uint64_t id() const { return id_; }
 
   // Direct access to the 8-bit storage, rows bottom-up, for code that must be fast.
   Rgba8* data() { return pixels_.get(); }
@@ -76,6 +78,7 @@ class Texture {
   };
   std::unique_ptr<Rgba8[], Free> pixels_;  // width × height, rows bottom-up
   uint64_t version_ = 0;
+  uint64_t id_;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;

@@ -8,6 +8,8 @@ packages=(
   clang libclang-rt-14-dev
   libgtest-dev libbenchmark-dev
   libsdl2-dev nlohmann-json3-dev libstb-dev libcurl4-openssl-dev libcpp-httplib-dev
+  libdeflate-dev libspng-dev
+  libgles-dev libgl1-mesa-dri
   emscripten
   fonts-sil-andika
   xvfb xdotool xauth imagemagick

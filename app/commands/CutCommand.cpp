@@ -11,7 +11,8 @@
 // DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
 // the root's name, the clamped counts, the size ratio and the cell size, and per piece in child
 // order its name, grid position, edge kinds, outline extensions (pixelOffset), texture size,
-// pivot, world position and PNG file.
+// pivot, world position and PNG file. The pieces are encoded in parallel by the tools' fast PNG
+// encoder (FastPng.h); the game's own path is untouched.
 //
 // Bounds: --cols and --rows 1..100 (the game's 2..35 applies, as clamping), --base 1..1000,
 // --ppu 1..10000 (clamped to 10..1024), --seed any 32-bit value.
@@ -44,6 +45,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
 #include "platform/headless/World.h"
+#include "platform/native/FastPng.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -152,6 +154,16 @@ bool WriteFile(const fs::path& path, const std::vector<uint8_t>& bytes) {
 
 nlohmann::ordered_json Xy(Vector2 v) { return {{"x", v.x}, {"y", v.y}}; }
 
+// Every piece's PNG, in child order; an empty entry is a piece that could not be encoded.
+std::vector<std::vector<uint8_t>> EncodePieces(Transform& root) {
+  std::vector<const Texture*> textures;
+  for (int i = 0; i < root.childCount(); ++i) {
+    const SpriteRenderer* r = root.GetChild(i)->gameObject().GetComponent<SpriteRenderer>();
+    textures.push_back(r && r->sprite && r->sprite->texture ? r->sprite->texture.get() : nullptr);
+  }
+  return FastPng::EncodeAll(textures);
+}
+
 int Run(const Options& o) {
   std::string problem;
   TexturePtr picture = ReadImage(o.picture, "picture", problem);
@@ -211,6 +223,7 @@ int Run(const Options& o) {
       Xy(PuzzleGenerator_Runtime::CellSize(picture->width(), picture->height(), cols, rows, gen->pixelsPerUnit));
   nlohmann::ordered_json pieces = nlohmann::ordered_json::array();
   Transform& root = puzzle->transform();
+  const std::vector<std::vector<uint8_t>> encoded = EncodePieces(root);
   for (int i = 0; i < root.childCount(); ++i) {
     GameObject& piece = root.GetChild(i)->gameObject();
     const PuzzleElement& cell = gen->puzzleGrid[static_cast<size_t>(i)];
@@ -218,7 +231,7 @@ int Run(const Options& o) {
     if (!r || !r->sprite || !r->sprite->texture) return Fail("piece " + piece.name() + " has no picture");
     const Texture& texture = *r->sprite->texture;
     const std::string file = piece.name() + ".png";
-    std::vector<uint8_t> png = ImageCodec::EncodePng(texture);
+    const std::vector<uint8_t>& png = encoded[static_cast<size_t>(i)];
     if (png.empty() || !WriteFile(fs::path(o.out) / file, png))
       return Fail("cannot write '" + (fs::path(o.out) / file).string() + "'");
     const Vector3 p = piece.transform().position();

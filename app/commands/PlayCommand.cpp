@@ -4,6 +4,8 @@
 //   --size WxH              window size in screen points, 64 to 8192 each way (default 1280x720)
 //   --data-dir DIR          keep the player's data there (default: see DataFolder.h)
 //   --mouse-as-touch        turn the mouse into a finger (tests drive touch code this way)
+//   --renderer gl|software  draw through the GPU (the default, where a GL context can be had) or
+//                           on the CPU
 //   --automation            answer queries on standard input, one per line, once per frame, so a
 //                           script can drive the real window with real mouse events:
 //                             where NAME   -> "at X Y" (window points, y down) or "none"
@@ -131,8 +133,10 @@ int Play(const std::vector<std::string>& args) {
       }
     } else if (a == "--data-dir" && i + 1 < args.size()) {
       dataDir = args[++i];
+    } else if (a == "--renderer" && i + 1 < args.size() && (args[i + 1] == "gl" || args[i + 1] == "software")) {
+      options.renderer = args[++i];
     } else {
-      std::fprintf(stderr, "usage: jigsaw [play] [--fullscreen] [--size WxH] [--data-dir DIR] [--mouse-as-touch] [--automation]\n");
+      std::fprintf(stderr, "usage: jigsaw [play] [--fullscreen] [--size WxH] [--data-dir DIR] [--mouse-as-touch] [--automation] [--renderer gl|software]\n");
       return 2;
     }
   }

@@ -205,6 +205,7 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
       {"height", st.height},
       {"pixelRatio", st.pixelRatio},
       {"webgl", st.webgl},
+      {"gpu", st.gpu},
       {"audio", {{"underruns", st.audioUnderruns}, {"aheadMs", st.audioAheadMs}}},
       {"syncs", st.syncs},
       {"syncPending", st.syncPending},
@@ -266,6 +267,11 @@ EMSCRIPTEN_KEEPALIVE int jigsaw_test_music_on() { return MusicOn() ? 1 : 0; }
 
 EMSCRIPTEN_KEEPALIVE int jigsaw_test_frames() { return web::stats().frames; }
 
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_compare_renderers() {
+  const web::RendererComparison c = web::CompareRenderers();
+  return Reply({{"gpu", c.gpu}, {"max", c.difference.max}, {"over4", c.difference.over4}, {"mean", c.difference.mean}});
+}
+
 }  // extern "C"
 
 // Strings go in through the heap; the hook lives inside the module, where its helpers are.
@@ -299,7 +305,8 @@ EM_JS(void, jigsaw_install_test_hook, (), {
     tune: function() { return _jigsaw_test_tune() === 1; },
     pieceCount: function() { return _jigsaw_test_piece_count(); },
     musicOn: function() { return _jigsaw_test_music_on() === 1; },
-    frames: function() { return _jigsaw_test_frames(); }
+    frames: function() { return _jigsaw_test_frames(); },
+    compareRenderers: function() { return JSON.parse(UTF8ToString(_jigsaw_test_compare_renderers())); }
   };
 });
 

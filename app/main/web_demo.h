@@ -16,6 +16,8 @@
 //   openUrl(url)                engine::OpenUrl, true when handed on
 //   setTargetFrameRate(fps), setMaxPixels(n)
 //   frames()                    frames run so far (cheap; state().frames without the rest)
+//   compareRenderers()          {gpu, max, over4, mean}: the frame drawn by the GPU renderer and
+//                               read back against the software renderer's (web::CompareRenderers)
 // The game's queries (app/Automation.h), read between frames:
 //   where(name)                 {x, y} of the UI object's (or world sprite's, a sticker's) centre,
 //                               or null when it is not on screen

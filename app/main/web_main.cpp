@@ -12,6 +12,8 @@
 //   ?pixels=N      a fixed framebuffer pixel budget, not adapted to the frame's cost (0: the full
 //                  device pixel ratio)
 //   ?present=webgl present frames through a WebGL texture instead of putImageData
+//   ?renderer=software|gl  who draws: the CPU, or the GPU through WebGL (the default, where the
+//                  browser gives a WebGL context)
 #include <cstdlib>
 #include <string>
 
@@ -48,6 +50,7 @@ int main() {
     options.adaptive = false;
   }
   if (engine::web::PageParameter("present") == "webgl") options.present = engine::web::Present::WebGL;
+  if (engine::web::PageParameter("renderer") == "software") options.renderer = engine::web::Renderer::Software;
   if (test) options.afterFrame = app::WatchTestFrame;
   options.start = [test, demo] {
     if (test) app::InstallWebTestHook();

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,7 @@
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/native/CurlTransport.h"
 #include "platform/native/SpawnUrlOpener.h"
 
@@ -30,12 +32,15 @@ volatile std::sig_atomic_t g_signalled = 0;
 bool g_closeRequested = false;
 int g_winW = 1, g_winH = 1, g_drawW = 1, g_drawH = 1;
 const Framebuffer* g_lastFrame = nullptr;
+GlRenderer* g_gl = nullptr;  // drawing the frames, when the GPU renderer is in use
+Framebuffer g_readBack;
 
 void OnSignal(int) { g_signalled = 1; }
 
 struct Window {
   SDL_Window* window = nullptr;
   SDL_Renderer* renderer = nullptr;
+  SDL_GLContext gl = nullptr;
   SDL_Texture* texture = nullptr;
   int texW = 0, texH = 0;
   int drawW = 0, drawH = 0;  // framebuffer pixels
@@ -43,11 +48,16 @@ struct Window {
   // The mouse is a finger (Options.mouseAsTouch): its own events are dropped, so only the touch
   // path moves the game, and a test that drives it proves that path.
   bool mouseIsFinger = false;
+  // The window lost its pixels (exposed, resized): present the last frame again.
+  bool presentNeeded = true;
 };
 
 void UpdateSizes(Window& w) {
   SDL_GetWindowSize(w.window, &w.winW, &w.winH);
-  SDL_GetRendererOutputSize(w.renderer, &w.drawW, &w.drawH);
+  if (w.gl)
+    SDL_GL_GetDrawableSize(w.window, &w.drawW, &w.drawH);
+  else
+    SDL_GetRendererOutputSize(w.renderer, &w.drawW, &w.drawH);
   float dpi = 96.0f;
   float ddpi = 0;
   int display = SDL_GetWindowDisplayIndex(w.window);
@@ -103,6 +113,9 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
         break;
       case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED || e.window.event == SDL_WINDOWEVENT_RESIZED) UpdateSizes(w);
+        if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
+            e.window.event == SDL_WINDOWEVENT_SHOWN || e.window.event == SDL_WINDOWEVENT_RESTORED)
+          w.presentNeeded = true;
         if (e.window.event == SDL_WINDOWEVENT_MINIMIZED && !quitStepDone) {
           Runtime::Get().Quit();
           quitStepDone = true;
@@ -160,16 +173,27 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
   return keepRunning;
 }
 
-void Present(Window& w, const Framebuffer& fb) {
+// Uploads the rectangles the frame redrew (all of it into a new texture) and presents.
+void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& damage) {
   if (fb.width() <= 0 || fb.height() <= 0) return;
+  bool whole = false;
   if (!w.texture || w.texW != fb.width() || w.texH != fb.height()) {
     if (w.texture) SDL_DestroyTexture(w.texture);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
     w.texW = fb.width();
     w.texH = fb.height();
+    whole = true;
   }
   if (!w.texture) return;
-  SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
+  if (whole) {
+    SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
+  } else {
+    for (const PixelRect& r : damage) {
+      SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
+      SDL_UpdateTexture(w.texture, &area, &fb.at(r.x0, r.y0), fb.width() * 4);
+    }
+  }
+  w.presentNeeded = false;
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
   SDL_RenderPresent(w.renderer);
@@ -214,7 +238,36 @@ void ScreenToWindow(float x, float y, float& wx, float& wy) {
   wy = (static_cast<float>(g_drawH) - y) * g_winH / g_drawH;
 }
 
-const Framebuffer* LastFrame() { return g_lastFrame; }
+const Framebuffer* LastFrame() {
+  if (!g_gl || !g_lastFrame) return g_lastFrame;
+  // The back buffer is undefined after a swap: draw the frame again and read it.
+  g_gl->Invalidate();
+  g_gl->Render();
+  g_gl->ReadPixels(g_readBack);
+  return &g_readBack;
+}
+
+namespace {
+
+// An OpenGL ES 2 context on the window and the GPU renderer in it; false (and nothing made)
+// when either cannot be had.
+bool OpenGl(Window& w, std::unique_ptr<GlRenderer>& gl) {
+  w.gl = SDL_GL_CreateContext(w.window);
+  if (!w.gl) {
+    Log::Info(std::string("No OpenGL ES 2 context (") + SDL_GetError() + ")");
+    return false;
+  }
+  SDL_GL_MakeCurrent(w.window, w.gl);
+  SDL_GL_SetSwapInterval(0);  // the loop paces itself
+  gl = std::make_unique<GlRenderer>();
+  if (gl->Init()) return true;
+  gl.reset();
+  SDL_GL_DeleteContext(w.gl);
+  w.gl = nullptr;
+  return false;
+}
+
+}  // namespace
 
 int Run(const Options& options) {
   // The backend's services, as the web backend sets up its own.
@@ -235,7 +288,14 @@ int Run(const Options& options) {
 
   Window w;
   w.mouseIsFinger = options.mouseAsTouch;
-  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+  const bool wantGl = options.renderer != "software";
+  if (wantGl) {
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+  }
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI | (wantGl ? SDL_WINDOW_OPENGL : 0);
   if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
   w.window = SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options.width,
                               options.height, flags);
@@ -244,9 +304,16 @@ int Run(const Options& options) {
     SDL_Quit();
     return 1;
   }
-  w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-  if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
-  if (!w.renderer) {
+  std::unique_ptr<GlRenderer> gl;
+  if (wantGl && OpenGl(w, gl)) {
+    Log::Info(std::string("Renderer: gl (") + gl->deviceName() + ")");
+  } else {
+    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    if (w.renderer) Log::Info("Renderer: software");
+  }
+  g_gl = gl.get();
+  if (!w.renderer && !w.gl) {
     Log::Warning(std::string("Cannot draw into the window: ") + SDL_GetError());
     SDL_DestroyWindow(w.window);
     SDL_Quit();
@@ -283,8 +350,14 @@ int Run(const Options& options) {
     Guard("A frame", [&] {
       Runtime::Get().Frame(step);
       if (options.afterFrame) options.afterFrame();
-      renderer.Render(fb);
-      Present(w, fb);
+      // A frame that changed nothing draws and presents nothing.
+      if (gl) {
+        if (w.presentNeeded) gl->Invalidate();
+        if (gl->Render()) SDL_GL_SwapWindow(w.window);
+        w.presentNeeded = false;
+      } else if (renderer.Render(fb) || w.presentNeeded) {
+        Present(w, fb, renderer.damage());
+      }
       g_lastFrame = &fb;
     }, &warnedFrame);
     FeedAudio(audio, step);
@@ -307,10 +380,13 @@ int Run(const Options& options) {
   }
 
   g_lastFrame = nullptr;
+  g_gl = nullptr;
   if (!quitStepDone) Runtime::Get().Quit();
   if (audio.device) SDL_CloseAudioDevice(audio.device);
   if (w.texture) SDL_DestroyTexture(w.texture);
-  SDL_DestroyRenderer(w.renderer);
+  gl.reset();
+  if (w.gl) SDL_GL_DeleteContext(w.gl);
+  if (w.renderer) SDL_DestroyRenderer(w.renderer);
   SDL_DestroyWindow(w.window);
   SDL_Quit();
   return 0;

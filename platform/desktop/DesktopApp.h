@@ -11,8 +11,10 @@
 //      id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed text;
 //      the window's drawable size becomes the Screen size;
 //   2. Runtime::Frame(real step) runs the game (guarded: a failure is logged once, the loop goes on);
-//   3. the software renderer draws into the framebuffer, which is uploaded to a streaming
-//      texture and presented;
+//   3. the frame is drawn when anything visible changed, and presented: by the GPU renderer
+//      (GlRenderer.h) and swapped, or by the software renderer into the framebuffer, whose
+//      redrawn rectangles are uploaded to a streaming texture and presented; a frame without a
+//      change draws and presents nothing (unless the window lost its pixels);
 //   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
 //      the game plays on silently: the mixer is still pulled in real time so voices end);
 //   5. the loop sleeps to hold Application::targetFrameRate, or 60 frames a second when there is
@@ -39,6 +41,10 @@ struct Options {
   bool fullscreen = false;
   std::string title = "Jigsaw";
   bool mouseAsTouch = false;
+  // "gl" (the default) draws through OpenGL ES 2 in SDL2's GL context, falling back to the
+  // software renderer when no such context can be had; "software" always draws on the CPU. The
+  // log says which one draws: "Renderer: gl (DEVICE)" or "Renderer: software".
+  std::string renderer = "gl";
   std::string dataFolder;  // empty: the data folder as already set
   std::string assetRoot;   // empty: the asset root as already set
   // Runs once before the first frame, with the services and the window's size in place: set up
@@ -52,7 +58,8 @@ struct Options {
 int Run(const Options& options);
 // A screen point (pixels, y up) in window points (y down), as a script driving the window sees it.
 void ScreenToWindow(float x, float y, float& wx, float& wy);
-// The framebuffer last presented (for screenshots from the automation channel).
+// The frame last presented (for screenshots from the automation channel; with the GPU renderer
+// it is read back from the GPU on each call).
 const Framebuffer* LastFrame();
 // Asks the loop to end after the current frame (runs the quit step first).
 void RequestClose();

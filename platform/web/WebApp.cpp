@@ -10,6 +10,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <utility>
 #include <string>
 #include <vector>
@@ -26,6 +27,7 @@
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
+#include "platform/gl/GlRenderer.h"
 #include "platform/web/FetchTransport.h"
 #include "platform/web/WebOpenUrl.h"
 
@@ -33,7 +35,8 @@
 // data folder, page parameters and full screen.
 extern "C" {
 void jigsaw_canvas_rect(const char* selector, double* out);
-int jigsaw_present(const char* selector, const void* pixels, int w, int h, int wantWebgl);
+int jigsaw_present(const char* selector, const void* pixels, int w, int h, int wantWebgl, int x0, int y0, int x1,
+                   int y1);
 void jigsaw_audio_unlock();
 double jigsaw_audio_ahead();
 int jigsaw_audio_queue(const float* samples, int frames);
@@ -57,6 +60,8 @@ struct State {
   bool running = false;
   SoftwareRenderer renderer;
   Framebuffer fb;
+  std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
+  bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
   double left = 0, top = 0, cssW = 0, cssH = 0;
   float ratio = 1;
@@ -114,14 +119,17 @@ bool UpdateCanvasSize() {
   s.cssH = r[3];
   double ratio = r[4] > 0 ? r[4] : 1;
   double area = s.cssW * s.cssH;
-  if (s.options.maxPixels > 0 && area * ratio * ratio > s.options.maxPixels && area > 0)
+  // The GPU draws the full device pixel ratio; the budget and the adapting are the CPU's.
+  if ((!s.gl || s.budgetSet) && s.options.maxPixels > 0 && area * ratio * ratio > s.options.maxPixels && area > 0)
     ratio = std::sqrt(s.options.maxPixels / area);
-  if (s.options.adaptive) ratio = std::max<double>(ratio * s.adaptScale, std::min<double>(ratio, s.options.minPixelRatio));
+  if (!s.gl && s.options.adaptive)
+    ratio = std::max<double>(ratio * s.adaptScale, std::min<double>(ratio, s.options.minPixelRatio));
   int w = std::max(1, static_cast<int>(std::lround(s.cssW * ratio)));
   int h = std::max(1, static_cast<int>(std::lround(s.cssH * ratio)));
   s.ratio = static_cast<float>(ratio);
   bool changed = w != Screen::width() || h != Screen::height();
   if (changed) Screen::Set(w, h, 96.0f * s.ratio);
+  if (changed && s.gl) emscripten_set_canvas_element_size(s.options.canvas.c_str(), w, h);
   s.stats.width = w;
   s.stats.height = h;
   s.stats.pixelRatio = s.ratio;
@@ -239,11 +247,16 @@ void Tick() {
     Runtime::Get().Frame(step);
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
-    s.renderer.Render(s.fb);
+    // A frame that changed nothing draws and presents nothing.
+    bool drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
     t2 = emscripten_get_now();
-    int how = jigsaw_present(s.options.canvas.c_str(), s.fb.data(), s.fb.width(), s.fb.height(),
-                             s.options.present == Present::WebGL ? 1 : 0);
-    s.stats.webgl = how == 2;
+    if (drew && !s.gl) {
+      PixelRect box;
+      for (const PixelRect& r : s.renderer.damage()) box = Union(box, r);
+      int how = jigsaw_present(s.options.canvas.c_str(), s.fb.data(), s.fb.width(), s.fb.height(),
+                               s.options.present == Present::WebGL ? 1 : 0, box.x0, box.y0, box.x1, box.y1);
+      s.stats.webgl = how == 2;
+    }
     t3 = emscripten_get_now();
   }, &s.warnedFrame);
   FeedAudio(step);
@@ -412,7 +425,58 @@ void Run(Options options) {
   jigsaw_mount_data(s.options.dataFolder.c_str());
 }
 
-void SetMaxPixels(int maxPixels) { S().options.maxPixels = maxPixels; }
+void SetMaxPixels(int maxPixels) {
+  S().options.maxPixels = maxPixels;
+  S().budgetSet = true;
+}
+
+RendererComparison CompareRenderers() {
+  State& s = S();
+  RendererComparison out;
+  if (!s.gl) return out;
+  out.gpu = true;
+  static Framebuffer gpu, cpu;
+  // Within this task the drawing buffer still holds what was just drawn.
+  s.gl->Invalidate();
+  s.gl->Render();
+  s.gl->ReadPixels(gpu);
+  SoftwareRenderer reference;
+  reference.RenderFull(cpu);
+  out.difference = Compare(cpu, gpu);
+  return out;
+}
+
+// A WebGL context on the canvas and the GPU renderer in it, or the software renderer; the log says
+// which draws.
+void ChooseRenderer() {
+  State& s = S();
+  if (s.options.renderer == Renderer::Gl) {
+    EmscriptenWebGLContextAttributes attrs;
+    emscripten_webgl_init_context_attributes(&attrs);
+    attrs.alpha = EM_FALSE;
+    attrs.depth = EM_FALSE;
+    attrs.stencil = EM_FALSE;
+    attrs.antialias = EM_FALSE;
+    attrs.premultipliedAlpha = EM_FALSE;
+    attrs.preserveDrawingBuffer = EM_FALSE;
+    EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(s.options.canvas.c_str(), &attrs);
+    if (ctx > 0 && emscripten_webgl_make_context_current(ctx) == EMSCRIPTEN_RESULT_SUCCESS) {
+      auto gl = std::make_unique<GlRenderer>();
+      if (gl->Init()) {
+        s.gl = std::move(gl);
+        s.stats.webgl = true;
+        s.stats.gpu = true;
+        Log::Info(std::string("Renderer: gl (") + s.gl->deviceName() + ")");
+        return;
+      }
+    }
+    // A context made but refused by the renderer still holds the canvas: the software frames go
+    // through it.
+    if (ctx > 0) s.options.present = Present::WebGL;
+    Log::Info("No WebGL context: drawing on the CPU");
+  }
+  Log::Info("Renderer: software");
+}
 
 std::string PageParameter(const std::string& name, bool* found) {
   char* v = jigsaw_page_parameter(name.c_str());
@@ -455,6 +519,7 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_data_ready(int loaded) {
   InstallFetchTransport();
   InstallWebUrlOpener();
   web::RegisterInput();
+  web::ChooseRenderer();
   web::UpdateCanvasSize();
   if (s.options.start) s.options.start();
   emscripten_set_main_loop(web::Tick, 0, EM_FALSE);

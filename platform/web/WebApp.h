@@ -30,8 +30,10 @@
 //   2. input that arrived since the last frame (touches with several fingers, the mouse, Escape and
 //      the other engine keys, typed text, the wheel) goes to InputFeed in the order it came, in
 //      this frame's framebuffer pixels with y up; then Runtime::Frame(real step) runs the game;
-//   3. the software renderer draws the framebuffer, which is put on the canvas (putImageData, or
-//      a WebGL texture when `present` is Present::WebGL and the browser has WebGL);
+//   3. when anything visible changed, the frame is drawn: by the GPU renderer into the canvas's
+//      WebGL context, or by the software renderer into the framebuffer, whose changed rows are
+//      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
+//      the browser has WebGL); a frame without a change draws and presents nothing;
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
 //      audio clock. Browsers start sound only after a gesture: the AudioContext is created and
 //      resumed on the first touch, click or key press. Before that (and with no Web Audio at all)
@@ -51,11 +53,13 @@
 #include <string>
 #include <vector>
 
+#include "platform/Framebuffer.h"
 #include "platform/Math.h"
 
 namespace engine::web {
 
 enum class Present { Canvas2D, WebGL };
+enum class Renderer { Software, Gl };
 
 struct Options {
   std::string canvas = "#canvas";  // CSS selector of the page's canvas
@@ -69,7 +73,13 @@ struct Options {
   double frameBudgetMs = 12;  // at 60 fps: leaves the browser a few ms of the 16.7 ms display frame;
                               // scaled up for a lower Application::targetFrameRate (24 ms at 30)
   float minPixelRatio = 0.75f;
-  Present present = Present::Canvas2D;
+  Present present = Present::Canvas2D;  // how the software renderer's frames reach the canvas
+  // Gl: the GPU renderer (GlRenderer.h) draws into a WebGL context on the canvas, at the full
+  // device pixel ratio (maxPixels, unless SetMaxPixels set it, and adaptive are the software
+  // renderer's); where no context can
+  // be had, the software renderer draws. The log says which: "Renderer: gl (DEVICE)" or
+  // "Renderer: software".
+  Renderer renderer = Renderer::Gl;
   double audioLeadMs = 70;
   double syncDelayMs = 250;
   // Runs once the data folder is loaded: set up the scenes here.
@@ -81,7 +91,8 @@ struct Options {
 // Starts the backend; returns at once. Call once, from main().
 void Run(Options options);
 
-// Changes Options::maxPixels from the next frame on (a quality setting; tests).
+// Changes Options::maxPixels from the next frame on (a quality setting; tests). A budget set here
+// holds for the GPU renderer too.
 void SetMaxPixels(int maxPixels);
 
 // The value of a parameter of the page's address (`?test=1&pixels=800000`), "" when absent;
@@ -107,7 +118,17 @@ struct Stats {
   int width = 0, height = 0;    // framebuffer
   float pixelRatio = 1;         // framebuffer pixels per CSS pixel
   bool webgl = false;           // presenting through WebGL
+  bool gpu = false;             // the GPU renderer draws (else the software renderer)
 };
 const Stats& stats();
+
+// The frame on the canvas drawn again by the GPU renderer and read back, against the software
+// renderer's full redraw of the same frame (the browser tests); gpu is false (and the difference
+// empty) when the software renderer draws.
+struct RendererComparison {
+  bool gpu = false;
+  FrameDifference difference;
+};
+RendererComparison CompareRenderers();
 
 }  // namespace engine::web

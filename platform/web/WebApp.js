@@ -16,8 +16,9 @@ mergeInto(LibraryManager.library, {
   },
 
   // Puts w × h RGBA pixels (top row first) on the canvas, resizing its backing store to w × h.
-  // Returns 2 when WebGL drew it, 1 for the 2D context, 0 when there is no canvas.
-  jigsaw_present: function(selector, pixels, w, h, wantWebgl) {
+  // Only rows [y0, y1) and columns [x0, x1) changed since the last call (the whole frame after a
+  // resize). Returns 2 when WebGL drew it, 1 for the 2D context, 0 when there is no canvas.
+  jigsaw_present: function(selector, pixels, w, h, wantWebgl, x0, y0, x1, y1) {
     var v = Module.jigsawView;
     if (!v) v = Module.jigsawView = {canvas: document.querySelector(UTF8ToString(selector)), ctx: null, gl: null};
     var c = v.canvas;
@@ -27,6 +28,7 @@ mergeInto(LibraryManager.library, {
       c.height = h;
       v.image = null;
       v.texW = 0;
+      x0 = 0; y0 = 0; x1 = w; y1 = h;
     }
     if (wantWebgl && v.gl === null && !v.ctx) {
       v.gl = false;
@@ -75,8 +77,9 @@ mergeInto(LibraryManager.library, {
         g.texImage2D(g.TEXTURE_2D, 0, g.RGBA, w, h, 0, g.RGBA, g.UNSIGNED_BYTE, bytes);
         v.texW = w;
         v.texH = h;
-      } else {
-        g.texSubImage2D(g.TEXTURE_2D, 0, 0, 0, w, h, g.RGBA, g.UNSIGNED_BYTE, bytes);
+      } else if (y1 > y0) {
+        g.texSubImage2D(g.TEXTURE_2D, 0, 0, y0, w, y1 - y0, g.RGBA, g.UNSIGNED_BYTE,
+                        HEAPU8.subarray(pixels + y0 * w * 4, pixels + y1 * w * 4));
       }
       g.drawArrays(g.TRIANGLES, 0, 3);
       return 2;
@@ -88,8 +91,9 @@ mergeInto(LibraryManager.library, {
     if (!v.image || v.ptr !== pixels || v.image.data.buffer !== HEAPU8.buffer) {
       v.image = new ImageData(new Uint8ClampedArray(HEAPU8.buffer, pixels, w * h * 4), w, h);
       v.ptr = pixels;
+      x0 = 0; y0 = 0; x1 = w; y1 = h;
     }
-    v.ctx.putImageData(v.image, 0, 0);
+    v.ctx.putImageData(v.image, 0, 0, x0, y0, x1 - x0, y1 - y0);
     return 1;
   },
 

@@ -5,7 +5,9 @@
 //   node tests/web/game_test.mjs --server PROGRAM --site DIR [--out DIR] [--browser PROGRAM]
 //
 // On a tablet (1024 × 768 CSS px at 2 device px per CSS px) and on a phone held sideways (844 × 390
-// at 3), both touch and mobile, each from a first visit:
+// at 3), both touch and mobile, each from a first visit, drawn by the GPU renderer (WebGL, at the
+// full device pixel ratio, its frame compared with the software renderer's once the pieces are
+// out), and on the tablet once more drawn on the CPU (?renderer=software):
 //   splash -> menu -> a picture -> 9 pieces on the piece-count menu -> start -> every loose piece
 //   dragged home with a finger -> win panel and tune -> Next (the next picture, Start again, the
 //   count kept) -> Home -> the music switched off in the settings -> reload: the music stays off,
@@ -114,8 +116,9 @@ const server = await startServer(serverProgram, site, out, ['--control', '--moun
 const errors = [];
 const consoleLog = fs.createWriteStream(path.join(out, 'console-game.log'));
 
-// One device's journey; `first` is the picture (1-based) it opens.
-async function journey(tag, device, first) {
+// One device's journey; `first` is the picture (1-based) it opens; `query` adds to the address
+// (&renderer=software: the journey drawn on the CPU).
+async function journey(tag, device, first, query = '') {
   const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
   const page = await context.newPage();
   const lines = [];
@@ -142,7 +145,7 @@ async function journey(tag, device, first) {
   const ok = {};
 
   ok.start = await check(`${tag}: the splash, then the menu answers a tap`, async () => {
-    await page.goto(`${server.url}/?test=1`);
+    await page.goto(`${server.url}/?test=1${query}`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run');
     expect(await scene(page) === 'Splash', `first scene ${await scene(page)}`);
     await sleep(300);  // the loading screen fades, the splash picture fades in
@@ -182,9 +185,18 @@ async function journey(tag, device, first) {
     expect(count === 9, `${count} pieces`);
     await sleep(800);  // the pieces fly out to their places
     await shot('05-scattered');
+    // The GPU's frame against the software renderer's, on the scattered puzzle.
+    const compared = await hook(page, () => window.jigsawTest.compareRenderers());
+    m.renderer = compared.gpu ? 'gl' : 'software';
+    m.rendererDifference = compared;
+    expect(compared.gpu === !query.includes('renderer=software'), `renderer ${m.renderer} for "${query}"`);
+    if (compared.gpu)
+      expect(compared.over4 < 0.002 && compared.mean < 0.2, `the GPU's frame is off: ${JSON.stringify(compared)}`);
     const solved = await solve(page, cdp);
     m.frames = {...spread(solved.ms), drags: solved.drags, framebuffer: solved.framebuffer, pixelRatio: solved.pixelRatio};
     expect(solved.drags >= 9, `solved in ${solved.drags} drags`);
+    if (compared.gpu)
+      expect(solved.pixelRatio === device.deviceScaleFactor, `pixel ratio ${solved.pixelRatio}, the device's ${device.deviceScaleFactor}`);
   });
   if (!ok.play) {
     await shot('failure');
@@ -385,6 +397,7 @@ async function slowAssets() {
 try {
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5);
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2);
+  await journey('tablet-software', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=software');
   await grownUps('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await grownUps('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
   await slowAssets();

@@ -1,0 +1,135 @@
+// Drawing only what changed: random scenes under random changes, each frame drawn over the last
+// one compared bit for bit with the same frame drawn from scratch; a still frame draws nothing;
+// a moved sprite redraws about the rectangles it left and entered.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstring>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/DrawRecording.h"
+#include "platform/Framebuffer.h"
+#include "platform/GameObject.h"
+#include "platform/Material.h"
+#include "platform/Screen.h"
+#include "platform/SoftwareRenderer.h"
+#include "platform/Sprite.h"
+#include "platform/SpriteRenderer.h"
+#include "platform/headless/World.h"
+#include "platform/ui/Factory.h"
+#include "support/RandomScene.h"
+
+using namespace engine;
+using namespace testscene;
+
+namespace {
+
+int Differences(const Framebuffer& a, const Framebuffer& b) {
+  if (a.width() != b.width() || a.height() != b.height()) return -1;
+  int n = 0;
+  for (int y = 0; y < a.height(); ++y)
+    for (int x = 0; x < a.width(); ++x) n += !(a.at(x, y) == b.at(x, y));
+  return n;
+}
+
+}  // namespace
+
+TEST(DamageRender, RedrawingOnlyTheDamageMatchesAFullRedrawBitForBit) {
+  for (uint32_t seed = 1; seed <= 8; ++seed) {
+    World world(seed % 2 ? 640 : 517, seed % 2 ? 400 : 389);
+    std::mt19937 rng(seed);
+    Scene scene;
+    scene.Build(rng);
+    world.Step();
+    SoftwareRenderer incremental, reference;
+    Framebuffer shown, fresh;
+    incremental.Render(shown);
+    int partial = 0;
+    for (int step = 0; step < 60; ++step) {
+      int changes = 1 + static_cast<int>(rng() % 3);
+      for (int c = 0; c < changes; ++c) scene.Change(rng);
+      world.Step();
+      incremental.Render(shown);
+      if (!incremental.damage().empty() && incremental.damage()[0].area() < static_cast<long long>(shown.width()) * shown.height())
+        ++partial;
+      reference.RenderFull(fresh);
+      ASSERT_EQ(Differences(shown, fresh), 0) << "seed " << seed << " step " << step;
+    }
+    EXPECT_GT(partial, 10) << "most changes should redraw only part of the frame";
+  }
+}
+
+TEST(DamageRender, AStillFrameDrawsNothingAndAMovedSpriteOnlyItsRectangles) {
+  World world(800, 600);
+  GameObject* cam = GameObject::Create("Main Camera");
+  cam->transform().set_position({0, 0, -10});
+  cam->AddComponent<Camera>()->orthographicSize = 3;  // 100 pixels per unit
+  std::mt19937 rng(7);
+  TexturePtr tex = RandomTexture(rng, 50, 50);
+  GameObject* go = GameObject::Create("Piece");
+  auto* r = go->AddComponent<SpriteRenderer>();
+  r->sprite = Sprite::Create(tex, Rect(0, 0, 50, 50), {0.5f, 0.5f}, 100);  // 50 × 50 pixels
+  ui::NewButton(ui::NewCanvas("Canvas"), "Start", "Start", {200, 80});
+  world.Step();
+
+  SoftwareRenderer renderer;
+  Framebuffer fb;
+  EXPECT_TRUE(renderer.Render(fb));
+  ASSERT_EQ(renderer.damage().size(), 1u);
+  EXPECT_EQ(renderer.damage()[0], (PixelRect{0, 0, 800, 600}));
+  for (int i = 0; i < 3; ++i) {
+    world.Step();
+    EXPECT_FALSE(renderer.Render(fb)) << "nothing changed";
+    EXPECT_TRUE(renderer.damage().empty());
+  }
+  // Moved by 2 units to the right: the old and the new 50-pixel squares (and their edge pixels).
+  go->transform().set_position({2, 0, 0});
+  world.Step();
+  EXPECT_TRUE(renderer.Render(fb));
+  long long area = 0;
+  for (const PixelRect& d : renderer.damage()) area += d.area();
+  EXPECT_EQ(renderer.damage().size(), 2u);
+  EXPECT_LE(area, 2 * 52 * 52);
+  EXPECT_GE(area, 2 * 50 * 50);
+  // A new colour for the button is a change too.
+  GameObject::Find("Start")->GetComponent<ui::Image>()->color = {0.2f, 0.8f, 0.2f, 1};
+  world.Step();
+  EXPECT_TRUE(renderer.Render(fb));
+  // Another framebuffer, or a resize, is drawn whole.
+  Framebuffer other;
+  EXPECT_TRUE(renderer.Render(other));
+  EXPECT_EQ(renderer.damage()[0], (PixelRect{0, 0, 800, 600}));
+}
+
+TEST(DamageRender, DamageIsTheUnpairedBoxesMergedUntilDisjoint) {
+  std::vector<PixelRect> rects{{0, 0, 10, 10}, {5, 5, 20, 20}, {30, 30, 40, 40}, {19, 19, 31, 31}, {50, 0, 60, 5}};
+  MergeOverlapping(rects);
+  ASSERT_EQ(rects.size(), 2u);
+  EXPECT_EQ(rects[0], (PixelRect{0, 0, 40, 40}));
+  EXPECT_EQ(rects[1], (PixelRect{50, 0, 60, 5}));
+
+  // Two frames of the same three rectangles, the middle one recoloured, then the last two swapped.
+  DrawRecording a, b, c;
+  auto three = [](DrawRecording& d, Color middle, bool swap) {
+    Rect r0{0, 0, 10, 10}, r1{20, 0, 10, 10}, r2{25, 5, 10, 10};
+    d.AddRect(r0, Color::white(), {0, 0, 10, 10});
+    if (swap) d.AddRect(r2, Color::black(), {25, 5, 35, 15});
+    d.AddRect(r1, middle, {20, 0, 30, 10});
+    if (!swap) d.AddRect(r2, Color::black(), {25, 5, 35, 15});
+  };
+  three(a, Color::white(), false);
+  three(b, {1, 0, 0, 1}, false);
+  three(c, Color::white(), true);
+  std::vector<PixelRect> out;
+  Damage(a, a, out);
+  EXPECT_TRUE(out.empty());
+  Damage(a, b, out);
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_EQ(out[0], (PixelRect{20, 0, 30, 10}));
+  Damage(a, c, out);  // the order of an overlapping pair changed: their pixels are damaged
+  ASSERT_EQ(out.size(), 1u);
+  EXPECT_FALSE(Intersect(out[0], PixelRect{25, 5, 30, 10}).empty());
+}
