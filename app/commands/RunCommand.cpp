@@ -4,7 +4,7 @@
 //
 //   wait SECONDS            frames until SECONDS of game time have passed
 //   frames N                N frames
-//   await-active NAME       frames until an active object NAME exists, for at most 10 s of real
+//   await-active NAME       frames until an active object NAME exists, for at most 20 s of real
 //                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
@@ -22,8 +22,6 @@
 //   screenshot NAME         write OUT/NAME.png
 //   expect-scene NAME       stop with an error unless NAME is the active scene
 //   expect-active NAME      stop with an error unless an active object NAME exists
-//   wait-active NAME S      frames until an active object NAME exists, for at most S real
-//                           seconds (downloads take real time, whatever the game clock says)
 //   expect-inactive NAME    ... unless no active object NAME exists
 //   expect-text NAME TEXT   ... unless the label NAME reads TEXT (NAME without spaces)
 //   expect-pieces N         ... unless the running puzzle has N pieces
@@ -218,7 +216,7 @@ const Command kCommands[] = {
      }},
     {"await-active",
      [](Runner& r, Line l, std::string& error) {
-       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
        while (!app::automation::IsActive(l.rest)) {
          if (std::chrono::steady_clock::now() > deadline) return Fail(error, l.rest + " did not become active");
          r.Step(1);
@@ -336,19 +334,6 @@ const Command kCommands[] = {
     {"expect-active",
      [](Runner&, Line l, std::string& error) {
        return app::automation::IsActive(l.rest) || Fail(error, l.rest + " is not active");
-     }},
-    {"wait-active",
-     [](Runner& r, Line l, std::string& error) {
-       std::string name;
-       float seconds = 0;
-       if (!(l.args >> name >> seconds)) return Fail(error, "wait-active needs NAME SECONDS");
-       auto end = std::chrono::steady_clock::now() + std::chrono::duration<float>(seconds);
-       while (!app::automation::IsActive(name)) {
-         if (std::chrono::steady_clock::now() > end) return Fail(error, name + " did not become active");
-         r.Step();
-         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-       }
-       return true;
      }},
     {"expect-inactive",
      [](Runner&, Line l, std::string& error) {

@@ -69,10 +69,10 @@ expect-active AdClose
 expect-inactive AdBanner
 screenshot interstitial
 tap AdClose
-wait 1
+# The close comes back from the library's own thread: wait for the banner it brings back.
+await-active AdBanner
 expect-log Ads Closed
 expect-inactive AdFullScreen
-await-active AdBanner
 expect-scene MainMenu
 screenshot after-close
 SCRIPT

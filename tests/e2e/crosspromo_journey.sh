@@ -44,7 +44,7 @@ expect-scene MainMenu
 tap-if GuideSkip
 frames 2
 expect-inactive GatePanel
-wait-active MoreApps 20
+await-active MoreApps
 screenshot menu
 tap MoreApps
 frames 2
