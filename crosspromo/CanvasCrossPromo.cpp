@@ -12,6 +12,7 @@
 #include "platform/WebRequest.h"
 #include "shell/Messages.h"
 #include "shell/Names.h"
+#include "shell/ParentLock.h"
 
 using namespace engine;
 using namespace crosspromo;
@@ -209,8 +210,13 @@ void CanvasCrossPromo::pressBtnLink(int m) {
   MessageBus::Send(this, msg::PARENTGATE, std::string("CROSSPROMO"));
 }
 
-void CanvasCrossPromo::OnGoToLink(const Message&) {
+void CanvasCrossPromo::OnGoToLink(const Message& message) {
   if (linktogo.empty()) return;
+  // Anything can send "OnGoToLink" on the bus; only the parent gate's own approval opens a link.
+  if (!ParentLock::IsApproving(message.sender)) {
+    Log::Warning("Not opening the cross-promotion link " + linktogo + ": the answer did not come from the parent gate");
+    return;
+  }
   std::string address = Resolve(url, linktogo);
   if (!IsWebAddress(address)) {
     Log::Warning("Not opening the cross-promotion link " + linktogo + ": only http and https are opened");

@@ -23,7 +23,8 @@
 // OnDestroyClose() (the close button) sends "OnSceneOver" with 8.0 and hides the panel.
 // pressBtnLink(m) keeps the feed's link "image" + m + "LinkURLGplay" and asks the parent gate
 // ("PARENTGATE" with "CROSSPROMO"); a link button without a link asks nothing. The gate answers
-// "OnGoToLink" only on approval, and only then is the link opened.
+// "OnGoToLink" only on approval, and only then is the link opened: an "OnGoToLink" that the gate
+// did not send itself (ParentLock::IsApproving) is refused with a warning.
 //
 // Outside input: names and the version become cache file names only through PromoFeed's safe
 // form; links and picture addresses may be relative to the feed's address, and a link is opened

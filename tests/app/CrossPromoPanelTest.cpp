@@ -17,6 +17,7 @@
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoSite.h"
 #include "platform/Json.h"
+#include "platform/Log.h"
 #include "platform/Object.h"
 #include "platform/MessageBus.h"
 #include "platform/OpenUrl.h"
@@ -26,23 +27,23 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "shell/Messages.h"
+#include "shell/ParentLock.h"
 #include "support/ContentServer.h"
 
 using namespace engine;
 
 namespace {
 
-// Stands in for the parent gate: records every request and answers only when told to approve.
+// The real parent gate without its panel, and a record of every request. It approves at once
+// after Approve(true) (the gate switched off) and otherwise leaves the question unanswered.
 // (Listeners are engine objects, so the bus sees them go.)
 struct Gate : engine::Object {
   std::vector<std::string> asked;
-  bool approve = false;
+  ParentLock* lock = GameObject::Create("ParentGate")->AddComponent<ParentLock>();
   Gate() { MessageBus::AddListener(msg::PARENTGATE, Listener::Of(this, &Gate::OnAsk)); }
   ~Gate() { MessageBus::RemoveListener(msg::PARENTGATE, Listener::Of(this, &Gate::OnAsk)); }
-  void OnAsk(const Message& m) {
-    asked.push_back(m.AsString());
-    if (approve && m.AsString() == "CROSSPROMO") MessageBus::Send(this, msg::OnGoToLink, 0);
-  }
+  void OnAsk(const Message& m) { asked.push_back(m.AsString()); }
+  void Approve(bool on) { lock->AndroidParentGate = !on; }
 };
 
 // "OnSceneOver" values, and the button clicks ("PopButton").
@@ -167,11 +168,17 @@ TEST_F(CrossPromoPanel, EveryCloseCountsEightScenePointsAndTheLinksGoThroughTheG
   }
 
   // Approved: the stored link opens, resolved against the feed's address.
-  gate.approve = true;
+  gate.Approve(true);
   Tap("MoreApps");
   Tap("PromoApp12");
   Tap("PromoDownload");
   EXPECT_EQ(opened, (std::vector<std::string>{server.Url("/apps/garden.html"), server.Url("/apps/farm-friends.html")}));
+
+  // An approval that the gate did not send opens nothing.
+  LogCapture log;
+  MessageBus::Send(nullptr, msg::OnGoToLink, 0);
+  EXPECT_EQ(opened.size(), 2u);
+  EXPECT_TRUE(log.Contains("the answer did not come from the parent gate"));
 
   // A button whose number has no link asks nothing.
   size_t asked = gate.asked.size();
@@ -191,7 +198,7 @@ TEST_F(CrossPromoPanel, ALinkThatIsNoWebAddressIsNeverOpened) {
   promo->AppID = promotest::kApp;
   ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
   Gate gate;
-  gate.approve = true;
+  gate.Approve(true);
   RecordOpened();
   for (int m : {9, 11, 13, 15}) promo->pressBtnLink(m);
   EXPECT_EQ(gate.asked.size(), 4u);
