@@ -23,7 +23,9 @@ ctest --preset web -j "$jobs"
 echo "== unit and integration tests under AddressSanitizer and UBSan"
 cmake --preset asan >/dev/null
 cmake --build --preset asan
-ctest --preset asan -j "$jobs" -LE e2e
+# Not the windowed tests: the GL comparison drives Mesa's driver through SDL, whose own
+# allocations (dbus, the driver) LeakSanitizer reports as ours.
+ctest --preset asan -j "$jobs" -LE '^(e2e|gl)$'
 
 echo "== the decoders fuzzed (libFuzzer, ASan and UBSan, a bounded time each)"
 cmake --preset fuzz >/dev/null
