@@ -23,8 +23,10 @@ if ! (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; then
   build/desktop/tools/content_server/content_server --port 8080 --mount "/content=$PWD/content" "$PWD/content" \
     >/dev/null 2>"${TMPDIR:-/tmp}/jigsaw-content-server.log" </dev/null &
   server_pid=$!
+  # The server goes with the game, however the game ends (a closed terminal or Ctrl-C included).
+  trap 'kill "$server_pid" 2>/dev/null || true' EXIT
+  trap 'exit 130' INT TERM HUP
 fi
 status=0
 build/desktop/app/jigsaw "$@" || status=$?
-if [ -n "$server_pid" ]; then kill "$server_pid" 2>/dev/null || true; fi
 exit $status
