@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {check, expect, skipGuide, framesPass, launchArgs, repo, results, setFaults, setUp, sleep, startServer, stopServer, tap, touch,
+import {active, check, expect, hook, skipGuide, tapOn, where, framesPass, launchArgs, repo, results, setFaults, setUp, sleep, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -30,18 +30,7 @@ fs.writeFileSync(path.join(journey, 'MarivelJsonFile.json'), JSON.stringify({
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
 const server = await startServer(serverProgram, site, out,
                                  ['--control', '--mount', `/content=${path.join(repo, 'content')}`, '--mount', `/content/crosspromo=${journey}`]);
-const hook = (page, fn, arg) => page.evaluate(fn, arg);
-const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
-const active = (page, name) => hook(page, (n) => window.jigsawTest.active(n), name);
 
-async function tapOn(page, cdp, name) {
-  await waitFor(page, (n) => window.jigsawTest.where(n), `${name} on the screen`, 10000, name);
-  const p = await where(page, name);
-  await touch(cdp, 'touchStart', [p]);
-  await framesPass(page, 2);
-  await touch(cdp, 'touchEnd', []);
-  await framesPass(page, 2);
-}
 
 async function open(tag, device) {
   const context = await browser.newContext({...device, hasTouch: true, isMobile: true});

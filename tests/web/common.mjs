@@ -184,21 +184,42 @@ export function siteSizes(site) {
   return sizes;
 }
 
-// A first visit shows the guide over the menu (and holds the game's time while it shows): a
-// grown-up skips it with a finger once its window has popped in and stands still.
-export async function skipGuide(page, cdp) {
-  let last = null;
-  for (const end = Date.now() + 10000; Date.now() < end; await sleep(50)) {
-    const p = await page.evaluate(() => window.jigsawTest.where('GuideSkip'));
+// The page's test hook (window.jigsawTest), read from the test.
+export const hook = (page, fn, arg) => page.evaluate(fn, arg);
+export const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
+export const active = (page, name) => hook(page, (n) => window.jigsawTest.active(n), name);
+
+// The centre of a UI object once it is on the screen and has stopped moving (menus slide in,
+// windows pop in), in page CSS pixels.
+export async function settled(page, name, timeoutMs = 10000) {
+  const end = Date.now() + timeoutMs;
+  let last = null, same = 0;
+  while (Date.now() < end) {
+    const p = await where(page, name);
     if (p && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) {
-      await touch(cdp, 'touchStart', [p]);
-      await framesPass(page, 2);
-      await touch(cdp, 'touchEnd', []);
-      await framesPass(page, 2);
-      await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
-      return;
+      if (++same >= 3) return p;
+    } else {
+      same = 0;
     }
     last = p;
+    await framesPass(page, 1);
   }
-  throw new Error('the guide did not show its skip button');
+  throw new Error(`${name} is not on the screen, or does not stop moving (last ${JSON.stringify(last)})`);
+}
+
+// A finger's tap on a UI object: down for a few frames, then up.
+export async function tapOn(page, cdp, name) {
+  const p = await settled(page, name);
+  await touch(cdp, 'touchStart', [p]);
+  await framesPass(page, 2);
+  await touch(cdp, 'touchEnd', []);
+  await framesPass(page, 2);
+  return p;
+}
+
+// A first visit shows the guide over the menu (and holds the game's time while it shows): a
+// grown-up skips it with a finger.
+export async function skipGuide(page, cdp) {
+  await tapOn(page, cdp, 'GuideSkip');
+  await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
 }

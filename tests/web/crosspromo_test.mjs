@@ -15,25 +15,14 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {check, expect, framesPass, launchArgs, repo, results, setUp, sleep, startServer, stopServer, tap, touch,
+import {active, check, expect, hook, skipGuide, tapOn, where, framesPass, launchArgs, repo, results, setUp, sleep, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
 const names = ['Dino Dig', 'Space Trip', 'Sea Pals', 'Colour Fun', 'Tiny Chef', 'Music Zoo', 'Bus Ride', 'Bug Hunt',
                'Numbers', 'Bedtime', 'Party Time', 'Garden'];
 
-const hook = (page, fn, arg) => page.evaluate(fn, arg);
-const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
-const active = (page, name) => hook(page, (n) => window.jigsawTest.active(n), name);
 
-async function tapOn(page, cdp, name) {
-  const p = await where(page, name);
-  expect(p, `${name} is not on the screen`);
-  await touch(cdp, 'touchStart', [p]);
-  await framesPass(page, 2);
-  await touch(cdp, 'touchEnd', []);
-  await framesPass(page, 2);
-}
 
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
 const server = await startServer(serverProgram, site, out, ['--mount', `/content=${path.join(repo, 'content')}`]);
@@ -60,9 +49,7 @@ async function journey(tag, device) {
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run');
     await tap(cdp, {x: device.viewport.width / 2, y: device.viewport.height / 2});
     await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu', 15000);
-    await waitFor(page, () => window.jigsawTest.where('GuideSkip'), 'the guide over the menu');
-    await tapOn(page, cdp, 'GuideSkip');  // a first visit's guide
-    await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close');
+    await skipGuide(page, cdp);  // a first visit's guide over the menu
     await waitFor(page, () => window.jigsawTest.active('MoreApps'), 'the open button', 20000);
     await sleep(300);
     await shot('1-menu');

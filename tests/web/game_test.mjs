@@ -25,7 +25,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, skipGuide, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+import {check, downloads, hook, settled, skipGuide, tapOn, where, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -37,38 +37,11 @@ const pictures = JSON.parse(fs.readFileSync(path.join(repo, 'assets', 'pictures'
 const opened = (lines, name) => lines.some((l) => l.includes(name));
 
 // ---- the hook's queries ----
-const hook = (page, fn, arg) => page.evaluate(fn, arg);
-const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
 const textOf = (page, name) => hook(page, (n) => window.jigsawTest.text(n), name);
 const frames = (page) => hook(page, () => window.jigsawTest.frames());
 const scene = (page) => hook(page, () => window.jigsawTest.scene());
 
-// The centre of a UI object once it has stopped moving (menus slide in), in page CSS pixels.
-async function settled(page, name, timeoutMs = 5000) {
-  const end = Date.now() + timeoutMs;
-  let last = null, same = 0;
-  while (Date.now() < end) {
-    const p = await where(page, name);
-    if (p && last && Math.abs(p.x - last.x) < 0.5 && Math.abs(p.y - last.y) < 0.5) {
-      if (++same >= 3) return p;
-    } else {
-      same = 0;
-    }
-    last = p;
-    await framesPass(page, 1);
-  }
-  throw new Error(`${name} is not on the screen, or does not stop moving (last ${JSON.stringify(last)})`);
-}
 
-// A finger's tap on a UI object: down for a few frames, then up.
-async function tapOn(page, cdp, name) {
-  const p = await settled(page, name);
-  await touch(cdp, 'touchStart', [p]);
-  await framesPass(page, 2);
-  await touch(cdp, 'touchEnd', []);
-  await framesPass(page, 2);
-  return p;
-}
 
 // A finger drags a piece: pressed at its grab point, moved over several frames, held at the drop
 // point for a frame, released. Returns the frames' times (ms) from the press to the release.

@@ -15,19 +15,11 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {check, drag, expect, framesPass, launchArgs, near, results, setUp, sleep, startServer, stopServer, tap,
+import {check, drag, expect, hook, tapOn, where, framesPass, launchArgs, near, results, setUp, sleep, startServer, stopServer, tap,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
-const hook = (page, fn, arg) => page.evaluate(fn, arg);
-const where = (page, name) => hook(page, (n) => window.jigsawTest.where(n), name);
 
-// A finger's tap on the object NAME once it is on the screen.
-async function press(page, cdp, name) {
-  await waitFor(page, (n) => window.jigsawTest.where(n), `${name} on the screen`, 5000, name);
-  await tap(cdp, await where(page, name));
-  await framesPass(page, 2);
-}
 
 const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
 const server = await startServer(serverProgram, site, out);
@@ -51,7 +43,7 @@ async function journey(tag, device) {
     await sleep(400);  // the window pops in
     await shot('01-guide');
     for (let i = 0; i < 4; i++) {
-      await press(page, cdp, 'GuideNext');
+      await tapOn(page, cdp, 'GuideNext');
       if (i === 1) {
         await sleep(400);
         await shot('02-guide-drag');
@@ -62,7 +54,7 @@ async function journey(tag, device) {
   if (!guided) return context.close();
 
   const won = await check(`${tag}: the gentle first puzzle, dragged home by finger, gives its sticker`, async () => {
-    await press(page, cdp, 'FirstPuzzle');
+    await tapOn(page, cdp, 'FirstPuzzle');
     await waitFor(page, () => window.jigsawTest.scene() === 'FirstPuzzle' && window.jigsawTest.pieceCount() === 4,
                   'the first puzzle');
     await sleep(600);  // the pieces fly out
@@ -81,9 +73,9 @@ async function journey(tag, device) {
   if (!won) return context.close();
 
   await check(`${tag}: the new sticker dragged on the board, and there after a reload`, async () => {
-    await press(page, cdp, 'Home');
+    await tapOn(page, cdp, 'Home');
     await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu');
-    await press(page, cdp, 'Stickers');
+    await tapOn(page, cdp, 'Stickers');
     await waitFor(page, () => window.jigsawTest.scene() === 'StickerBoard' && window.jigsawTest.where('Sticker 8'),
                   'the duck sticker on the board');
     await sleep(700);  // a new sticker pops in
@@ -98,7 +90,7 @@ async function journey(tag, device) {
     await page.reload();
     await menu();
     expect(!(await hook(page, () => window.jigsawTest.active('Guide'))), 'the guide came again');
-    await press(page, cdp, 'Stickers');
+    await tapOn(page, cdp, 'Stickers');
     await waitFor(page, () => window.jigsawTest.scene() === 'StickerBoard' && window.jigsawTest.where('Sticker 8'),
                   'the board after the reload');
     const kept = await where(page, 'Sticker 8');
