@@ -47,13 +47,30 @@ inline engine::ads::AdHttpResult Answer(std::string body, long status = 200) {
 
 // Answers every GET from a worker thread per library, in order. By default every format fills;
 // `answer` may be replaced per test (it runs on the worker: keep it to plain data).
+//
+// A library may drop its transport late, even from the transport's own thread, so what the
+// workers touch (the service's record and each transport's queue) lives in shared state that the
+// workers hold themselves: nothing they use is freed under them.
 class FakeService {
  public:
   struct Seen {
     std::string library, url;
     std::thread::id thread;
   };
-  std::function<engine::ads::AdHttpResult(const std::string& url)> answer;
+
+ private:
+  struct State {
+    std::function<engine::ads::AdHttpResult(const std::string& url)> answer;
+    mutable std::mutex mutex;
+    std::condition_variable cv;
+    std::vector<Seen> seen;
+    std::atomic<int> answered{0};
+    std::atomic<bool> held{false};
+  };
+  std::shared_ptr<State> state_ = std::make_shared<State>();
+
+ public:
+  std::function<engine::ads::AdHttpResult(const std::string& url)>& answer = state_->answer;
 
   FakeService() {
     answer = [](const std::string& url) {
@@ -78,62 +95,62 @@ class FakeService {
 
   // Installs this service as every library's transport and drops the libraries' old ones.
   void Install() {
-    engine::ads::InstallAdTransportFactory([this](const std::string& library) {
-      return std::make_shared<Transport>(this, library);
+    engine::ads::InstallAdTransportFactory([state = state_](const std::string& library) {
+      return std::make_shared<Transport>(state, library);
     });
     engine::ads::admob::ResetLibrary();
     engine::ads::superawesome::ResetLibrary();
   }
 
   std::vector<Seen> seen() const {
-    std::lock_guard<std::mutex> lock(mutex_);
-    return seen_;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    return state_->seen;
   }
-  int answered() const { return answered_; }
+  int answered() const { return state_->answered; }
   int Count(const std::string& fragment) const {
     int n = 0;
     for (const auto& s : seen()) n += s.url.find(fragment) != std::string::npos ? 1 : 0;
     return n;
   }
   // Holds every answer back until Release().
-  void Hold() { held_ = true; }
+  void Hold() { state_->held = true; }
   void Release() {
-    held_ = false;
-    cv_.notify_all();
+    state_->held = false;
+    state_->cv.notify_all();
   }
 
  private:
   class Transport : public engine::ads::AdTransport {
    public:
-    Transport(FakeService* s, std::string library) : service_(s), library_(std::move(library)) {
+    Transport(std::shared_ptr<State> state, std::string library) : state_(std::move(state)), library_(std::move(library)) {
 #ifndef __EMSCRIPTEN__
-      thread_ = std::thread([this] { Loop(); });
+      thread_ = std::thread([queue = queue_] { Loop(*queue); });
 #endif
     }
     ~Transport() override {
       {
-        std::lock_guard<std::mutex> lock(mutex_);
-        stop_ = true;
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->stop = true;
       }
-      cv_.notify_all();
-      service_->cv_.notify_all();
+      queue_->cv.notify_all();
+      state_->cv.notify_all();
       if (!thread_.joinable()) return;
       if (thread_.get_id() == std::this_thread::get_id()) thread_.detach();
       else thread_.join();
     }
     void Get(const std::string& url, std::function<void(engine::ads::AdHttpResult)> done) override {
-      Run([this, url, done] {
+      Run([state = state_, queue = queue_, library = library_, url, done] {
         {
-          std::lock_guard<std::mutex> lock(service_->mutex_);
-          service_->seen_.push_back({library_, url, std::this_thread::get_id()});
+          std::lock_guard<std::mutex> lock(state->mutex);
+          state->seen.push_back({library, url, std::this_thread::get_id()});
         }
         {
-          std::unique_lock<std::mutex> lock(service_->mutex_);
-          service_->cv_.wait(lock, [this] { return !service_->held_ || stop_; });
+          std::unique_lock<std::mutex> lock(state->mutex);
+          state->cv.wait(lock, [&] { return !state->held || queue->stop; });
         }
-        engine::ads::AdHttpResult r = service_->answer(url);
+        engine::ads::AdHttpResult r = state->answer(url);
         done(r);
-        ++service_->answered_;
+        ++state->answered;
       });
     }
     void Run(std::function<void()> work) override {
@@ -143,40 +160,37 @@ class FakeService {
       return;
 #endif
       {
-        std::lock_guard<std::mutex> lock(mutex_);
-        jobs_.push_back(std::move(work));
+        std::lock_guard<std::mutex> lock(queue_->mutex);
+        queue_->jobs.push_back(std::move(work));
       }
-      cv_.notify_all();
+      queue_->cv.notify_all();
     }
 
    private:
-    void Loop() {
+    struct Queue {
+      std::mutex mutex;
+      std::condition_variable cv;
+      std::deque<std::function<void()>> jobs;
+      std::atomic<bool> stop{false};
+    };
+    static void Loop(Queue& queue) {
       for (;;) {
         std::function<void()> job;
         {
-          std::unique_lock<std::mutex> lock(mutex_);
-          cv_.wait(lock, [this] { return stop_ || !jobs_.empty(); });
-          if (stop_) return;
-          job = std::move(jobs_.front());
-          jobs_.pop_front();
+          std::unique_lock<std::mutex> lock(queue.mutex);
+          queue.cv.wait(lock, [&] { return queue.stop || !queue.jobs.empty(); });
+          if (queue.stop) return;
+          job = std::move(queue.jobs.front());
+          queue.jobs.pop_front();
         }
         job();
       }
     }
-    FakeService* service_;
+    std::shared_ptr<State> state_;
     std::string library_;
-    std::mutex mutex_;
-    std::condition_variable cv_;
-    std::deque<std::function<void()>> jobs_;
-    std::atomic<bool> stop_{false};
+    std::shared_ptr<Queue> queue_ = std::make_shared<Queue>();
     std::thread thread_;
   };
-
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  std::vector<Seen> seen_;
-  std::atomic<int> answered_{0};
-  std::atomic<bool> held_{false};
 };
 
 // Steps frames until `done` holds or `seconds` of real time pass.
