@@ -139,14 +139,19 @@ class FakeService {
       else thread_.join();
     }
     void Get(const std::string& url, std::function<void(engine::ads::AdHttpResult)> done) override {
-      Run([state = state_, queue = queue_, library = library_, url, done] {
+      // The job sees its queue only weakly: the queue holds the job, so a strong hold would be a
+      // cycle that outlives both.
+      Run([state = state_, queue = std::weak_ptr<Queue>(queue_), library = library_, url, done] {
         {
           std::lock_guard<std::mutex> lock(state->mutex);
           state->seen.push_back({library, url, std::this_thread::get_id()});
         }
         {
           std::unique_lock<std::mutex> lock(state->mutex);
-          state->cv.wait(lock, [&] { return !state->held || queue->stop; });
+          state->cv.wait(lock, [&] {
+            auto q = queue.lock();
+            return !state->held || !q || q->stop;
+          });
         }
         engine::ads::AdHttpResult r = state->answer(url);
         done(r);
