@@ -1,10 +1,11 @@
 // Pictures a child can solve: cut at 15 pieces (3 × 5), every cell should hold detail to match
 // (no flat sky or grass) and no two cells should look alike. The measure is checked on small
-// made-up pictures; the shipped pictures' table is a measurement to run by hand
-// (--gtest_also_run_disabled_tests): the pictures do not pass it yet, and it prints which cells
-// fail so they can be redrawn.
+// made-up pictures, then every shipped picture must pass it; the table it prints names the cells
+// that fail. tools/assets/detail.py is the same measure, which the picture generator uses to place
+// things until every cell passes: keep the two in step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -109,13 +110,14 @@ TEST(PictureDetail, FlatCellsAndTwinsAreFound) {
   EXPECT_EQ(twins.alike[0], (std::pair<int, int>{0, 14}));
 }
 
-// The measurement over the shipped pictures (run by hand; see the top).
-TEST(PictureDetail, DISABLED_ShippedPicturesAt15Pieces) {
+// Every shipped picture cut at 15 pieces: no flat cell, no two cells alike.
+TEST(PictureDetail, ShippedPicturesAt15Pieces) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures"))
     if (e.path().extension() == ".jpg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty()) << "no pictures in assets/pictures";
   int failing = 0;
   for (const fs::path& f : files) {
     TexturePtr t = ImageCodec::LoadTextureAsset("pictures/" + f.stem().string());
