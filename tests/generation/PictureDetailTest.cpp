@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/ImageCodec.h"
 #include "platform/Texture.h"
 
@@ -113,6 +114,8 @@ TEST(PictureDetail, FlatCellsAndTwinsAreFound) {
 // Every shipped picture cut at 15 pieces: no flat cell, no two cells alike.
 TEST(PictureDetail, ShippedPicturesAt15Pieces) {
   namespace fs = std::filesystem;
+  const std::string before = Assets::root();
+  Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");  // whatever folder the test runs in
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures"))
     if (e.path().extension() == ".jpg") files.push_back(e.path());
@@ -121,7 +124,11 @@ TEST(PictureDetail, ShippedPicturesAt15Pieces) {
   int failing = 0;
   for (const fs::path& f : files) {
     TexturePtr t = ImageCodec::LoadTextureAsset("pictures/" + f.stem().string());
-    ASSERT_TRUE(t) << f;
+    EXPECT_TRUE(t) << f;
+    if (!t) {
+      ++failing;
+      continue;
+    }
     Verdict v = Judge(*t);
     std::string flat, alike;
     for (int c : v.flat) flat += " " + std::to_string(c);
@@ -129,6 +136,7 @@ TEST(PictureDetail, ShippedPicturesAt15Pieces) {
     std::printf("%-22s flat:%-28s alike:%s\n", f.stem().string().c_str(), flat.c_str(), alike.c_str());
     if (!v.flat.empty() || !v.alike.empty()) ++failing;
   }
+  Assets::SetRoot(before);
   EXPECT_EQ(failing, 0) << failing << " of " << files.size() << " pictures have flat or look-alike cells";
 }
 
