@@ -320,7 +320,6 @@ def scenes():
           sc.meadow(620, seed=20, daisies=False) + sc.fence(700, 0, W, post_gap=110) + sc.road(900, 160), 620,
           ["cloud:small", "helicopter", "cloud:long", "cloud:tall", "cloud:puffy"], ["tulip", "sunflower", "blossom", "vertical-traffic-light"], [
               Cloud(230, 140, 300, "tall"), Cloud(760, 110, 280, "long"), Cloud(1370, 120, 280),
-              I("droplet", 1130, 290, 90), I("droplet", 1200, 340, 70),
               I("house", 280, 630, 380),
               I("deciduous-tree", 1400, 620, 440),
               M("fire-engine", 800, 760, 560),
@@ -504,10 +503,11 @@ def _place_filler(scene, r, c, rnd, counters, occupied, size):
     room_ground = cell[3] - max(cell[1], scene["horizon"] + 30)
     kind = "sky" if room_sky >= room_ground else "ground"
     names = scene["sky_fill"] if kind == "sky" else scene["ground_fill"]
-    # the least used filler first, so one kind of thing never swarms a picture
+    # the least used filler first, so one kind of thing never swarms a picture; a sky or ground
+    # friend (a balloon, a helicopter) counts more than a cloud, so it stays one of a few
     start = counters[kind] + r + c
     turn = [names[(start + j) % len(names)] for j in range(len(names))]
-    name = min(turn, key=lambda n: sum(it.name == n for it in items))
+    name = min(turn, key=lambda n: sum(it.name == n for it in items) * (1 if n.startswith("cloud:") else 1.6))
     counters[kind] += 1
     ylo, yhi = cell[1] + size / 2, cell[3] - size / 2
     if kind == "sky":
