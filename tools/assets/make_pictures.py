@@ -160,7 +160,7 @@ def scenes():
               F("lady-beetle", 1060, 1120, 100, rot=15), F("sunflower", 1470, 1075, 200),
           ])
     scene("elephant", "Elephant",
-          sc.meadow(620, seed=11) + sc.string(250, 440, 470, 760, sag=-0.1) + sc.string(400, 380, 480, 760, sag=0.05), 620,
+          sc.meadow(620, seed=11), 620,
           ["balloon:pink", "cloud:small", "balloon:green", "cloud:long", "balloon:purple"], ["tulip", "blossom", "four-leaf-clover", "cherries"], [
               Rainbow(1120, 400, 340),
               Cloud(180, 110, 250, "small"), Cloud(620, 120, 300, "long"),
@@ -248,7 +248,6 @@ def scenes():
           ["snowflake", "cloud:small", "cloud:long", "cloud:puffy"], ["snowflake", "ice", "fish"], [
               Cloud(250, 130, 300), Cloud(820, 100, 260, "long"), Cloud(1380, 140, 280, "tall"),
               I("snowflake", 560, 280, 110, rot=10), I("snowflake", 1080, 240, 100, rot=-15),
-              I("snow-capped-mountain", 1180, 560, 230),
               I("evergreen-tree", 230, 610, 420),
               I("snowman", 1400, 660, 400),
               M("penguin", 800, 660, 720),
@@ -293,13 +292,12 @@ def scenes():
           ])
     scene("airplane", "Airplane",
           sc.meadow(960, seed=19) + sc.string(1400, 920, 1300, 1150, sag=0.1, bows=2), 960,
-          ["cloud:puffy", "cloud:long", "balloon", "parachute"], ["tulip", "blossom", "deciduous-tree"], [
+          ["cloud:puffy", "cloud:long", "balloon:blue", "parachute"], ["tulip", "blossom", "deciduous-tree"], [
               I("rainbow", 1370, 380, 300),
               Cloud(280, 130, 300, "long"), Cloud(760, 100, 250, "small"), Cloud(1250, 110, 260),
               Cloud(300, 420, 240, "tall"), Cloud(1000, 900, 260, "long"),
               M("airplane", 800, 560, 640, rot=8, shadow=False),
               I("balloon", 230, 700, 240, rot=-6),
-              I("parachute", 560, 260, 170, rot=-6),
               I("kite", 1400, 830, 220, rot=8),
               F("house-with-garden", 200, 1070, 200), F("deciduous-tree", 600, 1070, 220),
               F("tulip", 1000, 1120, 130), F("evergreen-tree", 1430, 1070, 220),
@@ -485,6 +483,9 @@ class Occupancy:
         return (30 * self._sum(self.main, box) + self._sum(self.other, box)
                 + sum(overlap(box, b) for b in self.placed))
 
+    def on_subject(self, box):
+        return self._sum(self.main, box)
+
 
 def place_filler(scene, r, c, rnd, counters, occupied, size=150):
     """Try `size`, then smaller sizes where the cell is crowded."""
@@ -524,7 +525,8 @@ def _place_filler(scene, r, c, rnd, counters, occupied, size):
         cost = occupied.cost(cand.box) + 3 * (area - overlap(cand.box, (0, 0, W, H)))
         if best is None or cost < best[0]:
             best = (cost, cand)
-    if best[0] > 0.2 * best[1].w * best[1].h:
+    area = best[1].w * best[1].h
+    if best[0] > 0.2 * area or occupied.on_subject(best[1].box) > 0.02 * area:
         counters[kind] -= 1
         return False  # no room here that would not hide the others
     items.append(best[1])
