@@ -70,7 +70,7 @@ def main():
     w("### Pictures and menu thumbnails")
     w("")
     w("Backgrounds (sky, hills, fields, sea, sand, snow, road, rails, fence, pond, toy room, grass) and the drawn")
-    w("sky things (clouds of several shapes, a rainbow, sun rays, hot-air balloons, kite and balloon strings,")
+    w("sky things (clouds of several shapes, a rainbow, sun rays, hot-air balloons, kite strings,")
     w("small round trees) are drawn by `tools/assets/scenery.py`; no third-party material. Pictures are")
     w("1600 x 1200 JPEG (quality 88), thumbnails 320 x 240 JPEG.")
     w("")
