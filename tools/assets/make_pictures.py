@@ -307,7 +307,7 @@ def scenes():
               I("sun", 150, 140, 210),
               Cloud(520, 150, 280, "long"), Cloud(1020, 110, 250, "small"), Cloud(1300, 260, 260, "tall"),
               I("lighthouse", 1440, 520, 340),
-              I("ring-buoy", 330, 520, 120),
+              I("ring-buoy", 420, 700, 110),
               M("sailboat", 800, 560, 780, shadow=False),
               F("dolphin", 260, 800, 240, rot=-8),
               F("tropical-fish", 1300, 900, 160, flip=True),
