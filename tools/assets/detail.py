@@ -1,4 +1,5 @@
 """The child's check of a picture cut at 15 pieces, the same as tests/generation/PictureDetailTest.cpp.
+(The generator also asks it of the 12-piece cut, 3 columns x 4 rows, which the test leaves out.)
 
 A picture is cut into 3 columns x 5 rows. A cell is flat when fewer than 3 % of its pixels (sampled
 every second pixel) step by more than 0.06 in luminance to the pixel two to the right or two up:
@@ -22,7 +23,7 @@ FLAT_BELOW = 0.03
 ALIKE_BELOW = 0.045
 
 
-def measure_pixels(rgb, w, h):
+def measure_pixels(rgb, w, h, cols=COLS, rows=ROWS):
     """Per cell (row by row from the top-left): (detail, thumbnail). `rgb` is top-down RGB bytes.
 
     The test reads textures whose rows run bottom-up; the sampling below walks the same pixels in
@@ -32,10 +33,10 @@ def measure_pixels(rgb, w, h):
     def at(x, y):  # y from the bottom
         return (h - 1 - y) * w + x
 
-    cw, ch = w // COLS, h // ROWS
+    cw, ch = w // cols, h // rows
     cells = []
-    for row in range(ROWS):
-        for col in range(COLS):
+    for row in range(rows):
+        for col in range(cols):
             x0, y0 = col * cw, h - (row + 1) * ch
             edges = n = 0
             for y in range(y0, y0 + ch - 2, 2):
@@ -66,10 +67,17 @@ def difference(a, b):
     return math.sqrt(sum((p - q) ** 2 for p, q in zip(a, b)) / len(a))
 
 
-def judge(path, w=1600, h=1200):
+def judge(path, w=1600, h=1200, grids=((COLS, ROWS),)):
+    """The verdict of judge_pixels for each of `grids` (a list when more than one is asked)."""
+    rgb = common.read_raw(path, w, h, 3)
+    out = [judge_pixels(rgb, w, h, c, r) for c, r in grids]
+    return out if len(grids) > 1 else out[0]
+
+
+def judge_pixels(rgb, w, h, cols=COLS, rows=ROWS):
     """{detail: [per cell], flat: [cells], alike: [(i, j, difference)], pairs: every (i, j,
     difference), closest: per cell the smallest difference to any other cell}."""
-    cells = measure_pixels(common.read_raw(path, w, h, 3), w, h)
+    cells = measure_pixels(rgb, w, h, cols, rows)
     flat = [i for i, (d, _) in enumerate(cells) if d < FLAT_BELOW]
     alike, pairs, closest = [], [], [9.0] * len(cells)
     for i in range(len(cells)):

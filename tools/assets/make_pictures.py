@@ -251,6 +251,7 @@ def scenes():
               I("evergreen-tree", 230, 610, 420),
               I("snowman", 1400, 660, 400),
               M("penguin", 800, 660, 720),
+              F("fish", 985, 835, 105, rot=-65, flip=True),  # in the penguin's flipper
               F("fish", 200, 1080, 150, rot=-10), F("ice", 480, 1120, 120),
               F("fish", 880, 1040, 130, rot=-25), F("seal", 1230, 1100, 160, flip=True),
               F("ice", 1480, 1110, 120),
@@ -487,19 +488,20 @@ class Occupancy:
         return self._sum(self.main, box)
 
 
-def place_filler(scene, r, c, rnd, counters, occupied, size=150):
+def place_filler(scene, r, c, rnd, counters, occupied, size=150, grid=(COLS, ROWS)):
     """Try `size`, then smaller sizes where the cell is crowded."""
     for s in (size, size * 0.8, size * 0.62):
-        if _place_filler(scene, r, c, rnd, counters, occupied, s):
+        if _place_filler(scene, r, c, rnd, counters, occupied, s, grid):
             return
 
 
-def _place_filler(scene, r, c, rnd, counters, occupied, size):
+def _place_filler(scene, r, c, rnd, counters, occupied, size, grid):
     """Put one small filler into cell (row r, column c), 0-based, where it covers the least art:
     a sky thing above the horizon, a ground (or sea) thing below it. Never on the subject: if the
     cell has no room beside it, nothing is placed."""
     items = scene["items"]
-    cell = (c * W / COLS, r * H / ROWS, (c + 1) * W / COLS, (r + 1) * H / ROWS)
+    cols, rows = grid
+    cell = (c * W / cols, r * H / rows, (c + 1) * W / cols, (r + 1) * H / rows)
     room_sky = min(cell[3], scene["horizon"] - 10) - cell[1]
     room_ground = cell[3] - max(cell[1], scene["horizon"] + 30)
     kind = "sky" if room_sky >= room_ground else "ground"
@@ -531,7 +533,8 @@ def _place_filler(scene, r, c, rnd, counters, occupied, size):
         return False  # no room here that would not hide the others
     items.append(best[1])
     occupied.placed.append(best[1].box)
-    scene.setdefault("fillers", []).append(f"{best[1].name}@r{r + 1}c{c + 1}")
+    where = f"r{r + 1}c{c + 1}" + ("" if grid == (COLS, ROWS) else f"/{cols}x{rows}")
+    scene.setdefault("fillers", []).append(f"{best[1].name}@{where}")
     return True
 
 
@@ -553,25 +556,31 @@ DETAIL_AIM = detail.FLAT_BELOW + 0.006
 ALIKE_AIM = detail.ALIKE_BELOW + 0.012
 
 
+# The child's check is asked of the 15-piece cut (what the test holds the pictures to) and of the
+# 12-piece cut, whose taller cells can still hold only sky.
+DETAIL_GRIDS = ((COLS, ROWS), (3, 4))
+
+
 def add_detail(scene, stem, seed, rounds=8):
     """Render the final picture and put fillers into the cells the child's check (detail.py) finds
-    flat or too like another cell, until none is left. Returns the last verdict."""
+    flat or too like another cell, at 15 and at 12 pieces, until none is left."""
     rnd = random.Random(seed)
     counters = {"sky": 0, "ground": 0}
     pic = common.work("pictures", stem + "_detail.jpg")
     for round_ in range(rounds + 1):
         render_files(scene, stem, pic)
-        v = detail.judge(pic)
-        needy = {i for i, d in enumerate(v["detail"]) if d < DETAIL_AIM}
-        for i, j, d in v["pairs"]:
-            if d < ALIKE_AIM and i not in needy and j not in needy:
-                needy.add(i if v["detail"][i] <= v["detail"][j] else j)
+        needy = []
+        for grid, v in zip(DETAIL_GRIDS, detail.judge(pic, grids=DETAIL_GRIDS)):
+            cells = {i for i, d in enumerate(v["detail"]) if d < DETAIL_AIM}
+            for i, j, d in v["pairs"]:
+                if d < ALIKE_AIM and i not in cells and j not in cells:
+                    cells.add(i if v["detail"][i] <= v["detail"][j] else j)
+            needy += [(grid, i) for i in sorted(cells)]
         if not needy or round_ == rounds:
-            return v
+            return
         occupied = Occupancy(scene, stem)
-        for i in sorted(needy):
-            place_filler(scene, i // COLS, i % COLS, rnd, counters, occupied, size=160)
-    return v
+        for grid, i in needy:
+            place_filler(scene, i // grid[0], i % grid[0], rnd, counters, occupied, size=160, grid=grid)
 
 
 # ---- rendering ---------------------------------------------------------------------------------
@@ -603,7 +612,7 @@ def render(index, scene):
         f.write(scene_svg(scene, labels=True))
     common.run(["rsvg-convert", "-w", str(CHECK_W), "-h", str(CHECK_H), "-o", labels, lsvg])
     checks = {f"{c}x{r}": measure(scene, pic, labels, c, r) for c, r in [(2, 2), (2, 3), (3, 3), (3, 4), (3, 5)]}
-    return stem, pic, thumb, checks, detail.judge(pic)
+    return stem, pic, thumb, checks, detail.judge(pic, grids=DETAIL_GRIDS)
 
 
 def main():
@@ -639,7 +648,7 @@ def main():
     failures = 0
     lines.append(f"Per-cell check, 3 columns x 5 rows (cell = {W // COLS} x {H // ROWS} px); "
                  f"cell passes: emoji cover >= {MIN_COVERAGE:.2f} and (edges >= {MIN_EDGES:.2f} or std >= {MIN_STD:.0f})")
-    for (i, s), (stem, pic, thumb, checks, verdict) in zip(todo, results):
+    for (i, s), (stem, pic, thumb, checks, (verdict, verdict12)) in zip(todo, results):
         lines.append("")
         lines.append(f"{stem}  ({os.path.getsize(pic) // 1024} KB, thumb {os.path.getsize(thumb) // 1024} KB)"
                      + (f"  fillers: {', '.join(s.get('fillers', []))}" if s.get("fillers") else ""))
@@ -660,6 +669,8 @@ def main():
         lines.append(f"  child's check at 15 pieces: flat cells {verdict['flat'] or '-'}, alike pairs "
                      f"{[(i, j) for i, j, _ in verdict['alike']] or '-'}; lowest detail {min(verdict['detail']):.3f} "
                      f"(flat below {detail.FLAT_BELOW}), closest pair {min(verdict['closest']):.3f} (alike below {detail.ALIKE_BELOW})")
+        lines.append(f"  at 12 pieces (aimed at, not required): flat cells {verdict12['flat'] or '-'}, alike pairs "
+                     f"{[(i, j) for i, j, _ in verdict12['alike']] or '-'}; lowest detail {min(verdict12['detail']):.3f}")
     lines.append("")
     lines.append(f"cells failing: {failures}")
     text = "\n".join(lines)
