@@ -3,10 +3,10 @@
 // child drags them home. Around it: home, restart, hint, pause and next-picture buttons, the
 // slide-in menu with the piece-count slider, and the win, lose and pause panels.
 //
-// World layout: see TableLayout. The left scatter zone is the tray, the board lies right of it,
-// scaled to the screen; the camera frames both between the top row of buttons and the banner
+// World layout: see TableLayout. A tray of scatter zones lies beside or under the board, both
+// scaled to the screen; the camera frames them between the top row of buttons and the banner
 // strip, for the screen's shape at the time the scene is built. Before the start the tray holds
-// the start button and the piece-count menu.
+// the start button and the piece-count menu; after the win, the win's buttons and sticker.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -166,7 +166,7 @@ void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
   // The pieces were cut at the layout's pixels per unit; the puzzle object only moves.
   puzzle.transform().set_position(l.boardTopLeft);
   puzzle.CalculateBounds();
-  puzzle.decomposeToLeft = true;
+  puzzle.decomposeToLeft = l.toLeft;
   puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
   puzzle.decomposeToTop = l.toTop;
   puzzle.decomposeToBottom = l.toBottom;
@@ -431,6 +431,9 @@ void BuildGameScene() {
   auto* loose = parts.manager->AddComponent<LoosePieces>();
   loose->game = parts.game;
   loose->reach = BandInWorld(table.layout);
+  loose->zones = table.layout.zones;
+  loose->cell = table.layout.cell;
+  loose->footprint = table.layout.footprint;
 
   auto* pieceLook = parts.manager->AddComponent<PieceLook>();
   pieceLook->game = parts.game;

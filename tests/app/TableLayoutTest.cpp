@@ -1,11 +1,13 @@
 // The puzzle table on the screens the game is played on, at every piece count: after the scatter
-// every piece lies on the screen, off the board and clear of every control; the board is at
+// every piece lies on the screen, off the board, clear of every control and all but uncovered
+// by the others; the board is at
 // least as large as the old framing gave; no control overlaps another or the board; a piece
 // dropped out of reach comes back; a press on a pile lifts the piece drawn on top; a control's
 // tap followed by a tap on the table does not zoom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,41 @@ void CheckControls(const Report& r, const std::string& where) {
 
 void Solve(World& world);
 
+// The mean share of each loose piece's drawn area (its opaque pixels) that another loose piece
+// also covers, sampled on a grid of world points.
+float MeanCoveredShare() {
+  auto* game = GameObject::FindObjectOfType<GameController>();
+  if (!game || !game->puzzle || !game->puzzle->pieces) return 0;
+  std::vector<const SpriteRenderer*> loose;
+  for (int i : *game->puzzle->movedPieces)
+    if (const SpriteRenderer* r = (*game->puzzle->pieces)[i].renderer.get()) loose.push_back(r);
+  auto opaque = [](const SpriteRenderer& r, float x, float y) {
+    Bounds b = r.bounds();
+    if (x < b.min().x || x >= b.max().x || y < b.min().y || y >= b.max().y) return false;
+    const Texture& t = *r.sprite->texture;
+    int px = int((x - b.min().x) / b.size().x * t.width()), py = int((y - b.min().y) / b.size().y * t.height());
+    return t.GetPixel(px, py).a > 0.5f;
+  };
+  float total = 0;
+  for (const SpriteRenderer* r : loose) {
+    Bounds b = r->bounds();
+    int mine = 0, covered = 0;
+    for (int gy = 0; gy < 40; ++gy)
+      for (int gx = 0; gx < 40; ++gx) {
+        float x = b.min().x + (gx + 0.5f) * b.size().x / 40, y = b.min().y + (gy + 0.5f) * b.size().y / 40;
+        if (!opaque(*r, x, y)) continue;
+        ++mine;
+        for (const SpriteRenderer* o : loose)
+          if (o != r && opaque(*o, x, y)) {
+            ++covered;
+            break;
+          }
+      }
+    total += mine ? float(covered) / mine : 0;
+  }
+  return loose.empty() ? 0 : total / loose.size();
+}
+
 class TableLayoutTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfControls) {
@@ -101,8 +138,11 @@ TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfContr
       EXPECT_GE(before.board->height, earlier - 1) << where;
 
       StartAndSettle(world);
+      world.StepSeconds(0.5f);  // the spread's glides
       Report r = app::layout::Take();
       ASSERT_EQ(int(r.pieces.size()), kGrids[step - 1][0] * kGrids[step - 1][1]) << where;
+      float covered = MeanCoveredShare();
+      EXPECT_LT(covered, 0.05f) << where << ": the pieces lie in piles";
       CheckControls(r, where + " playing");
       ScreenBox screen{0, 0, float(r.width), float(r.height)};
       for (const auto& p : r.pieces) {
