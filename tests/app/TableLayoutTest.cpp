@@ -1,12 +1,12 @@
 // The puzzle table on the screens the game is played on, at every piece count: after the scatter
 // every piece lies on the screen, off the board, clear of every control and all but uncovered
-// by the others; the board is at
-// least as large as the old framing gave; no control overlaps another or the board; a piece
-// dropped out of reach comes back; a press on a pile lifts the piece drawn on top; a control's
+// by the others; the board is at least as large as the old framing gave; no control overlaps
+// another or the board; a piece dropped out of reach comes back; a press on a pile lifts the piece drawn on top; a control's
 // tap followed by a tap on the table does not zoom.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -23,6 +23,7 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/ui/UIRect.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
 #include "shell/MainAppManager.h"
@@ -218,6 +219,19 @@ void Solve(World& world) {
   world.StepSeconds(1);
 }
 
+// The drawn rectangle of the visible UI object `name` (under `parent`), from the top-left.
+std::optional<ScreenBox> Shown(const std::string& parent, const std::string& name) {
+  GameObject* p = GameObject::Find(parent);
+  Transform* t = p ? p->transform().Find(name) : nullptr;
+  if (!t || !t->gameObject().activeInHierarchy()) return std::nullopt;
+  auto* r = t->gameObject().GetComponent<ui::UIRect>();
+  if (!r) return std::nullopt;
+  Rect s = r->ScreenRect();
+  return ScreenBox{s.x, float(Screen::height()) - s.yMax(), s.width, s.height};
+}
+
+// Everything the win screen shows: the controls, the banner, the sticker and the chosen grid
+// overlap neither each other nor the board, and stay on the screen.
 TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
   for (int step = 1; step <= 5; ++step) {
     World world(GetParam().w, GetParam().h);
@@ -225,7 +239,25 @@ TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
     StartAndSettle(world);
     Solve(world);
     ASSERT_TRUE(app::automation::IsActive("WinPanel")) << step;
-    CheckControls(app::layout::Take(), std::string(GetParam().name) + " won at step " + std::to_string(step));
+    std::string where = std::string(GetParam().name) + " won at step " + std::to_string(step);
+    Report r = app::layout::Take();
+    CheckControls(r, where);
+    std::vector<app::layout::NamedBox> shown;
+    const char* parts[][2] = {{"WinPanel", "Banner"}, {"WinPanel", "NewSticker"}, {"PiecesMenu", "CurrentGrid"}};
+    for (auto [parent, name] : parts) {
+      auto box = Shown(parent, name);
+      ASSERT_TRUE(box) << where << ": " << name << " is not shown";
+      shown.push_back({name, *box});
+    }
+    ScreenBox screen{0, 0, float(r.width), float(r.height)};
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& a = shown[i];
+      EXPECT_TRUE(a.box.Inside(screen)) << where << ": " << a.name << " leaves the screen";
+      EXPECT_FALSE(a.box.Overlaps(*r.board)) << where << ": " << a.name << " covers the board";
+      for (const auto& c : r.controls) EXPECT_FALSE(a.box.Overlaps(c.box)) << where << ": " << a.name << " covers " << c.name;
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(a.box.Overlaps(shown[j].box)) << where << ": " << a.name << " covers " << shown[j].name;
+    }
   }
 }
 
