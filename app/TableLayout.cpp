@@ -53,10 +53,20 @@ Box Covered(const Rect& z, float cw, float ch) {
           z.yMax() + kKnob * ch + kShadow};
 }
 
+// What pieces resting in the slots of `zones` cover (the spread sends every piece to a slot
+// before it is drawn, so no piece shows anywhere else in the zones).
+Box SlotsCovered(const std::vector<Rect>& zones, Vector2 cell, Vector2 footprint) {
+  std::vector<Vector2> slots = TraySlots(zones, cell, footprint);
+  if (slots.empty()) return {0, 0, 0, 0};
+  Box b = Covered({slots[0].x, slots[0].y, 0, 0}, cell.x, cell.y);
+  for (Vector2 p : slots) b.Add(Covered({p.x, p.y, 0, 0}, cell.x, cell.y));
+  return b;
+}
+
 // How many footprints fit along a range of corners `span` long.
 int Fit(float span, float step) { return span < 0 ? 0 : static_cast<int>(std::floor(span / step + 1e-3f)) + 1; }
 
-enum class Kind { Wing, Strip, Side, Below };
+enum class Kind { Wing, Strip, Corner, Side, Below };
 
 struct Candidate {
   TableLayout layout;
@@ -87,13 +97,15 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
   switch (kind) {
     case Kind::Wing:
     case Kind::Strip:
+    case Kind::Corner:
       l.toLeft = true;
       l.zones.push_back(left);
-      tray = Covered(left, cw, ch);
       if (kind == Kind::Wing && a > 0) {
         free = {kLeftMinX - a * fw, kSideMinY, (a - 1) * fw, kSideMaxY - kSideMinY};
         hasFree = true;
-        tray.Add(Covered(free, cw, ch));
+        tray = SlotsCovered({left, free}, l.cell, l.footprint);
+      } else {
+        tray = SlotsCovered({left}, l.cell, l.footprint);
       }
       break;
     case Kind::Side: {
@@ -104,7 +116,7 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
         free.height += frameH - z.height();
       }
       hasFree = true;
-      tray = Covered(free, cw, ch);
+      tray = SlotsCovered({free}, l.cell, l.footprint);
       break;
     }
     case Kind::Below:
@@ -112,15 +124,21 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
   }
   // The board: right of the tray, level with its middle; or alone (below).
   float boardLeft = kind == Kind::Below ? 0 : tray.right + kGap + frame;
-  float boardTop = kind == Kind::Below ? 0 : (tray.top + tray.bottom) / 2 + l.boardHeight / 2;
+  float boardTop = kind == Kind::Below    ? 0
+                   : kind == Kind::Corner ? tray.top - frame
+                                          : (tray.top + tray.bottom) / 2 + l.boardHeight / 2;
   l.boardTopLeft = {boardLeft, boardTop, 0};
-  Box all{boardLeft - frame, boardLeft + l.boardWidth + frame, boardTop - l.boardHeight - frame, boardTop + frame};
+  const Box board{boardLeft - frame, boardLeft + l.boardWidth + frame, boardTop - l.boardHeight - frame,
+                  boardTop + frame};
+  Box all = board;
   if (kind != Kind::Below) all.Add(tray);
-  if (kind == Kind::Strip || kind == Kind::Below) {
-    // Rows of pieces under everything: the highest corner keeps a knob, the shadow and kGap below.
-    int rowsUnder = kind == Kind::Strip ? a : b;
-    float yTop = all.bottom - kGap - kKnob * ch - kShadow;
-    float x0 = all.left + kKnob * cw + kShadow, x1 = all.right - (1 + kKnob) * cw - kShadow;
+  if (kind == Kind::Strip || kind == Kind::Corner || kind == Kind::Below) {
+    // Rows of pieces under everything (under the board alone, beside the tray, for a corner):
+    // the highest corner keeps a knob, the shadow and kGap below.
+    int rowsUnder = kind == Kind::Below ? b : a;
+    const Box& over = kind == Kind::Corner ? board : all;
+    float yTop = over.bottom - kGap - kKnob * ch - kShadow;
+    float x0 = over.left + kKnob * cw + kShadow, x1 = over.right - (1 + kKnob) * cw - kShadow;
     if (kind == Kind::Below) {
       float span = (a - 1) * fw, mid = boardLeft + l.boardWidth / 2 - cw / 2;
       if (span > x1 - x0) x0 = mid - span / 2, x1 = mid + span / 2;  // wider than the board
@@ -128,14 +146,14 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
     if (x1 < x0) return c;  // no room: not a candidate
     free = {x0, yTop - (rowsUnder - 1) * fh, x1 - x0, (rowsUnder - 1) * fh};
     hasFree = true;
-    Box z = Covered(free, cw, ch);
+    Box z = SlotsCovered({free}, l.cell, l.footprint);
     if (kind == Kind::Below) tray = z;
     all.Add(z);
   }
   l.tray = tray.rect();
-  l.toBottom = kind == Kind::Strip || kind == Kind::Below;
+  l.toBottom = kind == Kind::Strip || kind == Kind::Corner || kind == Kind::Below;
   l.toTop = hasFree && !l.toBottom;
-  l.toLeft = kind == Kind::Wing || kind == Kind::Strip;
+  l.toLeft = kind == Kind::Wing || kind == Kind::Strip || kind == Kind::Corner;
   if (hasFree) {
     l.zones.push_back(free);
     // The controller's top and bottom zones: x = c.x - dd.x/2 - do.x/2 .. c.x + dd.x/2 - do.x/2;
@@ -159,7 +177,8 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
     spread += b.width() * b.height();
   }
   l.density = l.boardWidth * l.boardHeight / spread;
-  l.arrangement = kind == Kind::Wing ? "wing" : kind == Kind::Strip ? "strip" : kind == Kind::Side ? "side" : "below";
+  const char* names[] = {"wing", "strip", "corner", "side", "below"};
+  l.arrangement = names[static_cast<int>(kind)];
   l.pieceArea = all.rect();
   all = {all.left - kMargin, all.right + kMargin, all.bottom - kMargin, all.top + kMargin};
   // Fit into the band: world units per pixel from whichever way is tighter.
@@ -210,7 +229,10 @@ TableLayout LayoutTable(int width, int height, int cols, int rows) {
   };
   std::vector<Shape> shapes;
   for (int e = 0; e <= 4; ++e) shapes.push_back({Kind::Wing, e, 0});
-  for (int r = 1; r <= 4; ++r) shapes.push_back({Kind::Strip, r, 0});
+  for (int r = 1; r <= 4; ++r) {
+    shapes.push_back({Kind::Strip, r, 0});
+    shapes.push_back({Kind::Corner, r, 0});
+  }
   // Free trays with no spare row or column.
   for (int c = 1; c <= pieces; ++c)
     for (int r = 1; r <= pieces; ++r)

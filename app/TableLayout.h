@@ -12,6 +12,8 @@
 //     columns of pieces), the board to its right (wide screens);
 //   - "strip": the left zone beside the board and the bottom zone as rows of pieces under both
 //     (tall screens);
+//   - "corner": the same, with the board level with the tray's top and the rows under the board
+//     alone, beside the tray's lower end;
 //   - "side": the top zone alone as a tray of columns × rows of pieces left of the board (the
 //     left zone off), for boards whose pieces are too large for the left zone's fixed span;
 //   - "below": the bottom zone alone as rows of pieces under the board (the left zone off), for
@@ -20,7 +22,8 @@
 // Each arrangement must hold every piece without one body covering another: the zones are laid
 // out as slots (`TraySlots`) one `footprint` apart, a piece's body plus half a knob on each side
 // (so neighbours' knobs may meet, their bodies never), and the layout keeps only arrangements
-// with a slot for every piece. LoosePieces moves the scattered pieces to such slots. The board is
+// with a slot for every piece. LoosePieces moves the scattered pieces to such slots before they
+// are drawn, so what the camera must frame is what pieces in the slots cover. The board is
 // scaled by cutting at fewer pixels per unit, in whole-pixel steps, as far as the band between
 // the top bar and the banner strip allows; what limits it is that band's height on wide screens
 // (tray and board stand side by side) and its width on squarer ones.
@@ -57,7 +60,7 @@ struct TableLayout {
   std::vector<engine::Rect> zones;
   engine::Vector2 cell, footprint;
   int capacity = 0;
-  const char* arrangement = "wing";  // "wing", "strip", "side" or "below"
+  const char* arrangement = "wing";  // "wing", "strip", "corner", "side" or "below"
   // The camera.
   float orthographicSize = 5;
   engine::Vector2 cameraCentre;
