@@ -71,6 +71,7 @@ enum class Kind { Wing, Strip, Corner, Side, Below };
 struct Candidate {
   TableLayout layout;
   float boardPx = 0;
+  float fill = 0;  // the share of the band the layout covers
 };
 
 // One arrangement at board scale `s`: `a`, `b` are its sizes (wing: extra columns; strip: rows;
@@ -188,6 +189,7 @@ Candidate Try(Kind kind, int a, int b, float s, float w, float h, const Rect& ba
   float bandCx = band.x + band.width / 2 - w / 2, bandCy = band.y + band.height / 2 - h / 2;
   l.cameraCentre = {(all.left + all.right) / 2 - bandCx * perPx, (all.top + all.bottom) / 2 - bandCy * perPx};
   c.boardPx = l.boardHeight / perPx;
+  c.fill = all.width() * all.height() / (perPx * perPx * band.width * band.height);
   return c;
 }
 
@@ -240,15 +242,24 @@ TableLayout LayoutTable(int width, int height, int cols, int rows) {
         shapes.push_back({Kind::Side, c, r});
         shapes.push_back({Kind::Below, c, r});
       }
-  Candidate best;
+  // The largest board; among boards within kCloseEnough of it, the layout that fills most of the
+  // band (pieces further apart, no empty third under a tray beside the board).
+  constexpr float kCloseEnough = 0.99f;
+  std::vector<Candidate> all;
+  float largest = 0;
   for (const Shape& shape : shapes)
     for (int ppu = kBasePixelsPerUnit * 10 / 6; ppu >= kMinPixelsPerUnit; --ppu) {
       float s = static_cast<float>(kBasePixelsPerUnit) / ppu;
       Candidate c = Try(shape.kind, shape.a, shape.b, s, w, h, band, cols, rows);
       c.layout.pixelsPerUnit = ppu;
-      if (c.boardPx > best.boardPx) best = c;
+      if (c.boardPx <= 0) continue;
+      largest = std::max(largest, c.boardPx);
+      all.push_back(std::move(c));
     }
-  return best.layout;
+  const Candidate* best = nullptr;
+  for (const Candidate& c : all)
+    if (c.boardPx >= largest * kCloseEnough && (!best || c.fill > best->fill)) best = &c;
+  return best ? best->layout : TableLayout{};
 }
 
 }  // namespace app
