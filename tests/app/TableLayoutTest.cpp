@@ -19,6 +19,7 @@
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Time.h"
 #include "shell/Names.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -251,6 +252,15 @@ TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
       ASSERT_TRUE(box) << where << ": " << name << " is not shown";
       shown.push_back({name, *box});
     }
+    // The finished picture fills the board (the cut's corner pieces were found): 4:3, and 9 of
+    // the wooden board's 9.9 units wide.
+    GameObject* picture = GameObject::Find("Picture");
+    GameObject* backdrop = GameObject::Find("PuzzleBackdrop");
+    ASSERT_TRUE(picture && backdrop) << where;
+    Vector3 size = picture->GetComponent<SpriteRenderer>()->bounds().size();
+    Vector3 wood = backdrop->GetComponent<SpriteRenderer>()->bounds().size();
+    EXPECT_NEAR(size.x / size.y, 4.0f / 3, 0.01f) << where << ": the finished picture is out of shape";
+    EXPECT_NEAR(size.x, wood.x * 9 / 9.9f, wood.x * 0.01f) << where << ": the finished picture misses the board";
     ScreenBox screen{0, 0, float(r.width), float(r.height)};
     for (size_t i = 0; i < shown.size(); ++i) {
       const auto& a = shown[i];
@@ -315,6 +325,25 @@ TEST(PileTest, APressOnAPileLiftsThePieceDrawnOnTop) {
     EXPECT_EQ(held->renderer->sprite->texture.get(), top) << "round " << round;
     world.MouseUp(spot);
     world.Step(8);
+  }
+}
+
+// Paused, a tap anywhere plays on (a child who cannot read taps the picture, not the word).
+TEST(PauseTest, ATapAnywherePlaysOn) {
+  World world(2048, 1536);
+  EnterPuzzleScreen(world, 0, 1);
+  StartAndSettle(world);
+  const Vector2 places[] = {{Screen::width() * 0.5f, Screen::height() * 0.5f}, {40, Screen::height() * 0.5f},
+                            {Screen::width() - 40.0f, 200}};
+  for (Vector2 at : places) {
+    world.Tap(*app::automation::WhereIs("Pause"));
+    world.Step();
+    ASSERT_TRUE(app::automation::IsActive("PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    world.Tap(at);
+    world.Step();
+    EXPECT_FALSE(app::automation::IsActive("PausePanel")) << at.x << "," << at.y;
+    EXPECT_EQ(Time::timeScale(), 1);
   }
 }
 
