@@ -1,8 +1,10 @@
 // The puzzle table on the screens the game is played on, at every piece count: after the scatter
 // every piece lies on the screen, off the board, clear of every control and all but uncovered
 // by the others; the board is at least as large as the old framing gave; no control overlaps
-// another or the board; a piece dropped out of reach comes back; a press on a pile lifts the piece drawn on top; a control's
-// tap followed by a tap on the table does not zoom.
+// another or the board; on the win screen neither do the banner, the sticker and the chosen
+// grid, and the finished picture fills the board; a piece dropped out of reach comes back; a
+// press on a pile lifts the piece drawn on top; a control's tap followed by a tap on the table
+// does not zoom; paused, a tap anywhere plays on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
