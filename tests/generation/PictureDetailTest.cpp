@@ -114,13 +114,13 @@ TEST(PictureDetail, FlatCellsAndTwinsAreFound) {
 // Every shipped picture cut at 15 pieces: no flat cell, no two cells alike.
 TEST(PictureDetail, ShippedPicturesAt15Pieces) {
   namespace fs = std::filesystem;
-  const std::string before = Assets::root();
-  Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");  // whatever folder the test runs in
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures"))
     if (e.path().extension() == ".jpg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
   ASSERT_FALSE(files.empty()) << "no pictures in assets/pictures";
+  const std::string before = Assets::root();
+  Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");  // whatever folder the test runs in
   int failing = 0;
   for (const fs::path& f : files) {
     TexturePtr t = ImageCodec::LoadTextureAsset("pictures/" + f.stem().string());
