@@ -1,7 +1,7 @@
 // The page around the game: the loading bar while the code and the first asset package download,
 // the later asset package, the Module object the program reads at start, gestures kept from the
-// browser, and the service worker that keeps the game for offline starts. Loaded before
-// jigsaw.data.js and jigsaw.js.
+// browser, and the service worker that keeps the game for offline starts. Runs once the page is
+// parsed (deferred) and loads jigsaw.data.js and then jigsaw.js after the splash's first paint.
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
@@ -145,6 +145,36 @@
     printErr: function (text) { console.warn(text); },
   };
   show(0.02);
+
+  // The program's files start downloading once the splash is on screen: the first paint waits
+  // for nothing but the page itself, and a slow network then goes to the code. The scripts run
+  // in order (the first package's loader, then the program); the code starts downloading beside
+  // them.
+  function loadProgram() {
+    var wasm = document.createElement('link');
+    wasm.rel = 'preload';
+    wasm.href = 'jigsaw.wasm';
+    wasm.as = 'fetch';
+    wasm.type = 'application/wasm';
+    wasm.crossOrigin = 'anonymous';
+    document.head.appendChild(wasm);
+    ['jigsaw.data.js', 'jigsaw.js'].forEach(function (src) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.async = false;
+      document.body.appendChild(script);
+    });
+  }
+  var started = false;
+  function startOnce() {
+    if (started) return;
+    started = true;
+    loadProgram();
+  }
+  // After the first paint: a frame, then a task (a frame's callbacks run before its paint). A
+  // hidden page (opened in the background) paints nothing, so a timer starts it there.
+  requestAnimationFrame(function () { setTimeout(startOnce, 0); });
+  setTimeout(startOnce, 300);
 
   // Belt and braces next to touch-action: none: no scroll, pinch or context menu anywhere.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});
