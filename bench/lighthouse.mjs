@@ -7,11 +7,11 @@
 //   node bench/lighthouse.mjs [--runs 3] [--site build/web/site] [--query ?test=1]
 //                             [--server build/desktop/tools/content_server/content_server]
 //                             [--cache ~/.cache/jigsaw-bench/lighthouse] [--browser /usr/bin/chromium]
-//                             [--out build/lighthouse]
+//                             [--out build/lighthouse] [--trace]
 //
 // Prints one line per run (score, FCP, LCP, Speed Index, TBT, TTI, CLS, the longest main-thread
 // tasks as Lighthouse simulates them, the load average) and the medians; the full reports go to
-// OUT/lighthouse-N.json.
+// OUT/lighthouse-N.json (with --trace also the trace, OUT/lighthouse-N-0.trace.json).
 import {execFileSync, spawn} from 'node:child_process';
 import fs from 'node:fs';
 import os from 'node:os';
@@ -27,6 +27,7 @@ const cache = option('--cache', path.join(os.homedir(), '.cache', 'jigsaw-bench'
 const browser = option('--browser', process.env.CHROMIUM || '/usr/bin/chromium');
 const out = path.resolve(option('--out', path.join(repo, 'build', 'lighthouse')));
 const query = option('--query', '');
+const saveTrace = process.argv.includes('--trace');
 
 for (const [what, p] of [['web build', path.join(site, 'index.html')], ['content server', serverProgram], ['Chromium', browser]])
   if (!fs.existsSync(p)) {
@@ -56,7 +57,8 @@ const server = await startServer(serverProgram, site, out, ['--mount', `/content
 function audit(n) {
   const report = path.join(out, `lighthouse-${n}.json`);
   const args = [cli, `${server.url}/${query}`, '--only-categories=performance', '--output=json', `--output-path=${report}`,
-                `--chrome-path=${browser}`, '--chrome-flags=--headless=new --no-sandbox --disable-dev-shm-usage', '--quiet'];
+                `--chrome-path=${browser}`, '--chrome-flags=--headless=new --no-sandbox --disable-dev-shm-usage', '--quiet',
+                ...(saveTrace ? ['--save-assets'] : [])];
   return new Promise((resolve, reject) => {
     const p = spawn(process.execPath, args, {stdio: ['ignore', 'inherit', 'inherit']});
     p.on('exit', (code) => (code === 0 ? resolve(JSON.parse(fs.readFileSync(report, 'utf8'))) : reject(new Error(`lighthouse exited ${code}`))));

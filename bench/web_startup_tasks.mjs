@@ -6,7 +6,8 @@
 // the WebAssembly functions; others show as wasm-function[N].
 //
 //   node bench/web_startup_tasks.mjs [--site DIR] [--server PROGRAM] [--seconds 12] [--rate 4]
-//                                    [--min 50] [--depth 6] [--query ?test=1] [--landscape]
+//                                    [--min 50] [--depth 6] [--outer] [--paths 3] [--query ?test=1]
+//                                    [--landscape]
 import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
@@ -20,6 +21,8 @@ const rate = Number(option('--rate', '4'));
 const minMs = Number(option('--min', '50'));
 const query = option('--query', '');
 const depth = Number(option('--depth', '6'));
+const outer = process.argv.includes('--outer');  // the outermost frames instead of the innermost
+const paths = Number(option('--paths', '3'));
 const landscape = process.argv.includes('--landscape');
 const {chromium} = await import('../tests/web/node_modules/playwright-core/index.mjs');
 
@@ -64,7 +67,8 @@ try {
     const chain = [];
     for (let id = s.node.id; id !== undefined; id = parent.get(id)) chain.push(byId.get(id));
     const wasm = chain.filter((n) => /\.wasm$/.test(n.callFrame.url));
-    const inner = (wasm.length ? wasm : chain).slice(0, depth).reverse().map(name).join(' > ');
+    const frames = wasm.length ? wasm : chain;
+    const inner = (outer ? frames.slice(-depth) : frames.slice(0, depth)).reverse().map(name).join(' > ');
     run.top.set(inner, (run.top.get(inner) || 0) + dt);
   }
   const t0 = samples.length ? samples[0].at : 0;
@@ -73,7 +77,7 @@ try {
   for (const r of runs.filter((r) => r.end - r.start >= minMs)) {
     console.log(`${(r.start - t0).toFixed(0).padStart(6)} ms: ${(r.end - r.start).toFixed(0)} ms`);
     for (const [f, ms] of top(r.self, 5)) console.log(`      self ${ms.toFixed(0).padStart(5)} ms  ${f}`);
-    for (const [f, ms] of top(r.top, 3)) console.log(`      path ${ms.toFixed(0).padStart(5)} ms  ${f}`);
+    for (const [f, ms] of top(r.top, paths)) console.log(`      path ${ms.toFixed(0).padStart(5)} ms  ${f}`);
   }
 } finally {
   await browser.close();
