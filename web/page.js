@@ -38,6 +38,62 @@
   function fetchLater() {
     laterStarted = true;
     later.attempts++;
+    if (!window.fetch || !window.ReadableStream || !window.AbortController) {
+      fetchLaterWhole();
+      return;
+    }
+    // Read as a stream into one buffer: the bytes come in many small tasks, so their arrival
+    // never holds the page up for long (a whole response would be handed over in one).
+    var abort = new AbortController();
+    var lastProgress = Date.now();
+    var failed = false;
+    var fail = function (why) {
+      if (failed) return;
+      failed = true;
+      clearInterval(watch);
+      abort.abort();
+      retryLater(why);
+    };
+    var watch = setInterval(function () {
+      if (Date.now() - lastProgress > kStallMs) fail('no progress for ' + kStallMs / 1000 + ' s');
+    }, 1000);
+    fetch('jigsaw-assets.data', {signal: abort.signal}).then(function (response) {
+      if (!response.ok || !response.body) throw new Error('status ' + response.status);
+      // Into one buffer of the length the server gives, grown if the bytes run past it.
+      var total = +response.headers.get('Content-Length') || 0;
+      var bytes = new Uint8Array(total), loaded = 0;
+      var reader = response.body.getReader();
+      var next = function () {
+        return reader.read().then(function (part) {
+          if (failed) return;
+          if (part.done) {
+            clearInterval(watch);
+            laterData = loaded === bytes.length ? bytes.buffer : bytes.slice(0, loaded).buffer;
+            later.share = 0.99;
+            installLater();
+            return;
+          }
+          lastProgress = Date.now();
+          var n = part.value.length;
+          if (loaded + n > bytes.length) {
+            var bigger = new Uint8Array(Math.max(2 * bytes.length, loaded + n));
+            bigger.set(bytes.subarray(0, loaded));
+            bytes = bigger;
+          }
+          bytes.set(part.value, loaded);
+          loaded += n;
+          if (total > 0) later.share = Math.min(0.99, loaded / total);
+          return next();
+        });
+      };
+      return next();
+    }).catch(function (e) {
+      fail(String(e && e.message || e));
+    });
+  }
+
+  // Browsers without streamed responses: the whole file in one.
+  function fetchLaterWhole() {
     var xhr = new XMLHttpRequest();
     var lastProgress = Date.now();
     var watch = setInterval(function () {
