@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
@@ -210,11 +211,25 @@ std::vector<uint8_t> ImageCodec::EncodePng(const Texture& texture) {
   return out;
 }
 
+namespace {
+std::function<TexturePtr(const std::string&)>& DecodedSource() {
+  static std::function<TexturePtr(const std::string&)> source;
+  return source;
+}
+}  // namespace
+
+void ImageCodec::SetDecodedSource(std::function<TexturePtr(const std::string& fullPath)> source) {
+  DecodedSource() = std::move(source);
+}
+
 TexturePtr ImageCodec::LoadTextureAsset(std::string_view path) {
   auto file = Assets::FindFile(path, {".png", ".jpg", ".jpeg"});
   if (!file) {
     Log::Warning("Missing texture asset " + std::string(path));
     return nullptr;
+  }
+  if (DecodedSource()) {
+    if (TexturePtr ready = DecodedSource()(*file)) return ready;
   }
   auto bytes = Assets::ReadBytes(*file);
   if (!bytes) {

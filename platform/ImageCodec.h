@@ -19,11 +19,16 @@
 // nothing throws.
 //
 // LoadTextureAsset names the texture after its file without extension ("cat" for
-// "pictures/cat"), since a puzzle is named after its picture.
+// "pictures/cat"), since a puzzle is named after its picture. A backend that can decode
+// elsewhere (the browser, off the main thread) installs a source of decoded textures with
+// SetDecodedSource: LoadTextureAsset asks it first, by the file's full path, and decodes the file
+// itself when it has nothing (each texture from the source is handed out once: callers may draw
+// into what they load).
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +50,8 @@ inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {
 std::vector<uint8_t> EncodePng(const Texture& texture);
 
 TexturePtr LoadTextureAsset(std::string_view path);
+// nullptr: LoadTextureAsset decodes every file itself.
+void SetDecodedSource(std::function<TexturePtr(const std::string& fullPath)> source);
 
 }  // namespace ImageCodec
 

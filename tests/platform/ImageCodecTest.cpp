@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -390,6 +391,31 @@ TEST_F(TextureAssets, MissingOrBrokenAssetsGiveNothing) {
   EXPECT_TRUE(log.Contains("Cannot decode the image broken"));
   EXPECT_FALSE(ImageCodec::LoadTextureAsset("pictures/../secret"));
   EXPECT_FALSE(ImageCodec::LoadTextureAsset(""));
+}
+
+// A backend's decoded textures: the source's texture for a file it has, handed out once; every
+// other load decodes the file.
+TEST_F(TextureAssets, LoadTakesADecodedSourcesTextureOnceAndDecodesTheRest) {
+  WriteFile(root_ / "pictures" / "cat.jpg", TwoBandJpeg(8, 8));
+  WriteFile(root_ / "pictures" / "dog.jpg", TwoBandJpeg(8, 8));
+  std::map<std::string, TexturePtr> ready{{(root_ / "pictures" / "cat.jpg").string(), Pattern(2, 2, 5)}};
+  TexturePtr decoded = ready.begin()->second;
+  ImageCodec::SetDecodedSource([&](const std::string& file) -> TexturePtr {
+    auto it = ready.find(file);
+    if (it == ready.end()) return nullptr;
+    TexturePtr t = it->second;
+    ready.erase(it);
+    return t;
+  });
+  EXPECT_EQ(ImageCodec::LoadTextureAsset("pictures/cat"), decoded);
+  TexturePtr again = ImageCodec::LoadTextureAsset("pictures/cat");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, decoded);
+  EXPECT_EQ(again->width(), 8);
+  TexturePtr dog = ImageCodec::LoadTextureAsset("pictures/dog");
+  ASSERT_TRUE(dog);
+  EXPECT_EQ(dog->name(), "dog");
+  ImageCodec::SetDecodedSource(nullptr);
 }
 
 }  // namespace
