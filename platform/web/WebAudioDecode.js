@@ -2,8 +2,10 @@
 // and each clip is copied into the program's memory as it comes, a slice per task. Linked with
 // --js-library.
 mergeInto(LibraryManager.library, {
-  jigsaw_decode_audio__deps: ['$FS', 'malloc', 'free'],
-  jigsaw_decode_audio: function(folder, rate, waitMs) {
+  // The files under `dir` (in its sub-folders too) for which keep(name, stat) says yes: full paths.
+  // Shared with WebImageDecode.js.
+  $jigsawFilesUnder__deps: ['$FS'],
+  $jigsawFilesUnder: function(dir, keep) {
     var files = [];
     var walk = function(dir) {
       var names;
@@ -12,12 +14,19 @@ mergeInto(LibraryManager.library, {
         if (name === '.' || name === '..') return;
         var path = dir + '/' + name;
         try {
-          if (FS.isDir(FS.stat(path).mode)) walk(path);
-          else if (/\.(ogg|wav)$/i.test(name)) files.push(path);
+          var st = FS.stat(path);
+          if (FS.isDir(st.mode)) walk(path);
+          else if (keep(name, st, path)) files.push(path);
         } catch (e) {}
       });
     };
-    walk(UTF8ToString(folder));
+    walk(dir);
+    return files;
+  },
+
+  jigsaw_decode_audio__deps: ['$FS', '$jigsawFilesUnder', 'malloc', 'free'],
+  jigsaw_decode_audio: function(folder, rate, waitMs) {
+    var files = jigsawFilesUnder(UTF8ToString(folder), function(name) { return /\.(ogg|wav)$/i.test(name); });
     var decoded = 0, failed = 0, over = false;
     var finish = function() {
       if (over) return;
