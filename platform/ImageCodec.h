@@ -19,11 +19,12 @@
 // nothing throws.
 //
 // LoadTextureAsset names the texture after its file without extension ("cat" for
-// "pictures/cat"), since a puzzle is named after its picture. A backend that can decode
-// elsewhere (the browser, off the main thread) installs a source of decoded textures with
-// SetDecodedSource: LoadTextureAsset asks it first, by the file's full path, and decodes the file
-// itself when it has nothing (each texture from the source is handed out once: callers may draw
-// into what they load).
+// "pictures/cat"), since a puzzle is named after its picture.
+//
+// A backend that can decode elsewhere (the browser, off the main thread) installs a source of
+// decoded textures with SetDecodedSource: Decode asks it first with the bytes, takes its texture
+// for them (named as Decode was asked), and decodes the bytes itself when it has nothing. A
+// source hands each texture out once: callers may draw into what they decode.
 #pragma once
 
 #include <cstddef>
@@ -50,8 +51,8 @@ inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {
 std::vector<uint8_t> EncodePng(const Texture& texture);
 
 TexturePtr LoadTextureAsset(std::string_view path);
-// nullptr: LoadTextureAsset decodes every file itself.
-void SetDecodedSource(std::function<TexturePtr(const std::string& fullPath)> source);
+// nullptr: Decode decodes all bytes itself.
+void SetDecodedSource(std::function<TexturePtr(const uint8_t* bytes, size_t size)> source);
 
 }  // namespace ImageCodec
 

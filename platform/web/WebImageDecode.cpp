@@ -4,27 +4,35 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "platform/Assets.h"
 #include "platform/ImageCodec.h"
 #include "platform/Texture.h"
 
-// The page side (WebImageDecode.js): decodes the JPEGs under the folder, hands each to
-// jigsaw_web_image (one per task), then calls jigsaw_web_images_done(token).
+// The page side (WebImageDecode.js): decodes the JPEGs under the folder, copies each in a band of
+// rows per task (jigsaw_web_image_begin, then _end), then calls jigsaw_web_images_done(token).
 extern "C" void jigsaw_decode_images(const char* folder, double maxBytes, int waitMs, int token);
 
 namespace engine::web {
 
 namespace {
 
+// A decoded picture with the bytes of its file: Decode is asked by bytes, and takes the picture
+// for exactly these bytes.
+struct Ready {
+  std::vector<uint8_t> bytes;
+  TexturePtr texture;
+};
+
 struct Images {
-  std::map<std::string, TexturePtr> ready;  // by full path, until loaded
+  std::vector<Ready> ready;  // until decoded
   std::map<int, std::function<void()>> done;
   int tokens = 0;
   int later = 0;  // the later package: 0 not in, 1 its pictures decoding, 2 done
@@ -39,12 +47,15 @@ Images& I() {
 
 void DecodeAssetImages(const std::string& folder, size_t maxBytes, std::function<void()> done) {
   Images& i = I();
-  ImageCodec::SetDecodedSource([](const std::string& file) -> TexturePtr {
-    auto it = I().ready.find(file);
-    if (it == I().ready.end()) return nullptr;
-    TexturePtr t = std::move(it->second);
-    I().ready.erase(it);
-    return t;
+  ImageCodec::SetDecodedSource([](const uint8_t* bytes, size_t size) -> TexturePtr {
+    std::vector<Ready>& ready = I().ready;
+    for (auto it = ready.begin(); it != ready.end(); ++it) {
+      if (it->bytes.size() != size || std::memcmp(it->bytes.data(), bytes, size) != 0) continue;
+      TexturePtr t = std::move(it->texture);
+      ready.erase(it);
+      return t;
+    }
+    return nullptr;
   });
   int token = ++i.tokens;
   i.done[token] = std::move(done);
@@ -65,22 +76,39 @@ float LaterAssetsArrived(float pageShare) {
 
 using namespace engine;
 
-// One decoded picture: w × h RGBA pixels, top row first, in `rgba` (allocated by the page with
-// malloc; freed here).
-extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_image(const char* path, int w, int h, uint8_t* rgba) {
-  std::unique_ptr<uint8_t, decltype(&std::free)> owned(rgba, &std::free);
-  if (!path || !rgba || w <= 0 || h <= 0 || w > ImageCodec::kMaxSide || h > ImageCodec::kMaxSide ||
+namespace {
+// The picture being copied in, a band of rows at a time.
+struct Arriving {
+  std::string file;
+  TexturePtr texture;
+};
+Arriving& A() {
+  static Arriving a;
+  return a;
+}
+}  // namespace
+
+// A decoded picture of w × h pixels begins to arrive: the texture's pixels (RGBA, rows bottom-up)
+// for the page to write into, or null.
+extern "C" EMSCRIPTEN_KEEPALIVE uint8_t* jigsaw_web_image_begin(const char* path, int w, int h) {
+  A() = Arriving{};
+  if (!path || w <= 0 || h <= 0 || w > ImageCodec::kMaxSide || h > ImageCodec::kMaxSide ||
       int64_t{w} * h > ImageCodec::kMaxPixels)
-    return;
+    return nullptr;
   std::string file = path;
   size_t slash = file.find_last_of('/'), dot = file.find_last_of('.');
   std::string name = file.substr(slash + 1, dot != std::string::npos && dot > slash + 1 ? dot - slash - 1 : std::string::npos);
-  auto t = std::make_shared<Texture>(w, h, std::move(name), Texture::Uninitialized{});
-  // The texture's rows go bottom-up: the picture's top row is its highest y.
-  const size_t row = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y) std::memcpy(&t->at(0, h - 1 - y), rgba + y * row, row);
-  t->Apply();
-  web::I().ready[file] = std::move(t);
+  A() = {file, std::make_shared<Texture>(w, h, std::move(name), Texture::Uninitialized{})};
+  return reinterpret_cast<uint8_t*>(A().texture->data());
+}
+
+// Every row is in (`complete`), or the copy was given up.
+extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_image_end(int complete) {
+  Arriving a = std::exchange(A(), Arriving{});
+  if (!complete || !a.texture) return;
+  a.texture->Apply();
+  std::optional<std::vector<uint8_t>> bytes = Assets::ReadBytes(a.file);
+  if (bytes) web::I().ready.push_back({std::move(*bytes), std::move(a.texture)});
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_images_done(int token) {

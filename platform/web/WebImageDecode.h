@@ -9,8 +9,8 @@
 //
 // DecodeAssetImages decodes every .jpg and .jpeg under the folder that it has not decoded before
 // (up to `maxBytes` each; 0: any size) and calls `done` once each is in or has failed, or after
-// kImageWaitMs at the latest. ImageCodec::LoadTextureAsset then takes the decoded texture for its
-// file, once, and decodes the file itself otherwise (no createImageBitmap, a file the browser
+// kImageWaitMs at the latest. ImageCodec::Decode then takes the decoded texture for the bytes of
+// its file, once, and decodes the bytes itself otherwise (no createImageBitmap, a file the browser
 // refused, a second load of the same file).
 //
 // LaterAssetsArrived(share) passes the page's share of the later package on, held at 0.99 from

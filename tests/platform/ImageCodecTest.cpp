@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -393,28 +394,29 @@ TEST_F(TextureAssets, MissingOrBrokenAssetsGiveNothing) {
   EXPECT_FALSE(ImageCodec::LoadTextureAsset(""));
 }
 
-// A backend's decoded textures: the source's texture for a file it has, handed out once; every
-// other load decodes the file.
-TEST_F(TextureAssets, LoadTakesADecodedSourcesTextureOnceAndDecodesTheRest) {
-  WriteFile(root_ / "pictures" / "cat.jpg", TwoBandJpeg(8, 8));
-  WriteFile(root_ / "pictures" / "dog.jpg", TwoBandJpeg(8, 8));
-  std::map<std::string, TexturePtr> ready{{(root_ / "pictures" / "cat.jpg").string(), Pattern(2, 2, 5)}};
-  TexturePtr decoded = ready.begin()->second;
-  ImageCodec::SetDecodedSource([&](const std::string& file) -> TexturePtr {
-    auto it = ready.find(file);
-    if (it == ready.end()) return nullptr;
-    TexturePtr t = it->second;
-    ready.erase(it);
-    return t;
+// A backend's decoded textures: the source's texture for the bytes it has, handed out once and
+// named as asked; all other bytes are decoded.
+TEST_F(TextureAssets, DecodeTakesADecodedSourcesTextureOnceAndDecodesTheRest) {
+  const std::vector<uint8_t> cat = TwoBandJpeg(8, 8), dog = TwoBandJpeg(8, 6);
+  WriteFile(root_ / "pictures" / "cat.jpg", cat);
+  WriteFile(root_ / "pictures" / "dog.jpg", dog);
+  TexturePtr decoded = Pattern(2, 2, 5);
+  bool handed = false;
+  ImageCodec::SetDecodedSource([&](const uint8_t* bytes, size_t size) -> TexturePtr {
+    if (handed || size != cat.size() || !std::equal(cat.begin(), cat.end(), bytes)) return nullptr;
+    handed = true;
+    return decoded;
   });
-  EXPECT_EQ(ImageCodec::LoadTextureAsset("pictures/cat"), decoded);
-  TexturePtr again = ImageCodec::LoadTextureAsset("pictures/cat");
+  TexturePtr first = ImageCodec::LoadTextureAsset("pictures/cat");
+  EXPECT_EQ(first, decoded);
+  EXPECT_EQ(first->name(), "cat");
+  TexturePtr again = ImageCodec::Decode(cat, "again");
   ASSERT_TRUE(again);
   EXPECT_NE(again, decoded);
   EXPECT_EQ(again->width(), 8);
-  TexturePtr dog = ImageCodec::LoadTextureAsset("pictures/dog");
-  ASSERT_TRUE(dog);
-  EXPECT_EQ(dog->name(), "dog");
+  TexturePtr other = ImageCodec::LoadTextureAsset("pictures/dog");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->height(), 6);
   ImageCodec::SetDecodedSource(nullptr);
 }
 
