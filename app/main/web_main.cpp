@@ -12,8 +12,9 @@
 //   ?pixels=N      a fixed framebuffer pixel budget, not adapted to the frame's cost (0: the full
 //                  device pixel ratio)
 //   ?present=webgl present frames through a WebGL texture instead of putImageData
-//   ?renderer=software|gl  who draws: the CPU, or the GPU through WebGL (the default, where the
-//                  browser gives a WebGL context)
+//   ?renderer=software|gl  who draws: the CPU, or the GPU through any WebGL context the browser
+//                  gives; by default the GPU where its WebGL has no major performance caveat (a
+//                  CPU emulation of a GPU counts as none), else the CPU
 #include <cstdlib>
 #include <string>
 
@@ -51,6 +52,7 @@ int main() {
   }
   if (engine::web::PageParameter("present") == "webgl") options.present = engine::web::Present::WebGL;
   if (engine::web::PageParameter("renderer") == "software") options.renderer = engine::web::Renderer::Software;
+  if (engine::web::PageParameter("renderer") == "gl") options.renderer = engine::web::Renderer::Gl;
   if (test) options.afterFrame = app::WatchTestFrame;
   options.start = [test, demo] {
     if (test) app::InstallWebTestHook();

@@ -4,6 +4,7 @@
 #include <emscripten/html5.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -50,6 +51,7 @@ double jigsaw_assets_arrived();
 void jigsaw_watch_pagehide();
 void jigsaw_first_frame();
 char* jigsaw_page_parameter(const char* name);
+char* jigsaw_webgl_device();
 void jigsaw_request_fullscreen(int on);
 }
 
@@ -466,11 +468,33 @@ RendererComparison CompareRenderers() {
   return out;
 }
 
+// Why WebGL counts as no GPU for Renderer::Auto, or "" when it is a real one: no context without a
+// major performance caveat, or a device that draws on the CPU (a browser may not flag its own
+// emulation: headless Chromium's SwiftShader, Mesa's llvmpipe).
+std::string NoGpuReason() {
+  char* probed = jigsaw_webgl_device();
+  if (!probed) return "no WebGL context without a major performance caveat";
+  std::string device(probed);
+  std::free(probed);
+  std::string lower = device;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  for (const char* cpu : {"swiftshader", "llvmpipe", "softpipe", "software", "basic render"})
+    if (lower.find(cpu) != std::string::npos) return "WebGL draws on the CPU: " + device;
+  return {};
+}
+
 // A WebGL context on the canvas and the GPU renderer in it, or the software renderer; the log says
 // which draws.
 void ChooseRenderer() {
   State& s = S();
-  if (s.options.renderer == Renderer::Gl) {
+  if (s.options.renderer == Renderer::Auto) {
+    std::string why = NoGpuReason();
+    if (!why.empty()) {
+      Log::Info("Renderer: software (" + why + ")");
+      return;
+    }
+  }
+  if (s.options.renderer != Renderer::Software) {
     EmscriptenWebGLContextAttributes attrs;
     emscripten_webgl_init_context_attributes(&attrs);
     attrs.alpha = EM_FALSE;
@@ -479,6 +503,7 @@ void ChooseRenderer() {
     attrs.antialias = EM_FALSE;
     attrs.premultipliedAlpha = EM_FALSE;
     attrs.preserveDrawingBuffer = EM_FALSE;
+    attrs.failIfMajorPerformanceCaveat = s.options.renderer == Renderer::Auto ? EM_TRUE : EM_FALSE;
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(s.options.canvas.c_str(), &attrs);
     if (ctx > 0 && emscripten_webgl_make_context_current(ctx) == EMSCRIPTEN_RESULT_SUCCESS) {
       auto gl = std::make_unique<GlRenderer>();

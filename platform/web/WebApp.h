@@ -61,7 +61,11 @@
 namespace engine::web {
 
 enum class Present { Canvas2D, WebGL };
-enum class Renderer { Software, Gl };
+// Auto: the GPU renderer where the browser gives a WebGL context without a major performance
+// caveat on a device that is not a CPU emulation of a GPU (SwiftShader, llvmpipe: drawing through
+// one costs the main thread more than the software renderer does), else the software renderer. Gl: the GPU
+// renderer wherever any WebGL context can be had.
+enum class Renderer { Software, Gl, Auto };
 
 struct Options {
   std::string canvas = "#canvas";  // CSS selector of the page's canvas
@@ -76,12 +80,13 @@ struct Options {
                               // scaled up for a lower Application::targetFrameRate (24 ms at 30)
   float minPixelRatio = 0.75f;
   Present present = Present::Canvas2D;  // how the software renderer's frames reach the canvas
-  // Gl: the GPU renderer (GlRenderer.h) draws into a WebGL context on the canvas, at the full
+  // Gl, Auto: the GPU renderer (GlRenderer.h) draws into a WebGL context on the canvas, at the full
   // device pixel ratio (maxPixels, unless SetMaxPixels set it, and adaptive are the software
-  // renderer's); where no context can
-  // be had, the software renderer draws. The log says which: "Renderer: gl (DEVICE)" or
-  // "Renderer: software".
-  Renderer renderer = Renderer::Gl;
+  // renderer's); where no context can be had (for Auto: none without a major performance caveat),
+  // the software renderer draws. The log says which: "Renderer: gl (DEVICE)", "Renderer: software"
+  // or, for Auto, "Renderer: software (WHY)": "no WebGL context without a major performance
+  // caveat", or "WebGL draws on the CPU: DEVICE".
+  Renderer renderer = Renderer::Auto;
   double audioLeadMs = 70;
   double syncDelayMs = 250;
   // Runs once the data folder is loaded: set up the scenes here.

@@ -232,6 +232,30 @@ mergeInto(LibraryManager.library, {
     return p;
   },
 
+  // What WebGL runs on, seen from a canvas of its own (the page's canvas stays free for a 2D
+  // context): 0 without a WebGL context that has no major performance caveat, else the GPU's name
+  // (the unmasked one where the browser tells it). The probe's context is let go at once.
+  jigsaw_webgl_device__deps: ['malloc'],
+  jigsaw_webgl_device: function() {
+    var name = null;
+    try {
+      var gl = document.createElement('canvas').getContext('webgl', {failIfMajorPerformanceCaveat: true});
+      if (gl) {
+        var info = gl.getExtension('WEBGL_debug_renderer_info');
+        name = String((info && gl.getParameter(info.UNMASKED_RENDERER_WEBGL)) || gl.getParameter(gl.RENDERER) || '');
+        var lose = gl.getExtension('WEBGL_lose_context');
+        if (lose) lose.loseContext();
+      }
+    } catch (e) {
+      name = null;
+    }
+    if (name === null) return 0;
+    var n = lengthBytesUTF8(name) + 1;
+    var p = _malloc(n);
+    stringToUTF8(name, p, n);
+    return p;
+  },
+
   jigsaw_request_fullscreen: function(on) {
     try {
       if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)

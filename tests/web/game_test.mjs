@@ -5,7 +5,8 @@
 //   node tests/web/game_test.mjs --server PROGRAM --site DIR [--out DIR] [--browser PROGRAM]
 //
 // On a tablet (1024 × 768 CSS px at 2 device px per CSS px) and on a phone held sideways (844 × 390
-// at 3), both touch and mobile, each from a first visit, drawn by the GPU renderer (WebGL, at the
+// at 3), both touch and mobile, each from a first visit, drawn by the GPU renderer (?renderer=gl:
+// headless Chromium's WebGL is a CPU emulation, which the game by default refuses; WebGL at the
 // full device pixel ratio, its frame compared with the software renderer's once the pieces are
 // out), and on the tablet once more drawn on the CPU (?renderer=software):
 //   splash -> menu -> a picture -> 9 pieces on the piece-count menu -> start -> every loose piece
@@ -90,7 +91,7 @@ const errors = [];
 const consoleLog = fs.createWriteStream(path.join(out, 'console-game.log'));
 
 // One device's journey; `first` is the picture (1-based) it opens; `query` adds to the address
-// (&renderer=software: the journey drawn on the CPU).
+// (&renderer=gl: drawn by the GPU renderer; &renderer=software: on the CPU).
 async function journey(tag, device, first, query = '') {
   const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
   const page = await context.newPage();
@@ -162,7 +163,7 @@ async function journey(tag, device, first, query = '') {
     const compared = await hook(page, () => window.jigsawTest.compareRenderers());
     m.renderer = compared.gpu ? 'gl' : 'software';
     m.rendererDifference = compared;
-    expect(compared.gpu === !query.includes('renderer=software'), `renderer ${m.renderer} for "${query}"`);
+    expect(compared.gpu === query.includes('renderer=gl'), `renderer ${m.renderer} for "${query}"`);
     if (compared.gpu)
       expect(compared.over4 < 0.002 && compared.mean < 0.2, `the GPU's frame is off: ${JSON.stringify(compared)}`);
     const solved = await solve(page, cdp);
@@ -368,8 +369,8 @@ async function slowAssets() {
 }
 
 try {
-  await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5);
-  await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2);
+  await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=gl');
+  await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3}, 2, '&renderer=gl');
   await journey('tablet-software', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=software');
   await grownUps('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await grownUps('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});

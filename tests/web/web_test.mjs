@@ -75,7 +75,11 @@ try {
                                            isMobile: true});
   const page = await tablet.newPage();
   page.on('pageerror', (e) => errors.push(`tablet: ${e}`));
-  page.on('console', (m) => consoleLog.write(`tablet ${m.type()}: ${m.text()}\n`));
+  const tabletLines = [];
+  page.on('console', (m) => {
+    tabletLines.push(m.text());
+    consoleLog.write(`tablet ${m.type()}: ${m.text()}\n`);
+  });
   const cdp = await tablet.newCDPSession(page);
 
   await check('the demo starts on a tablet and the loading screen goes', async () => {
@@ -89,6 +93,12 @@ try {
     const visible = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
     expect(visible === 'none', 'the turn-me-sideways picture shows in landscape');
     measurements.tabletFirstVisit = {firstInteractiveMs: Math.round(s.firstFrameAtMs), downloads: await downloads(page)};
+    // Headless Chromium's WebGL is a CPU emulation (or none, with --disable-gpu): by default the
+    // software renderer draws, and the log says why.
+    expect(!s.gpu, 'the GPU renderer draws through a CPU emulation of WebGL');
+    const why = tabletLines.filter((l) => l.includes('Renderer:'));
+    expect(why.length === 1 && /Renderer: software \((no WebGL context without a major performance caveat|WebGL draws on the CPU: .*SwiftShader.*)\)/.test(why[0]),
+           `the renderer's log line: ${why.join(', ')}`);
     await shot(page, '01-tablet-start.png');
   });
 
@@ -287,12 +297,16 @@ try {
       const c = window.Module.jigsawAudio && window.Module.jigsawAudio.ctx;
       return c ? {state: c.state, sampleRate: c.sampleRate, baseLatency: c.baseLatency, outputLatency: c.outputLatency} : null;
     });
-    for (const [name, query] of [['full', 'pixels=0'], ['fullWebgl', 'pixels=0&present=webgl'], ['webgl', 'present=webgl']]) {
+    for (const [name, query] of [['full', 'pixels=0'], ['fullWebgl', 'pixels=0&present=webgl'], ['webgl', 'present=webgl'],
+                                 ['gl', 'renderer=gl']]) {
       const p = await tablet.newPage();
       await p.goto(`${server.url}/?demo&test=1&${query}`);
       await ready(p);
       await sleep(2500);
-      measurements[`tabletFrames_${name}`] = frameSummary(await state(p));
+      const frames = await state(p);
+      measurements[`tabletFrames_${name}`] = frameSummary(frames);
+      // Asked for, the GPU renderer draws through any WebGL, at the full device pixel ratio.
+      if (name === 'gl') expect(frames.gpu && frames.pixelRatio === 2, `renderer=gl: gpu ${frames.gpu}, pixel ratio ${frames.pixelRatio}`);
       await p.close();
     }
   });
