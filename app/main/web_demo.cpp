@@ -3,6 +3,8 @@
 #include <emscripten.h>
 
 #include <algorithm>
+#include <cstring>
+#include <filesystem>
 #include <map>
 #include <memory>
 #include <string>
@@ -13,6 +15,9 @@
 #include "app/Automation.h"
 #include "app/DemoScene.h"
 #include "app/Game.h"
+#include "app/Look.h"
+#include "platform/Assets.h"
+#include "platform/ImageCodec.h"
 #include "platform/Audio.h"
 #include "platform/GameObject.h"
 #include "platform/Input.h"
@@ -26,6 +31,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/web/WebApp.h"
+#include "platform/web/WebImageDecode.h"
 #include "shell/MusicManager.h"
 #include "shell/Names.h"
 
@@ -272,6 +278,23 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_compare_renderers() {
   return Reply({{"gpu", c.gpu}, {"max", c.difference.max}, {"over4", c.difference.over4}, {"mean", c.difference.mean}});
 }
 
+EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_compare_icons() {
+  const web::PreparedPngs before = web::preparedPngs();  // what the game took before this check
+  int icons = 0, differ = 0;
+  std::error_code ec;
+  for (const auto& entry : std::filesystem::directory_iterator(Assets::root() + "/ui/icons", ec)) {
+    if (entry.path().extension() != ".png") continue;
+    ++icons;
+    TexturePtr held = app::look::Icon(entry.path().stem().string());
+    auto bytes = Assets::ReadBytes(entry.path().string());
+    TexturePtr fresh = bytes ? ImageCodec::Decode(*bytes) : nullptr;
+    bool same = held && fresh && held != fresh && held->width() == fresh->width() && held->height() == fresh->height() &&
+                std::memcmp(held->data(), fresh->data(), size_t{4} * held->width() * held->height()) == 0;
+    if (!same) ++differ;
+  }
+  return Reply({{"icons", icons}, {"differ", differ}, {"decoded", before.decoded}, {"taken", before.taken}});
+}
+
 }  // extern "C"
 
 // Strings go in through the heap; the hook lives inside the module, where its helpers are.
@@ -306,7 +329,8 @@ EM_JS(void, jigsaw_install_test_hook, (), {
     pieceCount: function() { return _jigsaw_test_piece_count(); },
     musicOn: function() { return _jigsaw_test_music_on() === 1; },
     frames: function() { return _jigsaw_test_frames(); },
-    compareRenderers: function() { return JSON.parse(UTF8ToString(_jigsaw_test_compare_renderers())); }
+    compareRenderers: function() { return JSON.parse(UTF8ToString(_jigsaw_test_compare_renderers())); },
+    compareIcons: function() { return JSON.parse(UTF8ToString(_jigsaw_test_compare_icons())); }
   };
 });
 

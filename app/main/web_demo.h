@@ -18,6 +18,10 @@
 //   frames()                    frames run so far (cheap; state().frames without the rest)
 //   compareRenderers()          {gpu, max, over4, mean}: the frame drawn by the GPU renderer and
 //                               read back against the software renderer's (web::CompareRenderers)
+//   compareIcons()              {icons, differ, decoded, taken}: every ui/icons PNG as the game
+//                               holds it (look::Icon) against the file decoded afresh, pixel for
+//                               pixel, and how many PNGs were decoded ahead and taken by the game
+//                               before this check (web::preparedPngs)
 // The game's queries (app/Automation.h), read between frames:
 //   where(name)                 {x, y} of the UI object's (or world sprite's, a sticker's) centre,
 //                               or null when it is not on screen

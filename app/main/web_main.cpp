@@ -17,14 +17,17 @@
 //                  CPU emulation of a GPU counts as none), else the CPU
 #include <cstdlib>
 #include <string>
+#include <vector>
 
 #include <emscripten.h>
 
 #include "app/Deployment.h"
+#include "app/FirstLaunchGuide.h"
 #include "app/Game.h"
 #include "app/main/web_demo.h"
 #include "platform/Assets.h"
 #include "platform/web/WebApp.h"
+#include "platform/web/WebImageDecode.h"
 
 namespace {
 
@@ -59,6 +62,13 @@ int main() {
     if (demo) app::StartWebDemo();
     else StartGame();
   };
+  // What the menu (with the first launch's guide over it) and the puzzle screen draw first,
+  // decoded ahead in small tasks.
+  engine::web::PrepareLaterPngs([] {
+    std::vector<std::string> paths = {"ui/icons", "stickers/board_icon.png"};
+    if (app::GuideDue()) paths.push_back("guide");
+    return paths;
+  });
   engine::web::Run(options);
   return 0;
 }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <optional>
 #include <memory>
@@ -29,6 +30,7 @@ namespace {
 struct Ready {
   std::vector<uint8_t> bytes;
   TexturePtr texture;
+  bool png = false;  // one of PrepareLaterPngs' files
 };
 
 struct Images {
@@ -36,6 +38,9 @@ struct Images {
   std::map<int, std::function<void()>> done;
   int tokens = 0;
   int later = 0;  // the later package: 0 not in, 1 its pictures decoding, 2 done
+  std::function<std::vector<std::string>()> laterPngs;  // asset paths (PrepareLaterPngs)
+  std::vector<std::string> pngQueue;   // full paths of the files still to decode
+  PreparedPngs pngs;
 };
 
 Images& I() {
@@ -43,7 +48,49 @@ Images& I() {
   return i;
 }
 
+// The PNGs of PrepareLaterPngs, full paths, in name order.
+std::vector<std::string> LaterPngFiles() {
+  std::vector<std::string> files;
+  if (!I().laterPngs) return files;
+  for (const std::string& path : I().laterPngs()) {
+    std::error_code ec;
+    std::filesystem::path full = std::filesystem::path(Assets::root()) / path;
+    if (std::filesystem::is_directory(full, ec)) {
+      std::vector<std::string> here;
+      for (const auto& entry : std::filesystem::directory_iterator(full, ec))
+        if (entry.is_regular_file(ec) && entry.path().extension() == ".png") here.push_back(entry.path().string());
+      std::sort(here.begin(), here.end());
+      files.insert(files.end(), here.begin(), here.end());
+    } else if (std::filesystem::is_regular_file(full, ec)) {
+      files.push_back(full.string());
+    }
+  }
+  return files;
+}
+
+// Decodes the next queued PNG, then yields to the browser before the one after.
+void DecodeNextPng(void*) {
+  Images& i = I();
+  if (i.pngQueue.empty()) {
+    i.later = 2;
+    return;
+  }
+  std::string file = std::move(i.pngQueue.back());
+  i.pngQueue.pop_back();
+  if (std::optional<std::vector<uint8_t>> bytes = Assets::ReadBytes(file)) {
+    if (TexturePtr t = ImageCodec::Decode(*bytes, file)) {
+      i.ready.push_back({std::move(*bytes), std::move(t), true});
+      ++i.pngs.decoded;
+    }
+  }
+  emscripten_async_call(DecodeNextPng, nullptr, 0);
+}
+
 }  // namespace
+
+void PrepareLaterPngs(std::function<std::vector<std::string>()> assetPaths) { I().laterPngs = std::move(assetPaths); }
+
+PreparedPngs preparedPngs() { return I().pngs; }
 
 void DecodeAssetImages(const std::string& folder, size_t maxBytes, std::function<void()> done) {
   Images& i = I();
@@ -52,6 +99,7 @@ void DecodeAssetImages(const std::string& folder, size_t maxBytes, std::function
     for (auto it = ready.begin(); it != ready.end(); ++it) {
       if (it->bytes.size() != size || std::memcmp(it->bytes.data(), bytes, size) != 0) continue;
       TexturePtr t = std::move(it->texture);
+      if (it->png) ++I().pngs.taken;
       ready.erase(it);
       return t;
     }
@@ -67,7 +115,11 @@ float LaterAssetsArrived(float pageShare) {
   if (pageShare < 1) return std::min(pageShare, 0.99f);
   if (i.later == 0) {
     i.later = 1;
-    DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] { I().later = 2; });
+    DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] {
+      std::vector<std::string> files = LaterPngFiles();
+      I().pngQueue.assign(files.rbegin(), files.rend());
+      DecodeNextPng(nullptr);
+    });
   }
   return i.later == 2 ? 1.0f : 0.99f;
 }

@@ -135,6 +135,10 @@ async function journey(tag, device, first, query = '') {
     await skipGuide(page, cdp);
     await settled(page, 'Picture 1');
     await shot('02-menu');
+    // The menu's icons were decoded ahead, in small tasks, and are the very pixels of their files.
+    const icons = m.icons = await hook(page, () => window.jigsawTest.compareIcons());
+    expect(icons.icons >= 20 && icons.differ === 0 && icons.decoded > icons.icons && icons.taken >= 5,
+           `the icons: ${JSON.stringify(icons)}`);
   });
   if (!ok.start) return context.close();
 
