@@ -34,10 +34,100 @@
   var laterData = null;
   var laterStarted = false;
   var kStallMs = 20000;  // no progress for this long: the connection is gone
+  var kReadSliceMs = 8;  // the stream's reading holds the page at most about this long at a time
+
+  // Resolves in a task of its own, as soon as the page has run what waits.
+  function yieldToPage() {
+    return new Promise(function (resolve) {
+      var channel = new MessageChannel();
+      channel.port1.onmessage = function () { resolve(); };
+      channel.port2.postMessage(0);
+    });
+  }
+
+  // A worker reads the later package, so that its arrival costs the page nothing but one handover
+  // of the whole buffer (on a fast network the page's own reading is long tasks of copies: the
+  // parts arrive faster than they can be taken). It says how far it got, then hands the bytes over.
+  var kWorkerSource = [
+    'onmessage = function (e) {',
+    '  fetch(e.data).then(function (response) {',
+    '    if (!response.ok || !response.body) throw new Error("status " + response.status);',
+    '    var total = +response.headers.get("Content-Length") || 0;',
+    '    var bytes = new Uint8Array(total), loaded = 0, told = 0;',
+    '    var reader = response.body.getReader();',
+    '    var next = function () {',
+    '      return reader.read().then(function (part) {',
+    '        if (part.done) {',
+    '          var out = loaded === bytes.length ? bytes.buffer : bytes.slice(0, loaded).buffer;',
+    '          postMessage({done: out}, [out]);',
+    '          return;',
+    '        }',
+    '        var n = part.value.length;',
+    '        if (loaded + n > bytes.length) {',
+    '          var bigger = new Uint8Array(Math.max(2 * bytes.length, loaded + n));',
+    '          bigger.set(bytes.subarray(0, loaded));',
+    '          bytes = bigger;',
+    '        }',
+    '        bytes.set(part.value, loaded);',
+    '        loaded += n;',
+    '        var now = Date.now();',
+    '        if (now - told > 100) { told = now; postMessage({share: total > 0 ? loaded / total : 0}); }',
+    '        return next();',
+    '      });',
+    '    };',
+    '    return next();',
+    '  }).catch(function (e) { postMessage({error: String(e && e.message || e)}); });',
+    '};'].join('\n');
+
+  function fetchLaterInWorker() {
+    var worker;
+    try {
+      worker = new Worker(URL.createObjectURL(new Blob([kWorkerSource], {type: 'text/javascript'})));
+    } catch (e) {
+      return false;
+    }
+    var lastProgress = Date.now();
+    var over = false;
+    var end = function () {
+      over = true;
+      clearInterval(watch);
+      worker.terminate();
+    };
+    var watch = setInterval(function () {
+      if (over || Date.now() - lastProgress <= kStallMs) return;
+      end();
+      retryLater('no progress for ' + kStallMs / 1000 + ' s');
+    }, 1000);
+    worker.onmessage = function (e) {
+      if (over) return;
+      var m = e.data;
+      lastProgress = Date.now();
+      if (m.error !== undefined) {
+        end();
+        retryLater(m.error);
+      } else if (m.done) {
+        end();
+        laterData = m.done;
+        later.share = 0.99;
+        installLater();
+      } else {
+        later.share = Math.min(0.99, m.share);
+      }
+    };
+    worker.onerror = function (e) {
+      if (over) return;
+      end();
+      retryLater('the download worker failed: ' + (e && e.message));
+    };
+    worker.postMessage(new URL('jigsaw-assets.data', location.href).href);
+    return true;
+  }
 
   function fetchLater() {
     laterStarted = true;
     later.attempts++;
+    if (window.Worker && window.fetch && window.ReadableStream && window.URL && URL.createObjectURL && fetchLaterInWorker())
+      return;
     if (!window.fetch || !window.ReadableStream || !window.AbortController) {
       fetchLaterWhole();
       return;
@@ -63,7 +153,17 @@
       var total = +response.headers.get('Content-Length') || 0;
       var bytes = new Uint8Array(total), loaded = 0;
       var reader = response.body.getReader();
+      // Parts that are already in resolve one after the other without leaving the task: on a fast
+      // network that would be one long task of copies, so the reading yields to the page every
+      // few milliseconds (a message, not a timer: nested timers wait 4 ms each).
+      var sliceStart = performance.now();
       var next = function () {
+        if (performance.now() - sliceStart > kReadSliceMs) {
+          return yieldToPage().then(function () {
+            sliceStart = performance.now();
+            return next();
+          });
+        }
         return reader.read().then(function (part) {
           if (failed) return;
           if (part.done) {
