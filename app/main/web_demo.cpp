@@ -207,6 +207,8 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
       {"webgl", st.webgl},
       {"gpu", st.gpu},
       {"audio", {{"underruns", st.audioUnderruns}, {"aheadMs", st.audioAheadMs}}},
+      {"rest", {{"resting", st.resting}, {"frames", st.restFrames}, {"wakes", st.wakes}, {"wakeFrame", st.wakeFrame},
+                {"wakeFrameDrew", st.wakeFrameDrew}}},
       {"syncs", st.syncs},
       {"syncPending", st.syncPending},
       {"requests", results},
