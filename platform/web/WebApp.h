@@ -137,7 +137,7 @@ struct Stats {
   bool gpu = false;             // the GPU renderer draws (else the software renderer)
   bool resting = false;         // the frames rest: the next one runs on the rest's timer
   int restFrames = 0;           // frames run on the rest's timer
-  int wakes = 0;                // rests ended by input (or a resize, the page showing)
+  int wakes = 0;                // rests ended by input (or a resize, the page hiding or showing)
   int wakeFrame = -1;           // the number (frames) of the first frame after the last wake
   bool wakeFrameDrew = false;   // whether that frame drew (the input changed the picture at once)
 };
