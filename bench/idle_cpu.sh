@@ -41,6 +41,9 @@ click() {
 win=$(find_window "Happy Jigsaw")
 wait_until scene "scene MainMenu" 30
 sleep 0.5
+# A first launch shows the guide over the menu: skipped.
+click GuideSkip
+wait_until "active Guide" no
 click "Picture 1"
 wait_until scene "scene GameScene"
 sleep 1
