@@ -232,9 +232,14 @@ void FeedAudio(double step, double wait) {
   // The queue reaches further than the usual lead after a rest: sounds started now play over it
   // after the usual lead instead of at its end.
   double usual = s.options.audioLeadMs;
+  if (Mixer::Get().hasNew()) {
+    ++s.stats.newSounds;
+    s.stats.newSoundLeadMs = ahead;  // mixed at the queue's end
+  }
   if (ahead > usual + 5 && Mixer::Get().hasNew()) {
     const std::vector<float>& fresh = s.audio.Fresh(static_cast<int>((ahead - usual) * Mixer::sampleRate / 1000.0));
     if (!fresh.empty()) jigsaw_audio_overlay(fresh.data(), s.audio.frames());
+    s.stats.newSoundLeadMs = ahead - s.audio.frames() * 1000.0 / Mixer::sampleRate;
   }
   // A long stall is no reason to queue seconds ahead: at most 2.5 of the clock's largest steps.
   double interval = std::min(std::max(step, wait), static_cast<double>(Time::maximumDeltaTime));

@@ -129,6 +129,8 @@ struct Stats {
   int frames = 0;
   int audioUnderruns = 0;       // gaps in the queued sound after it started
   double audioAheadMs = -1;     // queued sound ahead of the audio clock; -1 while not playing
+  int newSounds = 0;            // frames in which sounds started while sound plays
+  double newSoundLeadMs = -1;   // how far ahead of the audio clock the last of them was put
   int syncs = 0;                // data folder syncs started
   bool syncPending = false;     // a write not yet saved, or a sync under way
   int width = 0, height = 0;    // framebuffer

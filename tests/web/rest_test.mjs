@@ -8,7 +8,8 @@
 // on, left alone -> the frames rest (a few a second, all on the rest's timer) while the music plays
 // on (the audio clock advances, no gap in the queue) -> a finger on a piece wakes the frames, and
 // the very frame that takes the touch lifts the piece -> the piece is dragged home -> the screen
-// rests again.
+// rests again -> a tap on Hint: its click plays after the usual short lead, over the music queued
+// far ahead.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import path from 'node:path';
@@ -88,6 +89,16 @@ await runChecks(browser, server, out, async () => {
                   5000, pieces.length);
     await waitFor(page, () => window.jigsawTest.state().rest.resting, 'the frames to rest again', 10000);
     await shot('02-placed');
+  });
+
+  rested && await check('a button\'s click after a rest is heard after the usual lead, not after the long queue', async () => {
+    const a = await rest(page);
+    expect(a.resting, 'not resting before the tap');
+    expect(a.audio.aheadMs > 300, `music only ${a.audio.aheadMs} ms ahead while resting`);
+    await tap(cdp, await hook(page, () => window.jigsawTest.where('Hint')));
+    await waitFor(page, (n) => window.jigsawTest.state().audio.newSounds > n, 'the click', 5000, a.audio.newSounds);
+    const b = await rest(page);
+    expect(b.audio.newSoundLeadMs >= 0 && b.audio.newSoundLeadMs < 150, `the click put ${b.audio.newSoundLeadMs} ms ahead`);
   });
 
   await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
