@@ -342,8 +342,9 @@ void Tick(bool rested) {
     }
     t3 = emscripten_get_now();
   }, &s.warnedFrame);
-  // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed).
-  bool busy = !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0;
+  // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed),
+  // and so does the later asset package while it arrives (the splash goes on the moment it is in).
+  bool busy = !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0 || Assets::arrived() < 1;
   double wait = s.hidden ? 0.0 : s.rest.AfterFrame(now / 1000.0, drew, busy);
   FeedAudio(step, wait);
   double t4 = emscripten_get_now();

@@ -46,13 +46,14 @@
 //   5. a data folder written to since the last sync (Files' sync hook) is saved to IndexedDB once
 //      `syncDelayMs` have passed without another write, or 8 × `syncDelayMs` after the first
 //      unsaved write at the latest (one sync at a time).
-// Resting (RestPacer.h): once no frame has drawn for `quietMs` and no finger or button is down
-// and no tween runs, the backend stops asking for the display's frames and runs a frame every
-// `restMs` on a timer instead (music is then queued 2.5 rests ahead, in one buffer a rest): the
-// browser's frame loop, compositor and audio feeding sleep, and game time, routines and timers
-// go on in coarser steps. Any input (touch, mouse, wheel, key), a window resize, a full-screen
-// change or the page showing again asks for the display's next frame at once, and that frame
-// takes the input as it would have without the rest; so does a frame that draws.
+// Resting (RestPacer.h): once no frame has drawn for `quietMs`, no finger or button is down, no
+// tween runs and the later asset package is in, the backend stops asking for the display's
+// frames and runs a frame every `restMs` on a timer instead (music is then queued 2.5 rests
+// ahead, in one buffer a rest): the browser's frame loop, compositor and audio feeding sleep, and
+// game time, routines and timers go on in coarser steps. Any input (touch, mouse, wheel, key), a
+// window resize, a full-screen change or the page showing again asks for the display's next
+// frame at once, and that frame takes the input as it would have without the rest; so does a
+// frame that draws.
 // When the page is hidden (another tab, the phone's home button, the tab closing: visibilitychange
 // and pagehide), the quit step runs (Runtime::Quit: the game saves) and the data folder is synced
 // at once; sound is suspended until the page shows again. A phone does not say whether a hidden
