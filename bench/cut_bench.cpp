@@ -92,22 +92,27 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
 }
 
 // One pass that sets every pixel's alpha: 16 bytes at a time, or byte by byte as the floor was.
+// The pass is a function of its own that starts on a cache line, so where its loop falls (which
+// moves the floor by half on this machine) does not depend on the rest of the program.
+__attribute__((noinline, aligned(64))) void SetAlpha(Rgba8* p, size_t n, uint32_t alpha, bool vectorised) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  for (; vectorised && i + 4 <= n; i += 4) {
+    auto* q = reinterpret_cast<__m128i*>(p + i);
+    _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), a));
+  }
+#endif
+  for (; i < n; ++i) p[i].a = static_cast<uint8_t>(alpha);
+}
+
 void Floor(benchmark::State& state, int width, int height, bool vectorised) {
   TexturePtr picture = BenchPicture(width, height, "bench");
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   uint32_t alpha = 0;
   for (auto _ : state) {
-    Rgba8* p = picture->data();
     alpha = (alpha + 1) & 255;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(static_cast<int>(alpha << 24));
-    for (; vectorised && i + 4 <= n; i += 4) {
-      auto* q = reinterpret_cast<__m128i*>(p + i);
-      _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), a));
-    }
-#endif
-    for (; i < n; ++i) p[i].a = static_cast<uint8_t>(alpha);
+    SetAlpha(picture->data(), n, alpha, vectorised);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(picture->data()[n / 2]);

@@ -1,6 +1,7 @@
 #include "generation/PuzzleElement.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 
@@ -50,6 +51,17 @@ void Put(Texture& outline, const Strip& s, int sw, int sh, int x, int y, int ste
   }
 }
 
+// n pixels of one value, four at a time.
+void FillPixels(Rgba8* p, int n, Rgba8 v) {
+  typedef uint32_t Words __attribute__((vector_size(16)));
+  uint32_t word;
+  std::memcpy(&word, &v, sizeof word);
+  const Words four = {word, word, word, word};
+  int i = 0;
+  for (; i + 4 <= n; i += 4) std::memcpy(static_cast<void*>(p + i), &four, sizeof four);
+  for (; i < n; ++i) std::memcpy(static_cast<void*>(p + i), &word, sizeof word);
+}
+
 // Builds the outline in its final size at once. Every step writes where the step-by-step
 // assembly would have, shifted by the bands added after it, so the bytes are the same.
 void Compose(PuzzleElement& e, int B, const TexturePtr& subElement, const StripSet& s) {
@@ -62,11 +74,20 @@ void Compose(PuzzleElement& e, int B, const TexturePtr& subElement, const StripS
   const bool rightTab = e.right == 1, rightBlank = e.right == 2;
   const int t = topTab ? h : 0, b = bottomTab ? h : 0, l = leftTab ? h : 0, r = rightTab ? h : 0;
 
-  TexturePtr outline = engine::MakeTexture(B + l + r, B + t + b);
-  std::fill(outline->data(), outline->data() + static_cast<size_t>(outline->width()) * outline->height(),
-            Rgba8{255, 0, 0, 0});
-  const Rgba8 black = engine::ToRgba8(Color::black());
-  for (int y = 0; y < B; ++y) std::fill(&outline->at(l, b + y), &outline->at(l, b + y) + B, black);
+  // Transparent red around an opaque black square, each pixel written once.
+  const int W = B + l + r, H = B + t + b;
+  TexturePtr outline = engine::MakeUninitializedTexture(W, H);
+  const Rgba8 clear{255, 0, 0, 0}, black = engine::ToRgba8(Color::black());
+  for (int y = 0; y < H; ++y) {
+    Rgba8* row = outline->data() + static_cast<size_t>(y) * static_cast<size_t>(W);
+    if (y < b || y >= b + B) {
+      FillPixels(row, W, clear);
+    } else {
+      FillPixels(row, l, clear);
+      FillPixels(row + l, B, black);
+      FillPixels(row + l + B, W - l - B, clear);
+    }
+  }
 
   const int along = (B - w) / 2;
   int stepW = B, stepH = B;

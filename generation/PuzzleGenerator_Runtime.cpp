@@ -110,37 +110,91 @@ struct AlphaRun {
   uint8_t alpha;
 };
 
-// One outline with the alpha runs of its row pairs, built as they are first asked for. Rows are
-// paired (r, r + 1), or (r, r) at the clamped edges: pair index 2r + (r1 - r0).
+// The first column from c on (c < n) where row a or row b leaves the alpha v, or n: eight
+// columns a step while both rows hold v.
+int RunEnd(const uint8_t* a, const uint8_t* b, int c, int n, uint8_t v) {
+  const uint64_t vv = 0x0101010101010101ull * v;
+  for (; c + 8 <= n; c += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + c, 8);
+    std::memcpy(&y, b + c, 8);
+    if (const uint64_t d = (x ^ vv) | (y ^ vv))
+      return c + (std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
+  }
+  while (c < n && a[c] == v && b[c] == v) ++c;
+  return c;
+}
+
+// One outline's alpha as a plane of bytes (rows bottom-up), the alpha runs of its row pairs,
+// built as they are first asked for, and the sampling layout of the last block size asked for
+// (every cell with this outline has the same block size). Rows are paired (r, r + 1), or (r, r)
+// at the clamped edges: pair index 2r + (r1 - r0).
 class MaskRuns {
  public:
-  explicit MaskRuns(const Texture& mask) : mask_(mask), runs_(2 * static_cast<size_t>(mask.height())) {}
+  explicit MaskRuns(const Texture& mask)
+      : mask_(mask),
+        width_(mask.width()),
+        alpha_(static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height())),
+        runs_(2 * static_cast<size_t>(mask.height())) {
+    const Rgba8* p = mask.data();
+    uint8_t* a = alpha_.data();
+    for (size_t i = 0, n = alpha_.size(); i < n; ++i) a[i] = p[i].a;
+  }
   const Texture& mask() const { return mask_; }
+  const uint8_t* row(int r) const { return alpha_.data() + static_cast<size_t>(r) * static_cast<size_t>(width_); }
 
   const std::vector<AlphaRun>& Get(int r0, int r1) {
     std::optional<std::vector<AlphaRun>>& slot = runs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
     if (!slot) {
       slot.emplace();
-      const Rgba8* a = &mask_.at(0, r0);
-      const Rgba8* b = &mask_.at(0, r1);
-      const int w = mask_.width();
-      for (int c = 0; c < w;) {
-        const uint8_t v = a[c].a;
-        if (b[c].a != v) {
+      const uint8_t* a = row(r0);
+      const uint8_t* b = row(r1);
+      for (int c = 0; c < width_;) {
+        const uint8_t v = a[c];
+        if (b[c] != v) {
           ++c;
           continue;
         }
         const int first = c;
-        while (c < w && a[c].a == v && b[c].a == v) ++c;
+        c = RunEnd(a, b, c + 1, width_, v);
         slot->push_back({first, c - 1, v});
       }
     }
     return *slot;
   }
 
+  // The outline's sample positions for a W × H result and, for outline column c: the first
+  // result column whose c0 is at least c, and the last whose c1 is at most c (both sequences
+  // only grow with x).
+  struct Layout {
+    int W, H;
+    Axis cols, rows;
+    std::vector<int> firstFrom, lastUpTo;
+  };
+  const Layout& LayoutFor(int W, int H) {
+    if (!layout_ || layout_->W != W || layout_->H != H) {
+      const int Wm = width_;
+      layout_.emplace(Layout{W, H, Axis(W, Wm), Axis(H, mask_.height()), std::vector<int>(static_cast<size_t>(Wm)),
+                             std::vector<int>(static_cast<size_t>(Wm))});
+      const Axis& cols = layout_->cols;
+      for (int c = 0, x = 0; c < Wm; ++c) {
+        while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
+        layout_->firstFrom[static_cast<size_t>(c)] = x;
+      }
+      for (int c = 0, x = -1; c < Wm; ++c) {
+        while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
+        layout_->lastUpTo[static_cast<size_t>(c)] = x;
+      }
+    }
+    return *layout_;
+  }
+
  private:
   const Texture& mask_;
+  int width_;
+  std::vector<uint8_t> alpha_;
   std::vector<std::optional<std::vector<AlphaRun>>> runs_;
+  std::optional<Layout> layout_;
 };
 
 // The block of `image` at (block.x, block.y) of block.width × block.height, masked by the
@@ -155,33 +209,22 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
     TextureUtility::ApplyMaskToBlock(image, block.x, block.y, mask, *result);
     return result;
   }
-  const int Wm = mask.width();
-  const Axis cols(W, Wm), rows(H, mask.height());
-  // For outline column c: the first result column whose c0 is at least c, and the last whose c1
-  // is at most c (both sequences only grow with x).
-  std::vector<int> firstFrom(static_cast<size_t>(Wm)), lastUpTo(static_cast<size_t>(Wm));
-  for (int c = 0, x = 0; c < Wm; ++c) {
-    while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
-    firstFrom[static_cast<size_t>(c)] = x;
-  }
-  for (int c = 0, x = -1; c < Wm; ++c) {
-    while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
-    lastUpTo[static_cast<size_t>(c)] = x;
-  }
-
-  const int* c0 = cols.i0.data();
-  const int* c1 = cols.i1.data();
-  const float* tx = cols.t.data();
+  const MaskRuns::Layout& layout = runs.LayoutFor(W, H);
+  const int* c0 = layout.cols.i0.data();
+  const int* c1 = layout.cols.i1.data();
+  const float* tx = layout.cols.t.data();
+  const int* firstFrom = layout.firstFrom.data();
+  const int* lastUpTo = layout.lastUpTo.data();
   for (int y = 0; y < H; ++y) {
-    const int r0 = rows.i0[static_cast<size_t>(y)], r1 = rows.i1[static_cast<size_t>(y)];
-    const float ty = rows.t[static_cast<size_t>(y)];
-    const Rgba8* m0 = &mask.at(0, r0);
-    const Rgba8* m1 = &mask.at(0, r1);
+    const int r0 = layout.rows.i0[static_cast<size_t>(y)], r1 = layout.rows.i1[static_cast<size_t>(y)];
+    const float ty = layout.rows.t[static_cast<size_t>(y)];
+    const uint8_t* m0 = runs.row(r0);
+    const uint8_t* m1 = runs.row(r1);
     const Rgba8* src = &image.at(block.x, block.y + y);
     Rgba8* dst = result->data() + static_cast<size_t>(y) * static_cast<size_t>(W);
     auto blend = [&](int from, int to) {
       for (int x = from; x < to; ++x) {
-        const uint8_t a00 = m0[c0[x]].a, a10 = m0[c1[x]].a, a01 = m1[c0[x]].a, a11 = m1[c1[x]].a;
+        const uint8_t a00 = m0[c0[x]], a10 = m0[c1[x]], a01 = m1[c0[x]], a11 = m1[c1[x]];
         uint8_t alpha = a00;
         if (!(a00 == a10 && a00 == a01 && a00 == a11)) {
           const float f00 = ByteToFloat(a00), f10 = ByteToFloat(a10), f01 = ByteToFloat(a01), f11 = ByteToFloat(a11);
@@ -194,7 +237,7 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
     };
     int x = 0;
     for (const AlphaRun& run : runs.Get(r0, r1)) {
-      const int from = firstFrom[static_cast<size_t>(run.first)], to = lastUpTo[static_cast<size_t>(run.last)];
+      const int from = firstFrom[run.first], to = lastUpTo[run.last];
       if (from > to) continue;
       blend(x, from);
       CopyWithAlpha(src + from, dst + from, to - from + 1, run.alpha);
