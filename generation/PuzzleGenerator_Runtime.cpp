@@ -11,7 +11,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generation/AlphaCopy.h"
 #include "generation/TextureUtility.h"
@@ -134,19 +138,32 @@ class MaskRuns {
   explicit MaskRuns(const Texture& mask)
       : mask_(mask),
         width_(mask.width()),
-        alpha_(static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height())),
-        runs_(2 * static_cast<size_t>(mask.height())) {
+        alpha_(new uint8_t[static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height())]),  // filled below
+        pairs_(2 * static_cast<size_t>(mask.height()), Span{0, -1}) {
     const Rgba8* p = mask.data();
-    uint8_t* a = alpha_.data();
-    for (size_t i = 0, n = alpha_.size(); i < n; ++i) a[i] = p[i].a;
+    uint8_t* a = alpha_.get();
+    size_t i = 0;
+    const size_t n = static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height());
+#if defined(__SSE2__)
+    // Sixteen pixels a step: each alpha shifted down to the bottom of its word, then packed.
+    for (; i + 16 <= n; i += 16) {
+      __m128i w[4];
+      for (int k = 0; k < 4; ++k)
+        w[k] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4 * static_cast<size_t>(k))), 24);
+      const __m128i lo = _mm_packs_epi32(w[0], w[1]), hi = _mm_packs_epi32(w[2], w[3]);
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_packus_epi16(lo, hi));
+    }
+#endif
+    for (; i < n; ++i) a[i] = p[i].a;
   }
   const Texture& mask() const { return mask_; }
-  const uint8_t* row(int r) const { return alpha_.data() + static_cast<size_t>(r) * static_cast<size_t>(width_); }
+  const uint8_t* row(int r) const { return alpha_.get() + static_cast<size_t>(r) * static_cast<size_t>(width_); }
 
-  const std::vector<AlphaRun>& Get(int r0, int r1) {
-    std::optional<std::vector<AlphaRun>>& slot = runs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
-    if (!slot) {
-      slot.emplace();
+  // The runs of a row pair, first and one past the last (valid until the next Get).
+  std::pair<const AlphaRun*, const AlphaRun*> Get(int r0, int r1) {
+    Span& slot = pairs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
+    if (slot.count < 0) {
+      slot.first = runs_.size();
       const uint8_t* a = row(r0);
       const uint8_t* b = row(r1);
       for (int c = 0; c < width_;) {
@@ -157,10 +174,12 @@ class MaskRuns {
         }
         const int first = c;
         c = RunEnd(a, b, c + 1, width_, v);
-        slot->push_back({first, c - 1, v});
+        runs_.push_back({first, c - 1, v});
       }
+      slot.count = static_cast<int>(runs_.size() - slot.first);
     }
-    return *slot;
+    const AlphaRun* first = runs_.data() + slot.first;
+    return {first, first + slot.count};
   }
 
   // The outline's sample positions for a W × H result and, for outline column c: the first
@@ -192,8 +211,15 @@ class MaskRuns {
  private:
   const Texture& mask_;
   int width_;
-  std::vector<uint8_t> alpha_;
-  std::vector<std::optional<std::vector<AlphaRun>>> runs_;
+  std::unique_ptr<uint8_t[]> alpha_;  // width × height
+  // Every row pair's runs in one pool, as they are built: a pair's first run and count (-1: not
+  // built yet).
+  struct Span {
+    size_t first;
+    int count;
+  };
+  std::vector<Span> pairs_;
+  std::vector<AlphaRun> runs_;
   std::optional<Layout> layout_;
 };
 
@@ -223,7 +249,34 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
     const Rgba8* src = &image.at(block.x, block.y + y);
     Rgba8* dst = result->data() + static_cast<size_t>(y) * static_cast<size_t>(W);
     auto blend = [&](int from, int to) {
-      for (int x = from; x < to; ++x) {
+      int x = from;
+#if defined(__SSE2__)
+      // Four columns a step in the same single-precision steps as below (where the four alphas
+      // agree they give that alpha exactly, so no test is needed).
+      const __m128 vty = _mm_set1_ps(ty), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+      const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+      for (; x + 4 <= to; x += 4) {
+        alignas(16) float f00[4], f10[4], f01[4], f11[4];
+        for (int k = 0; k < 4; ++k) {
+          f00[k] = ByteToFloat(m0[c0[x + k]]);
+          f10[k] = ByteToFloat(m0[c1[x + k]]);
+          f01[k] = ByteToFloat(m1[c0[x + k]]);
+          f11[k] = ByteToFloat(m1[c1[x + k]]);
+        }
+        const __m128 t = _mm_loadu_ps(tx + x);
+        const __m128 a = _mm_load_ps(f00), b = _mm_load_ps(f10), c = _mm_load_ps(f01), d = _mm_load_ps(f11);
+        const __m128 bottom = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+        const __m128 top = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), t));
+        __m128 v = _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(top, bottom), vty));
+        v = _mm_min_ps(_mm_max_ps(v, zero), one);
+        const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        auto* out = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i colour = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), keep);
+        _mm_storeu_si128(out, _mm_or_si128(colour, _mm_slli_epi32(alpha, 24)));
+      }
+#endif
+      for (; x < to; ++x) {
         const uint8_t a00 = m0[c0[x]], a10 = m0[c1[x]], a01 = m1[c0[x]], a11 = m1[c1[x]];
         uint8_t alpha = a00;
         if (!(a00 == a10 && a00 == a01 && a00 == a11)) {
@@ -236,11 +289,12 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
       }
     };
     int x = 0;
-    for (const AlphaRun& run : runs.Get(r0, r1)) {
-      const int from = firstFrom[run.first], to = lastUpTo[run.last];
+    const auto [first, last] = runs.Get(r0, r1);
+    for (const AlphaRun* run = first; run != last; ++run) {
+      const int from = firstFrom[run->first], to = lastUpTo[run->last];
       if (from > to) continue;
       blend(x, from);
-      CopyWithAlpha(src + from, dst + from, to - from + 1, run.alpha);
+      CopyWithAlpha(src + from, dst + from, to - from + 1, run->alpha);
       x = to + 1;
     }
     blend(x, W);
