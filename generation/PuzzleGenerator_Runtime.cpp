@@ -252,11 +252,12 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
       int x = from;
 #if defined(__SSE2__)
       // Four columns a step in the same single-precision steps as below (where the four alphas
-      // agree they give that alpha exactly, so no test is needed).
+      // agree they give that alpha exactly, so no test is needed). A step may run past `to`
+      // within the row: the copy that follows writes those columns again.
       const __m128 vty = _mm_set1_ps(ty), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
       const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
       const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
-      for (; x + 4 <= to; x += 4) {
+      for (; x < to && x + 4 <= W; x += 4) {
         alignas(16) float f00[4], f10[4], f01[4], f11[4];
         for (int k = 0; k < 4; ++k) {
           f00[k] = ByteToFloat(m0[c0[x + k]]);
@@ -294,7 +295,9 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
       const int from = firstFrom[run->first], to = lastUpTo[run->last];
       if (from > to) continue;
       blend(x, from);
-      CopyWithAlpha(src + from, dst + from, to - from + 1, run->alpha);
+      // Rounded up to whole groups of four within the row: the blend or copy after this one
+      // writes the extra columns again, so short runs take no one-by-one tail.
+      CopyWithAlpha(src + from, dst + from, std::min((to - from + 4) & ~3, W - from), run->alpha);
       x = to + 1;
     }
     blend(x, W);
