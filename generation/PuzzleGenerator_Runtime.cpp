@@ -258,15 +258,15 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
       const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
       const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
       for (; x < to && x + 4 <= W; x += 4) {
-        alignas(16) float f00[4], f10[4], f01[4], f11[4];
-        for (int k = 0; k < 4; ++k) {
-          f00[k] = ByteToFloat(m0[c0[x + k]]);
-          f10[k] = ByteToFloat(m0[c1[x + k]]);
-          f01[k] = ByteToFloat(m1[c0[x + k]]);
-          f11[k] = ByteToFloat(m1[c1[x + k]]);
-        }
+        const int i0 = c0[x], i1 = c0[x + 1], i2 = c0[x + 2], i3 = c0[x + 3];
+        const int j0 = c1[x], j1 = c1[x + 1], j2 = c1[x + 2], j3 = c1[x + 3];
+        // byte / 255 as ByteToFloat gives it (a correctly rounded division either way).
+        auto toFloat = [&](const uint8_t* m, int k0, int k1, int k2, int k3) {
+          return _mm_div_ps(_mm_cvtepi32_ps(_mm_set_epi32(m[k3], m[k2], m[k1], m[k0])), scale);
+        };
         const __m128 t = _mm_loadu_ps(tx + x);
-        const __m128 a = _mm_load_ps(f00), b = _mm_load_ps(f10), c = _mm_load_ps(f01), d = _mm_load_ps(f11);
+        const __m128 a = toFloat(m0, i0, i1, i2, i3), b = toFloat(m0, j0, j1, j2, j3);
+        const __m128 c = toFloat(m1, i0, i1, i2, i3), d = toFloat(m1, j0, j1, j2, j3);
         const __m128 bottom = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
         const __m128 top = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), t));
         __m128 v = _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(top, bottom), vty));
