@@ -129,35 +129,20 @@ int RunEnd(const uint8_t* a, const uint8_t* b, int c, int n, uint8_t v) {
   return c;
 }
 
-// One outline's alpha as a plane of bytes (rows bottom-up), the alpha runs of its row pairs,
+// One outline's alpha (a plane of bytes, rows bottom-up), the alpha runs of its row pairs,
 // built as they are first asked for, and the sampling layout of the last block size asked for
 // (every cell with this outline has the same block size). Rows are paired (r, r + 1), or (r, r)
 // at the clamped edges: pair index 2r + (r1 - r0).
 class MaskRuns {
  public:
-  explicit MaskRuns(const Texture& mask)
-      : mask_(mask),
-        width_(mask.width()),
-        alpha_(new uint8_t[static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height())]),  // filled below
-        pairs_(2 * static_cast<size_t>(mask.height()), Span{0, -1}) {
-    const Rgba8* p = mask.data();
-    uint8_t* a = alpha_.get();
-    size_t i = 0;
-    const size_t n = static_cast<size_t>(mask.width()) * static_cast<size_t>(mask.height());
-#if defined(__SSE2__)
-    // Sixteen pixels a step: each alpha shifted down to the bottom of its word, then packed.
-    for (; i + 16 <= n; i += 16) {
-      __m128i w[4];
-      for (int k = 0; k < 4; ++k)
-        w[k] = _mm_srli_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 4 * static_cast<size_t>(k))), 24);
-      const __m128i lo = _mm_packs_epi32(w[0], w[1]), hi = _mm_packs_epi32(w[2], w[3]);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(a + i), _mm_packus_epi16(lo, hi));
-    }
-#endif
-    for (; i < n; ++i) a[i] = p[i].a;
+  explicit MaskRuns(OutlineAlpha outline)
+      : outline_(std::move(outline)),
+        width_(outline_.width),
+        pairs_(2 * static_cast<size_t>(outline_.height), Span{0, -1}) {}
+  bool empty() const { return outline_.width == 0 || outline_.height == 0; }
+  const uint8_t* row(int r) const {
+    return outline_.alpha.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
   }
-  const Texture& mask() const { return mask_; }
-  const uint8_t* row(int r) const { return alpha_.get() + static_cast<size_t>(r) * static_cast<size_t>(width_); }
 
   // The runs of a row pair, first and one past the last (valid until the next Get).
   std::pair<const AlphaRun*, const AlphaRun*> Get(int r0, int r1) {
@@ -193,7 +178,7 @@ class MaskRuns {
   const Layout& LayoutFor(int W, int H) {
     if (!layout_ || layout_->W != W || layout_->H != H) {
       const int Wm = width_;
-      layout_.emplace(Layout{W, H, Axis(W, Wm), Axis(H, mask_.height()), std::vector<int>(static_cast<size_t>(Wm)),
+      layout_.emplace(Layout{W, H, Axis(W, Wm), Axis(H, outline_.height), std::vector<int>(static_cast<size_t>(Wm)),
                              std::vector<int>(static_cast<size_t>(Wm))});
       const Axis& cols = layout_->cols;
       for (int c = 0, x = 0; c < Wm; ++c) {
@@ -209,9 +194,8 @@ class MaskRuns {
   }
 
  private:
-  const Texture& mask_;
+  OutlineAlpha outline_;
   int width_;
-  std::unique_ptr<uint8_t[]> alpha_;  // width × height
   // Every row pair's runs in one pool, as they are built: a pair's first run and count (-1: not
   // built yet).
   struct Span {
@@ -229,10 +213,12 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
   const int W = block.width, H = block.height;
   if (block.x < 0 || block.y < 0 || block.x + W > image.width() || block.y + H > image.height())
     throw std::out_of_range("piece block outside the picture");
-  const Texture& mask = runs.mask();
   TexturePtr result = MakeUninitializedTexture(W, H);  // every pixel is written below
-  if (W == 0 || H == 0 || mask.width() == 0 || mask.height() == 0) {
-    TextureUtility::ApplyMaskToBlock(image, block.x, block.y, mask, *result);
+  if (W == 0 || H == 0 || runs.empty()) {
+    // An empty outline samples as transparent everywhere (as ApplyMask reads it).
+    for (int y = 0; y < H; ++y)
+      CopyWithAlpha(&image.at(block.x, block.y + y), result->data() + static_cast<size_t>(y) * static_cast<size_t>(W), W, 0);
+    result->Apply();
     return result;
   }
   const MaskRuns::Layout& layout = runs.LayoutFor(W, H);
@@ -373,9 +359,9 @@ Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, cons
 
       std::unique_ptr<Outline>& outline = outlines[static_cast<size_t>(top * 27 + left * 9 + bottom * 3 + right)];
       if (!outline) {
-        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips);
-        const Texture& mask = *built.texture;
-        outline.reset(new Outline{std::move(built), MaskRuns(mask)});
+        OutlineAlpha alpha;
+        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips, alpha);
+        outline.reset(new Outline{std::move(built), MaskRuns(std::move(alpha))});
       }
       PuzzleElement element = outline->element;
 
