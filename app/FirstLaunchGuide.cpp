@@ -85,6 +85,10 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   skip->GetComponent<UIRect>()->Place(Anchor::TopRight, {-look::kMargin, -look::kMargin},
                                       {look::kIconButton, look::kIconButton}, true);
 
+  // The dialog shows all of it when it starts: until then (the menu's first frame) nothing of
+  // the guide shows, not even its empty window.
+  dim->gameObject().SetActive(false);
+
   GameObject* host = GameObject::Create("FirstLaunchGuide");
   host->SetActive(false);  // settings first
   auto* dialog = host->AddComponent<SimpleDialog>();
