@@ -71,8 +71,14 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   character->preserveAspect = true;
   character->raycastTarget = false;
   character->GetComponent<UIRect>()->Place(Anchor::Top, {0, -24}, {512, 384}, true);
-  Text* text = look::Label(&window->gameObject(), "GuideText", "", 64, {440, 110});
-  text->GetComponent<UIRect>()->Place(Anchor::Bottom, {-90, 40}, {440, 110}, true);
+  // One line each, left of the next button; on a small screen, where the font's pixels round
+  // wider, the line shrinks rather than breaking into two that leave the window.
+  constexpr Vector2 kText{500, 110};
+  Text* text = look::Label(&window->gameObject(), "GuideText", "", 64, kText);
+  text->GetComponent<UIRect>()->Place(Anchor::Bottom, {-70, 40}, kText, true);
+  text->wrap = false;
+  text->bestFit = true;
+  text->minFontSize = 40;
   // On the dimmer, over the window's corner: the window pops in with every picture, the button
   // stays put under a finger that taps again quickly.
   constexpr float kNext = 130;

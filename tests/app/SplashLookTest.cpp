@@ -12,7 +12,7 @@
 #include "app/Game.h"
 #include "app/Look.h"
 #include "app/SplashScene.h"
-#include "app/ScreenShapes.h"
+#include "app/SceneChecks.h"
 #include "platform/Camera.h"
 #include "platform/Framebuffer.h"
 #include "platform/GameObject.h"
@@ -35,10 +35,10 @@ Framebuffer Render() {
   return fb;
 }
 
-class SplashShapeTest : public ::testing::TestWithParam<testshapes::Size> {};
+class SplashShapeTest : public ::testing::TestWithParam<scenechecks::Size> {};
 
 TEST_P(SplashShapeTest, ThePictureCoversTheScreenUnsquashed) {
-  const testshapes::Size s = GetParam();
+  const scenechecks::Size s = GetParam();
   World world(s.w, s.h);
   app::Boot({"", app::kSplashScene});
   world.StepSeconds(0.7f);  // faded in, staying
@@ -72,8 +72,8 @@ TEST_P(SplashShapeTest, ThePictureCoversTheScreenUnsquashed) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Shapes, SplashShapeTest, ::testing::ValuesIn(testshapes::kSizes),
-                         [](const auto& info) { return testshapes::TestName(info); });
+INSTANTIATE_TEST_SUITE_P(Shapes, SplashShapeTest, ::testing::ValuesIn(scenechecks::kSizes),
+                         [](const auto& info) { return scenechecks::TestName(info); });
 
 TEST(SplashLookTest, CropIsTheLargestCentredRectangleOfTheScreensShape) {
   struct Case {
