@@ -37,7 +37,7 @@ void StickerBoard::Add(GameObject* sticker, const std::string& picture, int sort
 }
 
 Vector2 StickerBoard::OnBoard(Vector2 centre) {
-  const Vector2 room = StickerBook::kBoardSize * 0.5f - Vector2{1, 1} * (StickerBook::kStickerSize / 2);
+  const Vector2 room = StickerBook::kBoardSize * 0.5f + Vector2{1, 1} * (kWoodMargin - StickerBook::kStickerSize / 2);
   return {std::clamp(centre.x, -room.x, room.x), std::clamp(centre.y, -room.y, room.y)};
 }
 

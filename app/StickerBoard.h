@@ -4,7 +4,7 @@
 // (StickerBook), so nothing is lost when the app is killed. A picked-up sticker comes on top of
 // the others; pick-up and drop make their sounds through the screen's MainMenu (the sound switch).
 // A sticker dropped off the board (under a button, off the screen) glides back to the nearest
-// place where all of it lies on the board, and is kept there.
+// place where all of it lies on the wood, and is kept there.
 #pragma once
 
 #include <string>
@@ -26,7 +26,9 @@ class StickerBoard : public engine::Component {
   engine::Ref<engine::GameObject> turnButtons;  // shown once a sticker was touched
   float glideRate = 12;  // per second, of the exponential glide back: most of the way in 0.2 s
 
-  // The nearest place to `centre` where a whole sticker lies on the board (board coordinates:
+  // The wood shows this far around the stickers' area (StickerBook::kBoardSize), world units.
+  static constexpr float kWoodMargin = 0.4f;
+  // The nearest place to `centre` where a whole sticker lies on the wood (board coordinates:
   // the board's middle at the origin).
   static engine::Vector2 OnBoard(engine::Vector2 centre);
 

@@ -32,7 +32,7 @@ namespace app {
 
 namespace {
 
-constexpr float kBoardMargin = 0.4f;  // wood showing around the stickers' area
+constexpr float kBoardMargin = StickerBoard::kWoodMargin;
 constexpr float kTurnStep = 15;       // degrees per press of a turn button
 
 // A world sprite of `texture` `width` units wide, centred on its object.
