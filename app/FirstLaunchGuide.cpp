@@ -64,8 +64,11 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   Image* dim = look::Dimmer(canvas, "Guide");
 
   constexpr Vector2 kWindow{720, 600};
+  // Just clear of the banner strip on the shortest canvas (720 units tall), a little below the
+  // middle on taller ones.
+  constexpr Vector2 windowCentre{0, look::kBannerReserve + kWindow.y / 2 - 360};
   Image* window = look::Panel(&dim->gameObject(), "GuideWindow", kWindow);
-  window->GetComponent<UIRect>()->Place(Anchor::Center, {0, (look::kBannerReserve - 40) / 2}, kWindow, true);
+  window->GetComponent<UIRect>()->Place(Anchor::Center, windowCentre, kWindow, true);
   window->gameObject().AddComponent<Animation>()->clip = AnimationClip::PopIn(0.35f);
   Image* character = NewImage(&window->gameObject(), "GuideCharacter", {512, 384}, Color::white(), 0);
   character->preserveAspect = true;
@@ -82,7 +85,6 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   // On the dimmer, over the window's corner: the window pops in with every picture, the button
   // stays put under a finger that taps again quickly.
   constexpr float kNext = 130;
-  Vector2 windowCentre{0, (look::kBannerReserve - 40) / 2};
   Button* next = look::IconButton(&dim->gameObject(), "GuideNext", "next", look::kGreen, kNext);
   next->GetComponent<UIRect>()->Place(
       Anchor::Center, windowCentre + Vector2{kWindow.x / 2 - 30 - kNext / 2, -kWindow.y / 2 + 30 + kNext / 2},

@@ -105,6 +105,8 @@ TEST_P(BoardAndGuideLayoutTest, EveryPictureOfTheGuideFitsTheScreenWithItsWordsO
     ASSERT_TRUE(app::automation::IsActive("GuideWindow")) << where;
     const ScreenBox window = scenechecks::BoxOf("GuideWindow");
     CheckApart(where, {{"GuideWindow", window}, {"GuideSkip", scenechecks::BoxOf("GuideSkip")}});
+    const float banner = 96 * std::min(s.w / 1280.0f, s.h / 720.0f);  // the banner strip, in pixels
+    EXPECT_LE(window.bottom(), s.h - banner + 0.5f) << where << ": the window reaches into the banner strip";
     EXPECT_TRUE(scenechecks::BoxOf("GuideNext").Inside(Screen())) << where << ": the next button is cut by the screen's edge";
 
     auto* text = GameObject::Find("GuideText")->GetComponent<ui::Text>();
