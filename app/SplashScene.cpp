@@ -72,6 +72,10 @@ void SplashCurtain::Update() {
   if (s->color.a <= 0) GameObject::Destroy(&gameObject());
 }
 
+void SplashHandOver::Update() {
+  if (Splash* s = splash.get()) handOver = s->state >= 3;
+}
+
 bool TakeSplashHandOver() { return std::exchange(handOver, false); }
 
 void BuildSplashCurtain() {
@@ -114,7 +118,7 @@ void BuildSplash() {
   // What the picture fades in from and out to: the menu's own sky, which the menu fades in from.
   NewMainCamera(look::kSky);
   BuildKeepers();
-  handOver = true;
+  handOver = false;
 
   GameObject* canvas = NewCanvas("Canvas");
   Image* picture = NewImage(canvas, "Splash", {0, 0}, Color::white(), 0);
@@ -128,6 +132,7 @@ void BuildSplash() {
   splash->stayTime = 0.6f;
   if (!picture->hasPicture()) return;
   splash->splashTexture = picture;
+  splash->gameObject().AddComponent<SplashHandOver>()->splash = splash;
 
   // Drawn shapes only: the font is among the assets still on their way.
   Image* bar = NewImage(canvas, "AssetsBar", kBar, Color(1, 0.97f, 0.9f, 0.95f), kBar.y / 2);

@@ -71,8 +71,15 @@ class SplashCurtain : public engine::Component {
   void Update() override;
 };
 
-// True once after the splash was built: the scene built next (the menu) is the splash's
-// successor and fades in.
+// Marks the hand-over once the splash has faded out and moves on (its last state).
+class SplashHandOver : public engine::Component {
+ public:
+  engine::Ref<Splash> splash;
+  void Update() override;
+};
+
+// True once after the splash faded out and moved on: the scene built next (the menu) is its
+// successor and fades in. A splash left before its end (a test, a quit) hands nothing over.
 bool TakeSplashHandOver();
 // Adds the curtain to the scene being built.
 void BuildSplashCurtain();

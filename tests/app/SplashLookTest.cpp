@@ -164,4 +164,14 @@ TEST(SplashLookTest, TheMenuFadesInFromTheSkyTheSplashFadedOutTo) { CheckHandOve
 
 TEST(SplashLookTest, OnTheFirstLaunchTheGuideFadesInWithTheMenu) { CheckHandOver(true); }
 
+TEST(SplashLookTest, OnlyTheSplashsOwnEndFadesTheMenuIn) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kSplashScene});
+  world.StepSeconds(0.7f);  // left while the picture stays
+  app::Boot({"", app::kMenuScene});
+  world.Step();
+  EXPECT_FALSE(GameObject::Find("SplashCurtain")) << "a menu entered otherwise starts behind the splash's fade";
+}
+
 }  // namespace
