@@ -3,10 +3,10 @@
 // child drags them home. Around it: home, restart, hint, pause and next-picture buttons, the
 // slide-in menu with the piece-count slider, and the win, lose and pause panels.
 //
-// World layout: see TableLayout. The left scatter zone is the tray, the board lies right of it,
-// scaled to the screen; the camera frames both between the top row of buttons and the banner
+// World layout: see TableLayout. A tray of scatter zones lies beside or under the board, both
+// scaled to the screen; the camera frames them between the top row of buttons and the banner
 // strip, for the screen's shape at the time the scene is built. Before the start the tray holds
-// the start button and the piece-count menu.
+// the start button and the piece-count menu; after the win, the win's buttons and sticker.
 #include <algorithm>
 #include <functional>
 #include <string>
@@ -29,6 +29,7 @@
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
+#include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
@@ -82,6 +83,13 @@ Rect BandInWorld(const TableLayout& l) {
 float CanvasPerPixel() {
   return 1.0f / std::min(Screen::width() / 1280.0f, Screen::height() / 720.0f);
 }
+
+// A full-screen layer that takes a tap anywhere, with no press feedback (it would shrink the
+// whole layer).
+class TapAnywhere : public Button {
+ public:
+  bool showsPressFeedback() const override { return false; }
+};
 
 // Every button of the screen clicks ("PopButton", the click keeper's cue), then acts.
 template <class T, class M>
@@ -166,7 +174,7 @@ void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
   // The pieces were cut at the layout's pixels per unit; the puzzle object only moves.
   puzzle.transform().set_position(l.boardTopLeft);
   puzzle.CalculateBounds();
-  puzzle.decomposeToLeft = true;
+  puzzle.decomposeToLeft = l.toLeft;
   puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
   puzzle.decomposeToTop = l.toTop;
   puzzle.decomposeToBottom = l.toBottom;
@@ -365,30 +373,97 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   screen->arrowbtn = &arrow->gameObject();
 }
 
-// The win banner with again and next; the buttons stand in the tray (the pieces are gone by
-// then), beside the revealed picture and not over it.
-void BuildWinPanel(GameObject* canvas, const Parts& p, const TableLayout& l) {
+// The win banner with again and next. The banner stands in the top bar, centred in the gap
+// between the grown-ups' gear and the next-picture button; the buttons and the sticker are
+// placed by ArrangeWin.
+void BuildWinPanel(GameObject* canvas, const Parts& p) {
   GameObject* win = Group(canvas, "WinPanel");
-  // In the top bar, over neither the picture nor the tray.
   constexpr float kBanner = look::kTopBar - 2 * 12;
-  Image* cheer = look::Panel(win, "Banner", {500, kBanner});
-  At(cheer, Anchor::Top, {0, -12}, {500, kBanner});
+  // The gap: from the gear (third button from the left) to the next-picture button, less a
+  // margin each side and the bounce's overshoot (WinCelebration grows it up to 1.12 times).
+  const float canvasWidth = Screen::width() * CanvasPerPixel();
+  const float gapLeft = look::kMargin * 4 + look::kIconButton * 3;
+  const float gapRight = canvasWidth - look::kMargin * 2 - look::kIconButton;
+  const float bannerWidth = std::clamp((gapRight - gapLeft) / 1.15f, 300.0f, 500.0f);
+  Image* cheer = look::Panel(win, "Banner", {bannerWidth, kBanner});
+  At(cheer, Anchor::Top, {(gapLeft + gapRight - canvasWidth) / 2, -12}, {bannerWidth, kBanner});
   Image* trophy = NewImage(&cheer->gameObject(), "Trophy", {86, 86}, Color::white(), 0);
   trophy->texture = look::Icon("trophy");
   trophy->preserveAspect = true;
   trophy->raycastTarget = false;
-  At(trophy, Anchor::Left, {26, 0}, {86, 86});
-  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {370, 96}, look::kGreen);
-  At(wellDone, Anchor::Right, {-16, 0}, {370, 96});
+  At(trophy, Anchor::Left, {20, 0}, {86, 86});
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {bannerWidth - 130, 96}, look::kGreen);
+  At(wellDone, Anchor::Right, {-16, 0}, {bannerWidth - 130, 96});
   Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
-  PinAt(onward, TrayPoint(l, 0.78f), {330, 116});
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
   Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
-  Vector2 againAt = TrayPoint(l, 0.3f);
-  PinAt(again, {againAt.x + 60 / CanvasPerPixel(), againAt.y}, {116, 116});
   Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   win->SetActive(false);
   p.game->winUI = win;
+}
+
+// The closed piece-count menu's arrow and current grid on the screen (pixels, y up).
+Rect ClosedChooserPx(GameObject* chooser) {
+  Rect all{};
+  bool any = false;
+  Transform* menu = chooser->transform().Find("PiecesMenu");
+  for (const char* name : {"Arrow", "CurrentGrid"}) {
+    Transform* t = menu ? menu->Find(name) : nullptr;
+    UIRect* r = t ? t->gameObject().GetComponent<UIRect>() : nullptr;
+    if (!r) continue;
+    Rect s = r->ScreenRect();
+    if (!any) all = s;
+    float x0 = std::min(all.x, s.x), y0 = std::min(all.y, s.y);
+    all = {x0, y0, std::max(all.xMax(), s.xMax()) - x0, std::max(all.yMax(), s.yMax()) - y0};
+    any = true;
+  }
+  return all;
+}
+
+// Where the win's next and again buttons and the sticker stand: each at the free place of the
+// band nearest its own spot in the tray (next high, again low, the sticker between), clear of
+// the board, of the closed piece-count menu and of each other. Screen pixels, y up.
+void ArrangeWin(GameObject* win, const TableLayout& l, const Rect& chooserPx) {
+  const float perCanvas = 1 / CanvasPerPixel();  // pixels per canvas unit
+  const float gap = look::kMargin * perCanvas;
+  Vector2 b0 = ToPixels(l, {l.boardTopLeft.x - l.scale * 0.45f, l.boardTopLeft.y - l.boardHeight - l.scale * 0.45f});
+  Vector2 b1 = ToPixels(l, {l.boardTopLeft.x + l.boardWidth + l.scale * 0.45f, l.boardTopLeft.y + l.scale * 0.45f});
+  std::vector<Rect> taken{{b0.x, b0.y, b1.x - b0.x, b1.y - b0.y}, chooserPx};
+  const Rect band = l.bandPx;
+  auto clear = [&](const Rect& r) {
+    if (r.x < band.x + gap || r.y < band.y + gap / 2 || r.xMax() > band.xMax() - gap || r.yMax() > band.yMax()) return false;
+    for (const Rect& t : taken)
+      if (r.x < t.xMax() + gap && t.x < r.xMax() + gap && r.y < t.yMax() + gap && t.y < r.yMax() + gap) return false;
+    return true;
+  };
+  struct Item {
+    const char* name;
+    Vector2 size;  // canvas units, the drawn size with room for a turn or a pop
+    float share;   // its spot's height in the tray
+  };
+  // The sticker at 190 units (its badge is made larger) turned by 8°: 1.15 times that upright.
+  constexpr float kSticker = 190;
+  const Item items[] = {
+      {"Next", {330, 116}, 0.8f}, {"NewSticker", {kSticker * 1.15f, kSticker * 1.15f}, 0.45f}, {"Again", {116, 116}, 0.2f}};
+  for (const Item& item : items) {
+    Transform* t = win->transform().Find(item.name);
+    if (!t) continue;
+    Vector2 size = item.size * perCanvas, want = TrayPoint(l, item.share);
+    Vector2 best = want;
+    float bestD = -1;
+    const float step = std::max(4.0f, 8 * perCanvas);
+    for (float y = band.y; y + size.y <= band.yMax(); y += step)
+      for (float x = band.x; x + size.x <= band.xMax(); x += step) {
+        Rect r{x, y, size.x, size.y};
+        float d = (r.center() - want).sqrMagnitude();
+        if ((bestD < 0 || d < bestD) && clear(r)) best = r.center(), bestD = d;
+      }
+    if (bestD < 0) Log::Warning(std::string("no free place on the win screen for ") + item.name);
+    UIRect* r = t->gameObject().GetComponent<UIRect>();
+    bool sticker = std::string_view(item.name) == "NewSticker";
+    PinAt(r, best, sticker ? Vector2{kSticker, kSticker} : r->sizeDelta);
+    taken.push_back({best.x - size.x / 2, best.y - size.y / 2, size.x, size.y});
+  }
 }
 
 // The lose and pause panels, each with its one button.
@@ -400,10 +475,15 @@ void BuildModalPanels(GameObject* canvas, const Parts& p) {
   Bind(tryAgain, p.screen, &OnPuzzleStart::OnResetPlay);
   p.game->loseUI = lose;
 
-  GameObject* paused = ModalPanel(canvas, "PausePanel", "Paused", "pause", look::kBlue);
+  // Paused: a child who cannot read taps where it looks tappable. The badge shows what comes
+  // next (play, not the pause sign just pressed), and a tap anywhere, the panel included, plays
+  // on, as the big play button does.
+  GameObject* paused = ModalPanel(canvas, "PausePanel", "Paused", "play", look::kBlue);
   GameObject* pausePanel = &paused->transform().GetChild(0)->gameObject();
-  Button* resume = look::WordButton(pausePanel, "Resume", "Play", {300, 100}, look::kGreen, "play");
-  At(resume, Anchor::Bottom, {0, 34}, {300, 100});
+  if (auto* panelImage = pausePanel->GetComponent<Image>()) panelImage->raycastTarget = false;
+  Bind(paused->AddComponent<TapAnywhere>(), p.game, &GameController::Pause);
+  Button* resume = look::WordButton(pausePanel, "Resume", "Play", {360, 116}, look::kGreen, "play");
+  At(resume, Anchor::Bottom, {0, 30}, {360, 116});
   Bind(resume, p.game, &GameController::Pause);
   p.game->pauseUI = paused;
 }
@@ -423,14 +503,18 @@ void BuildGameScene() {
   // mid-puzzle would throw the puzzle away.
   GameObject* chooser = Group(canvas, "Chooser");
   BuildSlideMenu(chooser, parts.screen, table.layout);
-  BuildWinPanel(canvas, parts, table.layout);
+  BuildWinPanel(canvas, parts);
   AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
+  ArrangeWin(parts.game->winUI.get(), table.layout, ClosedChooserPx(chooser));
   parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);
 
   auto* loose = parts.manager->AddComponent<LoosePieces>();
   loose->game = parts.game;
   loose->reach = BandInWorld(table.layout);
+  loose->zones = table.layout.zones;
+  loose->cell = table.layout.cell;
+  loose->footprint = table.layout.footprint;
 
   auto* pieceLook = parts.manager->AddComponent<PieceLook>();
   pieceLook->game = parts.game;

@@ -1,29 +1,37 @@
-// TableLayout: where the puzzle screen puts the board, which scatter zones it turns on, and how
-// the camera frames them, for one screen shape and one grid.
+// TableLayout: where the puzzle screen puts the board, which scatter zones it turns on, how the
+// camera frames them and where in the zones the pieces come to rest, for one screen shape and one
+// grid.
 //
 // The puzzle controller's left and right zones are fixed world rectangles (the top-left corners
-// of loose pieces land in x -7..-1 or 10..14.5, y -6.5..2), so a board between the two could
-// only be as wide as the 11-unit gap between them minus a piece, and every piece would still
-// reach onto it. Instead the screen uses the left zone as a tray and puts the board to its
-// right, scaled up as far as the band between the top bar and the banner strip allows:
+// of loose pieces land in x -7..-1 or 10..14.5, y -6.5..2); its top and bottom zones are free
+// rectangles set relative to the board (only one of them at a time here: they share their
+// settings). The right zone is never on: its fixed place lies where the board goes. The layout
+// tries these arrangements and keeps the one with the largest board on the screen:
 //
-//   - the tray: every point a loose piece can cover from the left zone (its knobs and shadow
-//     included), for the grid's piece size at the chosen board scale;
-//   - the board: the assembled picture (9 × 6.75 world units at scale 1), `kGap` right of the
-//     tray, its middle level with the tray's middle;
-//   - the camera: the smallest view that holds tray and board with a margin inside the band.
+//   - "wing": the left zone as the tray, optionally widened to the left by the top zone (whole
+//     columns of pieces), the board to its right (wide screens);
+//   - "strip": the left zone beside the board and the bottom zone as rows of pieces under both
+//     (tall screens);
+//   - "corner": the same, with the board level with the tray's top and the rows under the board
+//     alone, beside the tray's lower end;
+//   - "side": the top zone alone as a tray of columns × rows of pieces left of the board (the
+//     left zone off), for boards whose pieces are too large for the left zone's fixed span;
+//   - "below": the bottom zone alone as rows of pieces under the board (the left zone off), for
+//     screens taller than the board and its tray side by side.
 //
-// What limits the board is the tray's height (its corners span 8.5 units plus a piece) on wide
-// screens, and the band's width on squarer ones; the scale is the largest that fits, in steps of
-// whole pixels per unit of the cut.
-// The board's area is held to kDensity of the tray's, or the pieces would lie in deep piles. A
-// second zone makes room for a larger board where the band has it: on wide screens the top zone
-// placed as the tray's left-hand extension (its x and y ranges are settings relative to the
-// board), on tablets the bottom zone as a shallow strip under tray and board. The pieces then
-// split between the two (the controller picks a side per piece).
+// Each arrangement must hold every piece without one body covering another: the zones are laid
+// out as slots (`TraySlots`) one `footprint` apart, a piece's body plus half a knob on each side
+// (so neighbours' knobs may meet, their bodies never), and the layout keeps only arrangements
+// with a slot for every piece. LoosePieces moves the scattered pieces to such slots before they
+// are drawn, so what the camera must frame is what pieces in the slots cover. The board is
+// scaled by cutting at fewer pixels per unit, in whole-pixel steps, as far as the band between
+// the top bar and the banner strip allows; what limits it is that band's height on wide screens
+// (tray and board stand side by side) and its width on squarer ones.
 //
 // All coordinates are world units unless named `px` (screen pixels, y up from the bottom).
 #pragma once
+
+#include <vector>
 
 #include "platform/Math.h"
 
@@ -38,14 +46,21 @@ struct TableLayout {
   engine::Vector3 boardTopLeft;  // world position of the puzzle object (the picture's top-left)
   float boardWidth = 9, boardHeight = 6.75f;
   // Scatter settings for the puzzle controller.
-  bool toTop = false;     // the top zone, used as the tray's left-hand extension
+  bool toLeft = true;
+  bool toTop = false;
   bool toBottom = false;
   engine::Vector2 decomposeDistance{5, 5};
   engine::Vector2 decomposeOffset{1, 1};
-  // Everything loose pieces can cover, and the tray of the left zone alone (world rectangles:
-  // x, y = bottom-left).
+  // Everything loose pieces can cover, and the tray where the start button and the buttons of
+  // the win stand (the zone beside the board, or under it) (world rectangles: x, y = bottom-left).
   engine::Rect pieceArea, tray;
-  float density = 0;  // the board's area over the trays' (per zone, for its share of pieces)
+  float density = 0;  // the board's area over the area the pieces may cover
+  // Where pieces rest: the enabled zones' ranges of top-left corners (x, y = bottom-left), one
+  // piece's cell, the spacing of slots, and how many slots the zones hold (at least the pieces).
+  std::vector<engine::Rect> zones;
+  engine::Vector2 cell, footprint;
+  int capacity = 0;
+  const char* arrangement = "wing";  // "wing", "strip", "corner", "side" or "below"
   // The camera.
   float orthographicSize = 5;
   engine::Vector2 cameraCentre;
@@ -61,5 +76,11 @@ struct TableLayout {
 
 // The layout for a screen of width × height pixels and a grid of cols × rows.
 TableLayout LayoutTable(int width, int height, int cols, int rows);
+
+// The top-left corners at which pieces of `cell` size rest in `zones` with their footprints
+// (`footprint` wide and high, centred on the body) apart: a grid per zone, spread evenly over
+// its range, leaving out slots that would overlap one of an earlier zone.
+std::vector<engine::Vector2> TraySlots(const std::vector<engine::Rect>& zones, engine::Vector2 cell,
+                                       engine::Vector2 footprint);
 
 }  // namespace app

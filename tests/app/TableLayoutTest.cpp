@@ -1,11 +1,15 @@
 // The puzzle table on the screens the game is played on, at every piece count: after the scatter
-// every piece lies on the screen, off the board and clear of every control; the board is at
-// least as large as the old framing gave; no control overlaps another or the board; a piece
-// dropped out of reach comes back; a press on a pile lifts the piece drawn on top; a control's
-// tap followed by a tap on the table does not zoom.
+// every piece lies on the screen, off the board, clear of every control and all but uncovered
+// by the others; the board is at least as large as the old framing gave; no control overlaps
+// another or the board; on the win screen neither do the banner, the sticker and the chosen
+// grid, and the finished picture fills the board; a piece dropped out of reach comes back; a
+// press on a pile lifts the piece drawn on top; a control's tap followed by a tap on the table
+// does not zoom; paused, a tap anywhere plays on.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -16,11 +20,14 @@
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
+#include "platform/Random.h"
+#include "platform/Time.h"
 #include "shell/Names.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/ui/UIRect.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
 #include "shell/MainAppManager.h"
@@ -85,13 +92,49 @@ void CheckControls(const Report& r, const std::string& where) {
 
 void Solve(World& world);
 
+// The mean share of each loose piece's drawn area (its opaque pixels) that another loose piece
+// also covers, sampled on a grid of world points.
+float MeanCoveredShare() {
+  auto* game = GameObject::FindObjectOfType<GameController>();
+  if (!game || !game->puzzle || !game->puzzle->pieces) return 0;
+  std::vector<const SpriteRenderer*> loose;
+  for (int i : *game->puzzle->movedPieces)
+    if (const SpriteRenderer* r = (*game->puzzle->pieces)[i].renderer.get()) loose.push_back(r);
+  auto opaque = [](const SpriteRenderer& r, float x, float y) {
+    Bounds b = r.bounds();
+    if (x < b.min().x || x >= b.max().x || y < b.min().y || y >= b.max().y) return false;
+    const Texture& t = *r.sprite->texture;
+    int px = int((x - b.min().x) / b.size().x * t.width()), py = int((y - b.min().y) / b.size().y * t.height());
+    return t.GetPixel(px, py).a > 0.5f;
+  };
+  float total = 0;
+  for (const SpriteRenderer* r : loose) {
+    Bounds b = r->bounds();
+    int mine = 0, covered = 0;
+    for (int gy = 0; gy < 40; ++gy)
+      for (int gx = 0; gx < 40; ++gx) {
+        float x = b.min().x + (gx + 0.5f) * b.size().x / 40, y = b.min().y + (gy + 0.5f) * b.size().y / 40;
+        if (!opaque(*r, x, y)) continue;
+        ++mine;
+        for (const SpriteRenderer* o : loose)
+          if (o != r && opaque(*o, x, y)) {
+            ++covered;
+            break;
+          }
+      }
+    total += mine ? float(covered) / mine : 0;
+  }
+  return loose.empty() ? 0 : total / loose.size();
+}
+
 class TableLayoutTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfControls) {
   const Shape shape = GetParam();
   for (int step = 1; step <= 5; ++step)
-    for (int run = 0; run < 3; ++run) {  // the scatter is seeded from the clock: a few draws each
+    for (int run = 0; run < 3; ++run) {  // a few cuts and scatters each, from seeds of their own
       World world(shape.w, shape.h);
+      Random::PinSeed(1 + 7919 * run + 31 * step);
       EnterPuzzleScreen(world, (step + run) % 6, step);
       std::string where = std::string(shape.name) + " step " + std::to_string(step) + " run " + std::to_string(run);
       Report before = app::layout::Take();
@@ -101,8 +144,11 @@ TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfContr
       EXPECT_GE(before.board->height, earlier - 1) << where;
 
       StartAndSettle(world);
+      world.StepSeconds(0.5f);  // the spread's glides
       Report r = app::layout::Take();
       ASSERT_EQ(int(r.pieces.size()), kGrids[step - 1][0] * kGrids[step - 1][1]) << where;
+      float covered = MeanCoveredShare();
+      EXPECT_LT(covered, 0.08f) << where << ": the pieces lie in piles";
       CheckControls(r, where + " playing");
       ScreenBox screen{0, 0, float(r.width), float(r.height)};
       for (const auto& p : r.pieces) {
@@ -178,6 +224,19 @@ void Solve(World& world) {
   world.StepSeconds(1);
 }
 
+// The drawn rectangle of the visible UI object `name` (under `parent`), from the top-left.
+std::optional<ScreenBox> Shown(const std::string& parent, const std::string& name) {
+  GameObject* p = GameObject::Find(parent);
+  Transform* t = p ? p->transform().Find(name) : nullptr;
+  if (!t || !t->gameObject().activeInHierarchy()) return std::nullopt;
+  auto* r = t->gameObject().GetComponent<ui::UIRect>();
+  if (!r) return std::nullopt;
+  Rect s = r->ScreenRect();
+  return ScreenBox{s.x, float(Screen::height()) - s.yMax(), s.width, s.height};
+}
+
+// Everything the win screen shows: the controls, the banner, the sticker and the chosen grid
+// overlap neither each other nor the board, and stay on the screen.
 TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
   for (int step = 1; step <= 5; ++step) {
     World world(GetParam().w, GetParam().h);
@@ -185,7 +244,34 @@ TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
     StartAndSettle(world);
     Solve(world);
     ASSERT_TRUE(app::automation::IsActive("WinPanel")) << step;
-    CheckControls(app::layout::Take(), std::string(GetParam().name) + " won at step " + std::to_string(step));
+    std::string where = std::string(GetParam().name) + " won at step " + std::to_string(step);
+    Report r = app::layout::Take();
+    CheckControls(r, where);
+    std::vector<app::layout::NamedBox> shown;
+    const char* parts[][2] = {{"WinPanel", "Banner"}, {"WinPanel", "NewSticker"}, {"PiecesMenu", "CurrentGrid"}};
+    for (auto [parent, name] : parts) {
+      auto box = Shown(parent, name);
+      ASSERT_TRUE(box) << where << ": " << name << " is not shown";
+      shown.push_back({name, *box});
+    }
+    // The finished picture fills the board (the cut's corner pieces were found): 4:3, and 9 of
+    // the wooden board's 9.9 units wide.
+    GameObject* picture = GameObject::Find("Picture");
+    GameObject* backdrop = GameObject::Find("PuzzleBackdrop");
+    ASSERT_TRUE(picture && backdrop) << where;
+    Vector3 size = picture->GetComponent<SpriteRenderer>()->bounds().size();
+    Vector3 wood = backdrop->GetComponent<SpriteRenderer>()->bounds().size();
+    EXPECT_NEAR(size.x / size.y, 4.0f / 3, 0.01f) << where << ": the finished picture is out of shape";
+    EXPECT_NEAR(size.x, wood.x * 9 / 9.9f, wood.x * 0.01f) << where << ": the finished picture misses the board";
+    ScreenBox screen{0, 0, float(r.width), float(r.height)};
+    for (size_t i = 0; i < shown.size(); ++i) {
+      const auto& a = shown[i];
+      EXPECT_TRUE(a.box.Inside(screen)) << where << ": " << a.name << " leaves the screen";
+      EXPECT_FALSE(a.box.Overlaps(*r.board)) << where << ": " << a.name << " covers the board";
+      for (const auto& c : r.controls) EXPECT_FALSE(a.box.Overlaps(c.box)) << where << ": " << a.name << " covers " << c.name;
+      for (size_t j = i + 1; j < shown.size(); ++j)
+        EXPECT_FALSE(a.box.Overlaps(shown[j].box)) << where << ": " << a.name << " covers " << shown[j].name;
+    }
   }
 }
 
@@ -241,6 +327,25 @@ TEST(PileTest, APressOnAPileLiftsThePieceDrawnOnTop) {
     EXPECT_EQ(held->renderer->sprite->texture.get(), top) << "round " << round;
     world.MouseUp(spot);
     world.Step(8);
+  }
+}
+
+// Paused, a tap anywhere plays on (a child who cannot read taps the picture, not the word).
+TEST(PauseTest, ATapAnywherePlaysOn) {
+  World world(2048, 1536);
+  EnterPuzzleScreen(world, 0, 1);
+  StartAndSettle(world);
+  const Vector2 places[] = {{Screen::width() * 0.5f, Screen::height() * 0.5f}, {40, Screen::height() * 0.5f},
+                            {Screen::width() - 40.0f, 200}};
+  for (Vector2 at : places) {
+    world.Tap(*app::automation::WhereIs("Pause"));
+    world.Step();
+    ASSERT_TRUE(app::automation::IsActive("PausePanel"));
+    EXPECT_EQ(Time::timeScale(), 0);
+    world.Tap(at);
+    world.Step();
+    EXPECT_FALSE(app::automation::IsActive("PausePanel")) << at.x << "," << at.y;
+    EXPECT_EQ(Time::timeScale(), 1);
   }
 }
 
