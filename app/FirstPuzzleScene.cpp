@@ -59,22 +59,44 @@ Rect BandInWorld(const TableLayout& l, int width, int height) {
           l.bandPx.width * perPx, l.bandPx.height * perPx};
 }
 
-// Where Next goes on the won screen: in the tray, empty now, a third of the way down the band,
-// clear of the picture and of the sticker that pops in at the bottom-left; as a bottom-left
-// corner in canvas units, on the screen.
-Vector2 NextButtonCorner(const TableLayout& l, int width, int height, Vector2 size) {
-  const float perPx = 2 * l.orthographicSize / std::max(1, height);
+// The won screen: Next and the new sticker stand together in the tray, empty once the pieces are
+// home and clear of the picture: one above the other, or side by side where the tray has more
+// room that way. Each is pinned by its centre, in canvas units from the screen's bottom-left.
+void ArrangeWon(GameObject* win, const TableLayout& l, int width, int height, Vector2 next, Vector2 sticker) {
+  const float perPx = 2 * l.orthographicSize / std::max(1, height);  // world units per pixel
   const float canvasPerPx = 1 / std::min(width / 1280.0f, height / 720.0f);
-  const float trayMiddle = l.tray.x + l.tray.width / 2;
-  float x = ((trayMiddle - l.cameraCentre.x) / perPx + width / 2.0f) * canvasPerPx;
-  float y = (l.bandPx.y + l.bandPx.height * 2 / 3) * canvasPerPx;
-  x = std::max(x, look::kMargin + size.x / 2);
-  return {x - size.x / 2, y - size.y / 2};
+  auto toCanvas = [&](Vector2 world) {
+    return Vector2{((world.x - l.cameraCentre.x) / perPx + width / 2.0f) * canvasPerPx,
+                   ((world.y - l.cameraCentre.y) / perPx + height / 2.0f) * canvasPerPx};
+  };
+  const Vector2 c0 = toCanvas({l.tray.x, l.tray.y}), c1 = toCanvas({l.tray.xMax(), l.tray.yMax()});
+  const Vector2 middle = (c0 + c1) * 0.5f, room = c1 - c0;
+  const float gap = look::kMargin;
+  const Vector2 sideBySide{next.x + gap + sticker.x, std::max(next.y, sticker.y)};
+  const Vector2 stacked{std::max(next.x, sticker.x), next.y + gap + sticker.y};
+  Vector2 nextAt, stickerAt;
+  if (room.y / stacked.y >= room.x / sideBySide.x) {
+    const float top = middle.y + stacked.y / 2;
+    nextAt = {middle.x, top - next.y / 2};
+    stickerAt = {middle.x, top - next.y - gap - sticker.y / 2};
+  } else {
+    const float left = middle.x - sideBySide.x / 2;
+    nextAt = {left + next.x / 2, middle.y};
+    stickerAt = {left + next.x + gap + sticker.x / 2, middle.y};
+  }
+  for (const auto& [name, at] : {std::pair{"Next", nextAt}, std::pair{"NewSticker", stickerAt}}) {
+    Transform* item = win->transform().Find(name);
+    if (!item) continue;
+    UIRect* r = item->gameObject().GetComponent<UIRect>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->pivot = {0.5f, 0.5f};
+    r->set_anchoredPosition(at);
+  }
 }
 
 // The puzzle screen's scatter for the layout.
 void ScatterAsLaidOut(PuzzleController& puzzle, const TableLayout& l) {
-  puzzle.decomposeToLeft = true;
+  puzzle.decomposeToLeft = l.toLeft;
   puzzle.decomposeToRight = false;  // its fixed place lies on the board
   puzzle.decomposeToTop = l.toTop;
   puzzle.decomposeToBottom = l.toBottom;
@@ -161,6 +183,9 @@ void BuildFirstPuzzle() {
   auto* loose = manager->AddComponent<LoosePieces>();
   loose->game = game;
   loose->reach = BandInWorld(layout, width, height);
+  loose->zones = layout.zones;  // the pieces side by side, not in piles
+  loose->cell = layout.cell;
+  loose->footprint = layout.footprint;
   auto* pieceLook = manager->AddComponent<PieceLook>();  // after LoosePieces, whose order it copies
   pieceLook->game = game;
   pieceLook->sparkle = look::Icon("star");
@@ -176,14 +201,15 @@ void BuildFirstPuzzle() {
   UIRect* winRect = NewRect(canvas, "WinPanel", {0, 0});
   winRect->StretchToParent();
   GameObject* win = &winRect->gameObject();
-  // The banner stays in the top bar, above the picture; Next takes the tray's middle.
+  // The banner stays in the top bar, above the picture; Next and the sticker take the tray.
   constexpr Vector2 kBanner{480, 106}, kNext{330, 116};
+  constexpr Vector2 kSticker{230, 230};  // the sticker reward's badge
   Image* cheer = look::Panel(win, "Banner", kBanner);
   cheer->GetComponent<UIRect>()->Place(Anchor::Top, {0, -14}, kBanner, true);
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 66, kBanner - Vector2{40, 16}, look::kGreen);
   wellDone->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kBanner - Vector2{40, 16}, true);
   Button* next = look::WordButton(win, "Next", "Next", kNext, look::kGreen, "next");
-  next->GetComponent<UIRect>()->Place(Anchor::BottomLeft, NextButtonCorner(layout, width, height, kNext), kNext, true);
+  next->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kNext, true);  // ArrangeWon places it
   const int count = static_cast<int>(puzzles.size());
   next->onClick.AddListener([next, turn, count, s = Ref<buttonScript>(scenes)] {
     Prefs::SetInt(names::prefs::FirstPuzzleNumber, count > 0 ? (turn + 1) % count : 0);
@@ -192,6 +218,7 @@ void BuildFirstPuzzle() {
   win->SetActive(false);
   game->winUI = win;
   if (!pictureOf.empty()) AddStickerReward(manager, win, pictureOf[turn]);
+  ArrangeWon(win, layout, width, height, kNext, kSticker);
 }
 
 }  // namespace app
