@@ -1,6 +1,8 @@
 #include "crosspromo/CanvasCrossPromo.h"
 
+#include <cstring>
 #include <memory>
+#include <vector>
 
 #include "crosspromo/PromoFeed.h"
 #include "platform/Files.h"
@@ -133,7 +135,11 @@ Routine CanvasCrossPromo::btn(int slot, int number, int generation) {
       co_return;
     }
     UIObj[slot] = picture;
-    if (!Files::WriteBytes(path, ImageCodec::EncodePng(*picture)))
+    // A PNG that decoded is filed as it came: the same pixels, without encoding them again (most
+    // of a second of a phone's main thread for a large picture).
+    std::vector<uint8_t> fetched = req->bytes();
+    bool png = fetched.size() >= 8 && std::memcmp(fetched.data(), "\x89PNG\r\n\x1a\n", 8) == 0;
+    if (!Files::WriteBytes(path, png ? fetched : ImageCodec::EncodePng(*picture)))
       Log::Warning("Cannot write the cross-promotion picture " + path);
     co_return;
   }

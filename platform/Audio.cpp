@@ -3,6 +3,7 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
@@ -289,11 +290,25 @@ std::shared_ptr<AudioClip> AudioClip::Decode(const std::vector<uint8_t>& bytes, 
   return Fail(name, "not an OGG or WAV file");
 }
 
+namespace {
+std::function<std::shared_ptr<AudioClip>(const std::string&)>& DecodedSource() {
+  static std::function<std::shared_ptr<AudioClip>(const std::string&)> source;
+  return source;
+}
+}  // namespace
+
+void AudioClip::SetDecodedSource(std::function<std::shared_ptr<AudioClip>(const std::string& fullPath)> source) {
+  DecodedSource() = std::move(source);
+}
+
 std::shared_ptr<AudioClip> AudioClip::Load(std::string_view assetPath) {
   auto file = Assets::FindFile(assetPath, {".ogg", ".wav"});
   if (!file) {
     Log::Info("Audio clip \"" + std::string(assetPath) + "\" not found");
     return nullptr;
+  }
+  if (DecodedSource()) {
+    if (std::shared_ptr<AudioClip> ready = DecodedSource()(*file)) return ready;
   }
   auto bytes = Assets::ReadBytes(*file);
   if (!bytes) return Fail(std::string(assetPath), "cannot read " + *file);

@@ -6,6 +6,10 @@
 // or 32-bit float), mono or stereo; anything else, truncated or malformed gives nothing and a
 // warning in the log. Clips are shared: a playing voice keeps its clip alive.
 //
+// A backend that can decode elsewhere (the browser, off the main thread) installs a source of
+// ready clips with SetDecodedSource: Load asks it first, by the file's full path, and decodes the
+// file itself only when the source has nothing for it.
+//
 // AudioSource is a component: it plays `clip` from the start with Play() (looping when `loop`),
 // Stop() stops it, isPlaying() tells. PlayOneShot(clip, volume) plays a clip once over whatever
 // the source already plays (several one-shots overlap). A disabled source or an inactive object
@@ -27,6 +31,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -47,6 +52,8 @@ struct AudioClip {
   }
   static std::shared_ptr<AudioClip> Load(std::string_view assetPath);
   static std::shared_ptr<AudioClip> Decode(const std::vector<uint8_t>& bytes, std::string name);
+  // nullptr: Load decodes every file itself.
+  static void SetDecodedSource(std::function<std::shared_ptr<AudioClip>(const std::string& fullPath)> source);
 };
 
 using AudioClipPtr = std::shared_ptr<AudioClip>;

@@ -6,6 +6,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <utility>
 
 #include "platform/Assets.h"
 #include "platform/Log.h"
@@ -146,8 +147,25 @@ std::string TooLargeReason(int64_t w, int64_t h) {
 
 }  // namespace
 
+namespace {
+std::function<TexturePtr(const uint8_t*, size_t)>& DecodedSource() {
+  static std::function<TexturePtr(const uint8_t*, size_t)> source;
+  return source;
+}
+}  // namespace
+
+void ImageCodec::SetDecodedSource(std::function<TexturePtr(const uint8_t* bytes, size_t size)> source) {
+  DecodedSource() = std::move(source);
+}
+
 TexturePtr ImageCodec::Decode(const uint8_t* bytes, size_t size, std::string name, std::string* why) {
   if (!bytes || size == 0) return Refuse(name, "no data", why);
+  if (DecodedSource()) {
+    if (TexturePtr ready = DecodedSource()(bytes, size)) {
+      ready->set_name(std::move(name));
+      return ready;
+    }
+  }
   if (size > static_cast<size_t>(INT_MAX)) return Refuse(name, "file too large", why);
   bool png = IsPng(bytes, size);
   if (!png && !IsJpeg(bytes, size)) return Refuse(name, "neither PNG nor JPEG", why);

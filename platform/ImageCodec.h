@@ -20,10 +20,16 @@
 //
 // LoadTextureAsset names the texture after its file without extension ("cat" for
 // "pictures/cat"), since a puzzle is named after its picture.
+//
+// A backend that can decode elsewhere (the browser, off the main thread) installs a source of
+// decoded textures with SetDecodedSource: Decode asks it first with the bytes, takes its texture
+// for them (named as Decode was asked), and decodes the bytes itself when it has nothing. A
+// source hands each texture out once: callers may draw into what they decode.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,6 +51,8 @@ inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {
 std::vector<uint8_t> EncodePng(const Texture& texture);
 
 TexturePtr LoadTextureAsset(std::string_view path);
+// nullptr: Decode decodes all bytes itself.
+void SetDecodedSource(std::function<TexturePtr(const uint8_t* bytes, size_t size)> source);
 
 }  // namespace ImageCodec
 

@@ -1,7 +1,7 @@
 // The page around the game: the loading bar while the code and the first asset package download,
 // the later asset package, the Module object the program reads at start, gestures kept from the
-// browser, and the service worker that keeps the game for offline starts. Loaded before
-// jigsaw.data.js and jigsaw.js.
+// browser, and the service worker that keeps the game for offline starts. Runs once the page is
+// parsed (deferred) and loads jigsaw.data.js and then jigsaw.js after the splash's first paint.
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
@@ -38,6 +38,62 @@
   function fetchLater() {
     laterStarted = true;
     later.attempts++;
+    if (!window.fetch || !window.ReadableStream || !window.AbortController) {
+      fetchLaterWhole();
+      return;
+    }
+    // Read as a stream into one buffer: the bytes come in many small tasks, so their arrival
+    // never holds the page up for long (a whole response would be handed over in one).
+    var abort = new AbortController();
+    var lastProgress = Date.now();
+    var failed = false;
+    var fail = function (why) {
+      if (failed) return;
+      failed = true;
+      clearInterval(watch);
+      abort.abort();
+      retryLater(why);
+    };
+    var watch = setInterval(function () {
+      if (Date.now() - lastProgress > kStallMs) fail('no progress for ' + kStallMs / 1000 + ' s');
+    }, 1000);
+    fetch('jigsaw-assets.data', {signal: abort.signal}).then(function (response) {
+      if (!response.ok || !response.body) throw new Error('status ' + response.status);
+      // Into one buffer of the length the server gives, grown if the bytes run past it.
+      var total = +response.headers.get('Content-Length') || 0;
+      var bytes = new Uint8Array(total), loaded = 0;
+      var reader = response.body.getReader();
+      var next = function () {
+        return reader.read().then(function (part) {
+          if (failed) return;
+          if (part.done) {
+            clearInterval(watch);
+            laterData = loaded === bytes.length ? bytes.buffer : bytes.slice(0, loaded).buffer;
+            later.share = 0.99;
+            installLater();
+            return;
+          }
+          lastProgress = Date.now();
+          var n = part.value.length;
+          if (loaded + n > bytes.length) {
+            var bigger = new Uint8Array(Math.max(2 * bytes.length, loaded + n));
+            bigger.set(bytes.subarray(0, loaded));
+            bytes = bigger;
+          }
+          bytes.set(part.value, loaded);
+          loaded += n;
+          if (total > 0) later.share = Math.min(0.99, loaded / total);
+          return next();
+        });
+      };
+      return next();
+    }).catch(function (e) {
+      fail(String(e && e.message || e));
+    });
+  }
+
+  // Browsers without streamed responses: the whole file in one.
+  function fetchLaterWhole() {
     var xhr = new XMLHttpRequest();
     var lastProgress = Date.now();
     var watch = setInterval(function () {
@@ -145,6 +201,36 @@
     printErr: function (text) { console.warn(text); },
   };
   show(0.02);
+
+  // The program's files start downloading once the splash is on screen: the first paint waits
+  // for nothing but the page itself, and a slow network then goes to the code. The scripts run
+  // in order (the first package's loader, then the program); the code starts downloading beside
+  // them.
+  function loadProgram() {
+    var wasm = document.createElement('link');
+    wasm.rel = 'preload';
+    wasm.href = 'jigsaw.wasm';
+    wasm.as = 'fetch';
+    wasm.type = 'application/wasm';
+    wasm.crossOrigin = 'anonymous';
+    document.head.appendChild(wasm);
+    ['jigsaw.data.js', 'jigsaw.js'].forEach(function (src) {
+      var script = document.createElement('script');
+      script.src = src;
+      script.async = false;
+      document.body.appendChild(script);
+    });
+  }
+  var started = false;
+  function startOnce() {
+    if (started) return;
+    started = true;
+    loadProgram();
+  }
+  // After the first paint: a frame, then a task (a frame's callbacks run before its paint). A
+  // hidden page (opened in the background) paints nothing, so a timer starts it there.
+  requestAnimationFrame(function () { setTimeout(startOnce, 0); });
+  setTimeout(startOnce, 300);
 
   // Belt and braces next to touch-action: none: no scroll, pinch or context menu anywhere.
   document.addEventListener('touchmove', function (e) { e.preventDefault(); }, {passive: false});

@@ -14,15 +14,50 @@ get_filename_component(program_name "${PROGRAM}" NAME_WE)
 set(web "${SOURCE_DIR}/web")
 file(MAKE_DIRECTORY "${SITE}/icons")
 
+# Base64 of a file's bytes, for a data: address.
+function(base64_of file out)
+  set(alphabet "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/")
+  file(READ "${file}" hex HEX)
+  string(LENGTH "${hex}" n)
+  set(text "")
+  set(i 0)
+  while(i LESS n)
+    # Three bytes (six hex digits, padded with zeros at the end) make four characters.
+    string(SUBSTRING "${hex}000000" ${i} 6 group)
+    math(EXPR value "0x${group}")
+    math(EXPR left "(${n} - ${i}) / 2")
+    foreach(shift 18 12 6 0)
+      math(EXPR digit "(${value} >> ${shift}) & 63")
+      string(SUBSTRING "${alphabet}" ${digit} 1 c)
+      string(APPEND text "${c}")
+    endforeach()
+    if(left EQUAL 1)
+      string(REGEX REPLACE "..$" "==" text "${text}")
+    elseif(left EQUAL 2)
+      string(REGEX REPLACE ".$" "=" text "${text}")
+    endif()
+    math(EXPR i "${i} + 6")
+  endwhile()
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# The page, with its logo inline: the splash's picture is painted with the page's first paint,
+# before the program's downloads (and a phone's slow network) have a say.
+base64_of("${web}/icons/icon-192.png" logo)
+file(READ "${web}/index.html" page)
+string(REPLACE "src=\"icons/icon-192.png\"" "src=\"data:image/png;base64,${logo}\"" page "${page}")
+file(WRITE "${SITE}/index.html.new" "${page}")
+file(COPY_FILE "${SITE}/index.html.new" "${SITE}/index.html" ONLY_IF_DIFFERENT)
+file(REMOVE "${SITE}/index.html.new")
+
 set(copies
-  "${web}/index.html=index.html"
   "${web}/page.js=page.js"
   "${web}/app.webmanifest=app.webmanifest"
   "${web}/icons/icon-192.png=icons/icon-192.png"
   "${web}/icons/icon-512.png=icons/icon-512.png"
   "${program_dir}/${program_name}.js=jigsaw.js"
   "${program_dir}/${program_name}.wasm=jigsaw.wasm")
-set(shell "")
+set(shell index.html)
 foreach(pair ${copies})
   string(FIND "${pair}" "=" eq REVERSE)
   string(SUBSTRING "${pair}" 0 ${eq} from)

@@ -29,6 +29,8 @@
 #include "platform/Time.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/web/FetchTransport.h"
+#include "platform/web/WebAudioDecode.h"
+#include "platform/web/WebImageDecode.h"
 #include "platform/web/WebOpenUrl.h"
 
 // The page side (WebApp.js, linked as a JavaScript library): canvas, Web Audio, the IndexedDB
@@ -58,6 +60,9 @@ namespace {
 struct State {
   Options options;
   bool running = false;
+  // Start-up: the game starts once the data folder is loaded and the first sounds and pictures
+  // are decoded.
+  bool dataReady = false, dataLoaded = false, soundsReady = false, picturesReady = false;
   SoftwareRenderer renderer;
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
@@ -97,6 +102,12 @@ State& S() {
   static State s;
   return s;
 }
+
+}  // namespace
+
+void StartWhenReady();
+
+namespace {
 
 // Viewport CSS pixels to framebuffer pixels, y up.
 void ToScreen(double clientX, double clientY, float& x, float& y) {
@@ -422,6 +433,15 @@ void Run(Options options) {
   State& s = S();
   if (s.running) return;
   s.options = std::move(options);
+  // Side by side: the browser decodes the sounds and pictures while the data folder loads.
+  DecodeAssetAudio(s.options.assetRoot, [] {
+    S().soundsReady = true;
+    StartWhenReady();
+  });
+  DecodeAssetImages(s.options.assetRoot, 0, [] {
+    S().picturesReady = true;
+    StartWhenReady();
+  });
   jigsaw_mount_data(s.options.dataFolder.c_str());
 }
 
@@ -500,11 +520,20 @@ const Stats& stats() { return S().stats; }
 
 using namespace engine;
 
-// Called by the page once the data folder is loaded (or could not be): the game starts.
+// Called by the page once the data folder is loaded (or could not be).
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_data_ready(int loaded) {
   web::State& s = web::S();
-  if (s.running) return;
+  s.dataReady = true;
+  s.dataLoaded = loaded != 0;
+  web::StartWhenReady();
+}
+
+// The game starts.
+void engine::web::StartWhenReady() {
+  web::State& s = web::S();
+  if (s.running || !s.dataReady || !s.soundsReady || !s.picturesReady) return;
   s.running = true;
+  bool loaded = s.dataLoaded;
   if (!loaded) Log::Warning("Playing without a kept data folder: progress lasts until the page closes");
   Files::SetDataFolder(s.options.dataFolder);
   Files::SetSyncHook([] {
@@ -515,14 +544,21 @@ extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_data_ready(int loaded) {
     st.dirtyAt = now;
   });
   Assets::SetRoot(s.options.assetRoot);
-  Assets::SetArrivalProbe([] { return static_cast<float>(jigsaw_assets_arrived()); });
+  Assets::SetArrivalProbe([] { return web::LaterAssetsArrived(static_cast<float>(jigsaw_assets_arrived())); });
   InstallFetchTransport();
   InstallWebUrlOpener();
   web::RegisterInput();
   web::ChooseRenderer();
-  web::UpdateCanvasSize();
-  if (s.options.start) s.options.start();
-  emscripten_set_main_loop(web::Tick, 0, EM_FALSE);
+  // The game's own start (its first scene) runs in a task of its own: together with the
+  // renderer's set-up it would hold a phone's page up for one long task.
+  emscripten_async_call(
+      [](void*) {
+        web::State& st = web::S();
+        web::UpdateCanvasSize();
+        if (st.options.start) st.options.start();
+        emscripten_set_main_loop(web::Tick, 0, EM_FALSE);
+      },
+      nullptr, 0);
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }

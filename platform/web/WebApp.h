@@ -10,10 +10,12 @@
 //
 // Start-up, Run(options):
 //   1. the data folder `dataFolder` (default "/data") is mounted on IndexedDB and its stored files
-//      are loaded; meanwhile nothing runs. The asset root becomes `assetRoot` ("/assets", the
-//      package the page preloads), the fetch transport is installed as the web transport, and
-//      OpenUrl opens new tabs;
-//   2. options.start() runs once (scene build list, first scene), then the frames begin;
+//      are loaded, while the browser decodes the sounds and JPEG pictures already under
+//      `assetRoot` (WebAudioDecode.h, WebImageDecode.h); meanwhile nothing runs. The asset root
+//      becomes `assetRoot` ("/assets", the package the page preloads), the fetch transport is
+//      installed as the web transport, OpenUrl opens new tabs, and the renderer is chosen;
+//   2. in the next task, options.start() runs once (scene build list, first scene), then the
+//      frames begin;
 //   3. after the first frame is on the canvas, the page's Module.onFirstFrame() is called (the
 //      page takes its loading screen away).
 //

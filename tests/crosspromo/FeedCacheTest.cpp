@@ -8,9 +8,12 @@
 
 #include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoFeed.h"
@@ -92,6 +95,23 @@ TEST_F(FeedCache, FirstStartFetchesTheFeedTwiceAndFilesEveryPictureUnderItsVersi
     EXPECT_EQ(cached->width(), 3);
   }
   EXPECT_TRUE(fs::exists(Files::persistentDataPath() + "/app_P2_v7.png"));  // the documented form
+}
+
+TEST_F(FeedCache, APngIsFiledAsServed) {
+  // Bytes after the end of the image decode to the same picture; an encoding of it has none.
+  auto served = [&](int n) {
+    std::ifstream in(site.dir.Join("pics/p" + std::to_string(n) + ".png"), std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  site.dir.Write("pics/p1.png", served(1) + "after the end");
+  LoadOnce();
+  for (int n = 1; n <= kAll; ++n) {
+    SCOPED_TRACE(n);
+    std::string bytes = served(n);
+    ASSERT_FALSE(bytes.empty());
+    EXPECT_EQ(Files::ReadBytes(PictureFile(n, "7")).value_or(std::vector<uint8_t>{}),
+              std::vector<uint8_t>(bytes.begin(), bytes.end()));
+  }
 }
 
 TEST_F(FeedCache, LaterStartsTakeEveryPictureFromTheCacheAndAVersionChangeFetchesThemAgain) {

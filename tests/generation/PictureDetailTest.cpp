@@ -1,16 +1,18 @@
 // Pictures a child can solve: cut at 15 pieces (3 × 5), every cell should hold detail to match
 // (no flat sky or grass) and no two cells should look alike. The measure is checked on small
-// made-up pictures; the shipped pictures' table is a measurement to run by hand
-// (--gtest_also_run_disabled_tests): the pictures do not pass it yet, and it prints which cells
-// fail so they can be redrawn.
+// made-up pictures, then every shipped picture must pass it; the table it prints names the cells
+// that fail. tools/assets/detail.py is the same measure, which the picture generator uses to place
+// things until every cell passes: keep the two in step.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "platform/Assets.h"
 #include "platform/ImageCodec.h"
 #include "platform/Texture.h"
 
@@ -109,17 +111,24 @@ TEST(PictureDetail, FlatCellsAndTwinsAreFound) {
   EXPECT_EQ(twins.alike[0], (std::pair<int, int>{0, 14}));
 }
 
-// The measurement over the shipped pictures (run by hand; see the top).
-TEST(PictureDetail, DISABLED_ShippedPicturesAt15Pieces) {
+// Every shipped picture cut at 15 pieces: no flat cell, no two cells alike.
+TEST(PictureDetail, ShippedPicturesAt15Pieces) {
   namespace fs = std::filesystem;
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/assets/pictures"))
     if (e.path().extension() == ".jpg") files.push_back(e.path());
   std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty()) << "no pictures in assets/pictures";
+  const std::string before = Assets::root();
+  Assets::SetRoot(std::string(JIGSAW_SOURCE_DIR) + "/assets");  // whatever folder the test runs in
   int failing = 0;
   for (const fs::path& f : files) {
     TexturePtr t = ImageCodec::LoadTextureAsset("pictures/" + f.stem().string());
-    ASSERT_TRUE(t) << f;
+    EXPECT_TRUE(t) << f;
+    if (!t) {
+      ++failing;
+      continue;
+    }
     Verdict v = Judge(*t);
     std::string flat, alike;
     for (int c : v.flat) flat += " " + std::to_string(c);
@@ -127,6 +136,7 @@ TEST(PictureDetail, DISABLED_ShippedPicturesAt15Pieces) {
     std::printf("%-22s flat:%-28s alike:%s\n", f.stem().string().c_str(), flat.c_str(), alike.c_str());
     if (!v.flat.empty() || !v.alike.empty()) ++failing;
   }
+  Assets::SetRoot(before);
   EXPECT_EQ(failing, 0) << failing << " of " << files.size() << " pictures have flat or look-alike cells";
 }
 

@@ -774,4 +774,36 @@ TEST(AudioDecode, LoadFindsOggThenWavUnderTheAssetRoot) {
   Assets::SetRoot(previousRoot);
 }
 
+// A backend's decoded clips: Load takes the source's clip for a file it has, and decodes the
+// others itself; a file that is missing is not asked for.
+TEST(AudioDecode, LoadTakesADecodedSourcesClipAndDecodesTheRest) {
+  World world;
+  namespace fs = std::filesystem;
+  const std::string previousRoot = Assets::root();
+  const fs::path root = fs::path(world.dataFolder()) / "assets";
+  fs::create_directories(root / "audio");
+  const Bytes wav = Wav({1, 16, 2, 44100}, {0.5f, -0.5f});
+  for (const char* name : {"1.wav", "2.wav"})
+    std::ofstream(root / "audio" / name, std::ios::binary).write(reinterpret_cast<const char*>(wav.data()), wav.size());
+  Assets::SetRoot(root.string());
+  auto ready = std::make_shared<AudioClip>();
+  ready->name = "1";
+  ready->sampleRate = 48000;
+  ready->samples = {0.25f};
+  std::vector<std::string> asked;
+  AudioClip::SetDecodedSource([&](const std::string& file) -> AudioClipPtr {
+    asked.push_back(file);
+    return file == (root / "audio" / "1.wav").string() ? ready : nullptr;
+  });
+  EXPECT_EQ(AudioClip::Load("audio/1"), ready);
+  auto other = AudioClip::Load("audio/2");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->sampleRate, 44100);
+  EXPECT_EQ(AudioClip::Load("audio/3"), nullptr);
+  EXPECT_EQ(asked.size(), 2u);
+  AudioClip::SetDecodedSource(nullptr);
+  EXPECT_NE(AudioClip::Load("audio/1"), ready);
+  Assets::SetRoot(previousRoot);
+}
+
 }  // namespace

@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <algorithm>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -390,6 +392,32 @@ TEST_F(TextureAssets, MissingOrBrokenAssetsGiveNothing) {
   EXPECT_TRUE(log.Contains("Cannot decode the image broken"));
   EXPECT_FALSE(ImageCodec::LoadTextureAsset("pictures/../secret"));
   EXPECT_FALSE(ImageCodec::LoadTextureAsset(""));
+}
+
+// A backend's decoded textures: the source's texture for the bytes it has, handed out once and
+// named as asked; all other bytes are decoded.
+TEST_F(TextureAssets, DecodeTakesADecodedSourcesTextureOnceAndDecodesTheRest) {
+  const std::vector<uint8_t> cat = TwoBandJpeg(8, 8), dog = TwoBandJpeg(8, 6);
+  WriteFile(root_ / "pictures" / "cat.jpg", cat);
+  WriteFile(root_ / "pictures" / "dog.jpg", dog);
+  TexturePtr decoded = Pattern(2, 2, 5);
+  bool handed = false;
+  ImageCodec::SetDecodedSource([&](const uint8_t* bytes, size_t size) -> TexturePtr {
+    if (handed || size != cat.size() || !std::equal(cat.begin(), cat.end(), bytes)) return nullptr;
+    handed = true;
+    return decoded;
+  });
+  TexturePtr first = ImageCodec::LoadTextureAsset("pictures/cat");
+  EXPECT_EQ(first, decoded);
+  EXPECT_EQ(first->name(), "cat");
+  TexturePtr again = ImageCodec::Decode(cat, "again");
+  ASSERT_TRUE(again);
+  EXPECT_NE(again, decoded);
+  EXPECT_EQ(again->width(), 8);
+  TexturePtr other = ImageCodec::LoadTextureAsset("pictures/dog");
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->height(), 6);
+  ImageCodec::SetDecodedSource(nullptr);
 }
 
 }  // namespace

@@ -16,5 +16,5 @@ for f in "$root"/assets/pictures/*.jpg; do
     -draw "line 0,72 480,72" -draw "line 0,144 480,144" -draw "line 0,216 480,216" -draw "line 0,288 480,288" \
     "$tmp/$b.png"
 done
-"$mont" -label '%t' "$tmp"/*.png -tile 4x -geometry 480x360+6+6 -background '#404040' -fill white "$out"
+"$mont" -font /usr/share/fonts/truetype/andika/Andika-Bold.ttf -label "%t" "$tmp"/*.png -tile 4x -geometry 480x360+6+6 -background '#404040' -fill white "$out"
 echo "contact sheet: $out"

@@ -71,6 +71,120 @@ def cloud(cx, cy, w, colour="#ffffff", shade="#dbeefa", opacity=1.0):
             f'<g fill="{colour}">{"".join(parts)}{base}</g></g>')
 
 
+# Cloud outlines as (dx, dy, radius) bumps in units of the cloud's width, and the base's height.
+CLOUD_SHAPES = {
+    "puffy": ([(-0.28, 0.02, 0.16), (-0.05, -0.08, 0.22), (0.22, -0.01, 0.18), (0.38, 0.05, 0.13),
+               (-0.42, 0.08, 0.12)], 0.18),
+    "long": ([(-0.40, 0.02, 0.08), (-0.22, -0.03, 0.12), (0.0, -0.06, 0.14), (0.2, -0.03, 0.11),
+              (0.38, 0.02, 0.08)], 0.10),
+    "tall": ([(-0.28, 0.06, 0.17), (-0.08, -0.16, 0.22), (0.14, -0.24, 0.18), (0.28, 0.0, 0.17),
+              (0.05, 0.02, 0.22)], 0.16),
+    "small": ([(-0.22, 0.03, 0.2), (0.05, -0.08, 0.27), (0.27, 0.04, 0.18)], 0.2),
+}
+
+
+def sky_cloud(cx, cy, w, colour="#ffffff", shade="#dbeefa", opacity=1.0, shape="puffy", outline="#8cc4ec"):
+    """A cloud of one of CLOUD_SHAPES: bumps on a rounded base, a pale shade underneath and a thin
+    outline, so it reads against a pale sky too."""
+    bumps, base_h = CLOUD_SHAPES[shape]
+
+    def circles(dy=0.0, grow=0.0):
+        return "".join(f'<circle cx="{cx + dx * w:.1f}" cy="{cy + y * w + dy:.1f}" r="{r * w + grow:.1f}"/>'
+                       for dx, y, r in bumps)
+
+    def base(dy=0.0, grow=0.0):
+        h = base_h * w
+        return (f'<rect x="{cx - w * 0.46 - grow:.1f}" y="{cy + dy - grow:.1f}" width="{w * 0.92 + 2 * grow:.1f}" '
+                f'height="{h + 2 * grow:.1f}" rx="{h / 2 + grow:.1f}"/>')
+    line = max(3.0, w * 0.018)
+    rim = f'<g fill="{outline}">{circles(w * 0.02, line)}{base(w * 0.02, line)}</g>' if outline else ""
+    return (f'<g opacity="{opacity}">{rim}<g fill="{shade}">{circles(w * 0.02)}{base(w * 0.02)}</g>'
+            f'<g fill="{colour}">{circles()}{base()}</g></g>')
+
+
+def sky_cloud_box(cx, cy, w, shape="puffy"):
+    """The box (x0, y0, x1, y1) a sky_cloud() covers, outline included."""
+    bumps, base_h = CLOUD_SHAPES[shape]
+    top = min(cy + (y - r) * w for _, y, r in bumps)
+    left = min(cx + (dx - r) * w for dx, _, r in bumps + [(-0.46, 0, 0)])
+    right = max(cx + (dx + r) * w for dx, _, r in bumps + [(0.46, 0, 0)])
+    return (left - 4, top - 4, right + 4, cy + base_h * w + w * 0.04 + 4)
+
+
+RAINBOW = ["#f25a5a", "#ff9f40", "#ffd84a", "#6cc94f", "#4aa8f0", "#9a72e0"]
+
+
+def rainbow(cx, cy, r, band=None, clouds=True):
+    """A rainbow arch centred on (cx, cy) with outer radius r, its feet in two small clouds."""
+    band = band or r * 0.085
+    out = []
+    for i, col in enumerate(RAINBOW):
+        rr = r - band * (i + 0.5)
+        out.append(f'<path d="M{cx - rr:.1f},{cy:.1f} A{rr:.1f},{rr:.1f} 0 0 1 {cx + rr:.1f},{cy:.1f}" '
+                   f'fill="none" stroke="{col}" stroke-width="{band + 1:.1f}"/>')
+    if clouds:
+        mid = r - band * 3
+        out.append(sky_cloud(cx - mid, cy - r * 0.02, r * 0.62, shape="small"))
+        out.append(sky_cloud(cx + mid, cy - r * 0.02, r * 0.62, shape="small"))
+    return "".join(out)
+
+
+def string(x0, y0, x1, y1, sag=0.15, colour="#6b6b6b", width=3, bows=0):
+    """A thin curved line (a kite's or a balloon's string), with `bows` little ribbons along it."""
+    mx, my = (x0 + x1) / 2 + (y1 - y0) * sag, (y0 + y1) / 2 - (x1 - x0) * sag
+    out = [f'<path d="M{x0:.1f},{y0:.1f} Q{mx:.1f},{my:.1f} {x1:.1f},{y1:.1f}" fill="none" stroke="{colour}" '
+           f'stroke-width="{width}" stroke-linecap="round"/>']
+    for k in range(bows):
+        t = (k + 1) / (bows + 1)
+        x = (1 - t) ** 2 * x0 + 2 * (1 - t) * t * mx + t * t * x1
+        y = (1 - t) ** 2 * y0 + 2 * (1 - t) * t * my + t * t * y1
+        col = RAINBOW[k % len(RAINBOW)]
+        out.append(f'<path d="M{x:.1f},{y:.1f} l-18,-11 v22 z M{x:.1f},{y:.1f} l18,-11 v22 z" fill="{col}"/>')
+    return "".join(out)
+
+
+def round_tree(cx, base, h, leaves="#4fae3b", light="#7fd05a", trunk="#9a6a3f"):
+    """A small drawn tree: a trunk under a round crown with a light patch (for far hills)."""
+    r = h * 0.36
+    return (f'<rect x="{cx - h * 0.06:.1f}" y="{base - h * 0.42:.1f}" width="{h * 0.12:.1f}" height="{h * 0.42:.1f}" '
+            f'rx="{h * 0.04:.1f}" fill="{trunk}"/><circle cx="{cx:.1f}" cy="{base - h + r:.1f}" r="{r:.1f}" fill="{leaves}"/>'
+            f'<circle cx="{cx - r * 0.3:.1f}" cy="{base - h + r * 0.75:.1f}" r="{r * 0.4:.1f}" fill="{light}"/>')
+
+
+def tree_row(y, x0, x1, count, h, seed, leaves=("#4fae3b", "#3f9c35", "#5cbf45")):
+    """A row of small round trees along a far hill."""
+    rnd = random.Random(seed)
+    out = []
+    for k in range(count):
+        x = x0 + (x1 - x0) * (k + 0.5) / count + rnd.uniform(-20, 20)
+        hh = h * rnd.uniform(0.8, 1.15)
+        out.append(round_tree(x, y + rnd.uniform(-8, 8), hh, leaves=rnd.choice(leaves)))
+    return "".join(out)
+
+
+def fields(base, amp, waves, phase, colours, seed, y1=None):
+    """A far hill of patchwork fields: coloured strips under a waving crest, with furrow lines."""
+    cid = _id("c")
+    rnd = random.Random(seed)
+    y1 = y1 or base + 200
+    out = [f'<defs><clipPath id="{cid}"><path d="{wave_path(base, amp, waves, phase, bottom=y1)}"/></clipPath></defs>',
+           f'<g clip-path="url(#{cid})">']
+    x = -40
+    while x < W + 40:
+        w = rnd.uniform(160, 300)
+        col = rnd.choice(colours)
+        skew = rnd.uniform(-60, 60)
+        out.append(f'<path d="M{x:.1f},{y1} L{x + skew:.1f},{base - amp * 2:.1f} L{x + w + skew:.1f},{base - amp * 2:.1f} '
+                   f'L{x + w:.1f},{y1} Z" fill="{col}"/>')
+        for k in range(1, 4):
+            fx = x + w * k / 4
+            out.append(f'<path d="M{fx:.1f},{y1} L{fx + skew:.1f},{base - amp * 2:.1f}" stroke="#ffffff" '
+                       f'stroke-opacity="0.25" stroke-width="4"/>')
+        x += w
+    out.append("</g>")
+    return "".join(out)
+
+
 def grass_tufts(y0, y1, count, colour, seed, x0=0, x1=W, size=(16, 30)):
     """Small blade tufts scattered over a band, so wide lawns are not one flat colour."""
     rnd = random.Random(seed)
@@ -255,3 +369,36 @@ def ice_lake(cx, cy, rx, ry):
             f'<ellipse cx="{cx - rx * 0.08:.1f}" cy="{cy + ry * 0.05:.1f}" rx="70" ry="26" fill="#2f8fd1"/>'
             f'<ellipse cx="{cx - rx * 0.08:.1f}" cy="{cy + ry * 0.05 - 4:.1f}" rx="70" ry="20" fill="none" '
             f'stroke="#ffffff" stroke-width="6"/>')
+
+
+def air_balloon(cx, cy, h, colours=("#ff6b6b", "#ffd84a"), seed=0):
+    """A hot-air balloon: a round envelope in stripes of two colours, ropes and a wicker basket.
+    (cx, cy) is the middle of the whole drawing, h its height."""
+    cid = _id("c")
+    r = h * 0.36
+    ex, ey = cx, cy - h * 0.5 + r  # the envelope's centre
+    neck_y = ey + r * 1.25
+    env = (f"M{ex - r:.1f},{ey:.1f} A{r:.1f},{r:.1f} 0 0 1 {ex + r:.1f},{ey:.1f} "
+           f"C{ex + r:.1f},{ey + r * 0.7:.1f} {ex + r * 0.3:.1f},{neck_y - r * 0.2:.1f} {ex + r * 0.22:.1f},{neck_y:.1f} "
+           f"L{ex - r * 0.22:.1f},{neck_y:.1f} C{ex - r * 0.3:.1f},{neck_y - r * 0.2:.1f} {ex - r:.1f},{ey + r * 0.7:.1f} "
+           f"{ex - r:.1f},{ey:.1f} Z")
+    stripes = []
+    n = 6
+    for k in range(n):
+        if k % 2:
+            continue
+        x0 = ex - r + 2 * r * k / n
+        stripes.append(f'<rect x="{x0:.1f}" y="{ey - r - 2:.1f}" width="{2 * r / n:.1f}" height="{r * 2.4:.1f}"/>')
+    basket_y = cy + h * 0.5 - h * 0.13
+    bw = r * 0.5
+    return (f'<defs><clipPath id="{cid}"><path d="{env}"/></clipPath></defs>'
+            f'<path d="M{ex - r * 0.2:.1f},{neck_y:.1f} L{ex - bw / 2:.1f},{basket_y:.1f} M{ex + r * 0.2:.1f},{neck_y:.1f} '
+            f'L{ex + bw / 2:.1f},{basket_y:.1f}" stroke="#7a5230" stroke-width="{max(2, h * 0.012):.1f}"/>'
+            f'<path d="{env}" fill="{colours[0]}"/>'
+            f'<g clip-path="url(#{cid})" fill="{colours[1]}">{"".join(stripes)}</g>'
+            f'<ellipse cx="{ex - r * 0.4:.1f}" cy="{ey - r * 0.35:.1f}" rx="{r * 0.16:.1f}" ry="{r * 0.28:.1f}" '
+            f'fill="#ffffff" opacity="0.45"/>'
+            f'<path d="{env}" fill="none" stroke="#00000022" stroke-width="{max(2, h * 0.01):.1f}"/>'
+            f'<rect x="{ex - bw / 2:.1f}" y="{basket_y:.1f}" width="{bw:.1f}" height="{h * 0.13:.1f}" rx="{h * 0.02:.1f}" '
+            f'fill="#c98a4b"/><path d="M{ex - bw / 2:.1f},{basket_y + h * 0.045:.1f} h{bw:.1f}" stroke="#a06a35" '
+            f'stroke-width="{max(2, h * 0.012):.1f}"/>')
