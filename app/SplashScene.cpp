@@ -54,9 +54,13 @@ void SplashCover::Fit() {
   width_ = w;
   height_ = h;
   const float aspect = static_cast<float>(w) / static_cast<float>(h);
-  TexturePtr& want = WantsTall(aspect) ? tall_ : wide_;
-  if (!want) want = ImageCodec::LoadTextureAsset(WantsTall(aspect) ? "splash/splash_tall" : "splash/splash");
-  TexturePtr t = want ? want : (wide_ ? wide_ : tall_);  // either picture rather than none
+  auto load = [](TexturePtr& t, const char* path) -> TexturePtr& {
+    if (!t) t = ImageCodec::LoadTextureAsset(path);
+    return t;
+  };
+  // Either picture rather than none (in the browser the tall one comes with the later assets).
+  TexturePtr t = WantsTall(aspect) ? load(tall_, "splash/splash_tall") : load(wide_, "splash/splash");
+  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : load(tall_, "splash/splash_tall");
   if (!t) return;
   image->texture = nullptr;
   image->preserveAspect = false;
