@@ -64,19 +64,27 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   Image* dim = look::Dimmer(canvas, "Guide");
 
   constexpr Vector2 kWindow{720, 600};
+  // Just clear of the banner strip on the shortest canvas (720 units tall), a little below the
+  // middle on taller ones.
+  constexpr Vector2 windowCentre{0, look::kBannerReserve + kWindow.y / 2 - 360};
   Image* window = look::Panel(&dim->gameObject(), "GuideWindow", kWindow);
-  window->GetComponent<UIRect>()->Place(Anchor::Center, {0, (look::kBannerReserve - 40) / 2}, kWindow, true);
+  window->GetComponent<UIRect>()->Place(Anchor::Center, windowCentre, kWindow, true);
   window->gameObject().AddComponent<Animation>()->clip = AnimationClip::PopIn(0.35f);
   Image* character = NewImage(&window->gameObject(), "GuideCharacter", {512, 384}, Color::white(), 0);
   character->preserveAspect = true;
   character->raycastTarget = false;
   character->GetComponent<UIRect>()->Place(Anchor::Top, {0, -24}, {512, 384}, true);
-  Text* text = look::Label(&window->gameObject(), "GuideText", "", 64, {440, 110});
-  text->GetComponent<UIRect>()->Place(Anchor::Bottom, {-90, 40}, {440, 110}, true);
+  // One line each, left of the next button; on a small screen, where the font's pixels round
+  // wider, the line shrinks rather than breaking into two that leave the window.
+  constexpr Vector2 kText{500, 110};
+  Text* text = look::Label(&window->gameObject(), "GuideText", "", 64, kText);
+  text->GetComponent<UIRect>()->Place(Anchor::Bottom, {-70, 40}, kText, true);
+  text->wrap = false;
+  text->bestFit = true;
+  text->minFontSize = 40;
   // On the dimmer, over the window's corner: the window pops in with every picture, the button
   // stays put under a finger that taps again quickly.
   constexpr float kNext = 130;
-  Vector2 windowCentre{0, (look::kBannerReserve - 40) / 2};
   Button* next = look::IconButton(&dim->gameObject(), "GuideNext", "next", look::kGreen, kNext);
   next->GetComponent<UIRect>()->Place(
       Anchor::Center, windowCentre + Vector2{kWindow.x / 2 - 30 - kNext / 2, -kWindow.y / 2 + 30 + kNext / 2},
@@ -84,6 +92,10 @@ void BuildGuide(GameObject* canvas, MainMenu* sounds) {
   Button* skip = look::IconButton(&dim->gameObject(), "GuideSkip", "close", look::kOrange);
   skip->GetComponent<UIRect>()->Place(Anchor::TopRight, {-look::kMargin, -look::kMargin},
                                       {look::kIconButton, look::kIconButton}, true);
+
+  // The dialog shows all of it when it starts: until then (the menu's first frame) nothing of
+  // the guide shows, not even its empty window.
+  dim->gameObject().SetActive(false);
 
   GameObject* host = GameObject::Create("FirstLaunchGuide");
   host->SetActive(false);  // settings first

@@ -6,21 +6,30 @@
 // moves the turn on ("FirstPuzzleNumber", kept for later visits) and brings the next picture. A
 // win gives the picture's sticker, as on the puzzle screen.
 //
-// World layout as on the puzzle screen at four pieces: the picture spans x 0..9, y 0..-6.75, the
-// loose pieces scatter to both sides.
+// World layout: the puzzle screen's own at four pieces for this screen's shape (TableLayout):
+// the board right of the left zone's tray, scaled as large as the band between the top bar and
+// the banner strip allows, the other zones it turns on, and the camera on both; so every piece
+// lands on the screen, off the picture and clear of the home button. A piece pushed out of reach
+// comes back into the band (LoosePieces), and pieces outline, lift and sparkle (PieceLook) as on
+// the puzzle screen.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "app/Game.h"
 #include "app/Look.h"
+#include "app/LoosePieces.h"
+#include "app/PieceLook.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
 #include "app/StickerParts.h"
+#include "app/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
+#include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/UIRect.h"
@@ -39,8 +48,62 @@ namespace {
 
 // Big, plain subjects a two-year-old knows.
 constexpr const char* kGentlePictures[] = {"08_duck", "16_teddy_bear", "06_cat"};
-constexpr float kSnapDistance = 1.4f;   // the puzzle screen's is 0.5
+constexpr float kSnapDistance = 1.4f;   // at the board's scale 1; the puzzle screen's is 0.5
 constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
+constexpr float kWoodWidth = 9.9f;      // the wooden board under the picture, at scale 1
+
+// The band between the top bar and the banner strip, in world units at the layout's view.
+Rect BandInWorld(const TableLayout& l, int width, int height) {
+  const float perPx = 2 * l.orthographicSize / std::max(1, height);
+  return {l.cameraCentre.x + (l.bandPx.x - width / 2.0f) * perPx, l.cameraCentre.y + (l.bandPx.y - height / 2.0f) * perPx,
+          l.bandPx.width * perPx, l.bandPx.height * perPx};
+}
+
+// The won screen: Next and the new sticker stand together in the tray, empty once the pieces are
+// home and clear of the picture: one above the other, or side by side where the tray has more
+// room that way. Each is pinned by its centre, in canvas units from the screen's bottom-left.
+void ArrangeWon(GameObject* win, const TableLayout& l, int width, int height, Vector2 next, Vector2 sticker) {
+  const float perPx = 2 * l.orthographicSize / std::max(1, height);  // world units per pixel
+  const float canvasPerPx = 1 / std::min(width / 1280.0f, height / 720.0f);
+  auto toCanvas = [&](Vector2 world) {
+    return Vector2{((world.x - l.cameraCentre.x) / perPx + width / 2.0f) * canvasPerPx,
+                   ((world.y - l.cameraCentre.y) / perPx + height / 2.0f) * canvasPerPx};
+  };
+  const Vector2 c0 = toCanvas({l.tray.x, l.tray.y}), c1 = toCanvas({l.tray.xMax(), l.tray.yMax()});
+  const Vector2 middle = (c0 + c1) * 0.5f, room = c1 - c0;
+  const float gap = look::kMargin;
+  const Vector2 sideBySide{next.x + gap + sticker.x, std::max(next.y, sticker.y)};
+  const Vector2 stacked{std::max(next.x, sticker.x), next.y + gap + sticker.y};
+  Vector2 nextAt, stickerAt;
+  if (room.y / stacked.y >= room.x / sideBySide.x) {
+    const float top = middle.y + stacked.y / 2;
+    nextAt = {middle.x, top - next.y / 2};
+    stickerAt = {middle.x, top - next.y - gap - sticker.y / 2};
+  } else {
+    const float left = middle.x - sideBySide.x / 2;
+    nextAt = {left + next.x / 2, middle.y};
+    stickerAt = {left + next.x + gap + sticker.x / 2, middle.y};
+  }
+  for (const auto& [name, at] : {std::pair{"Next", nextAt}, std::pair{"NewSticker", stickerAt}}) {
+    Transform* item = win->transform().Find(name);
+    if (!item) continue;
+    UIRect* r = item->gameObject().GetComponent<UIRect>();
+    r->anchorMin = r->anchorMax = {0, 0};
+    r->pivot = {0.5f, 0.5f};
+    r->set_anchoredPosition(at);
+  }
+}
+
+// The puzzle screen's scatter for the layout.
+void ScatterAsLaidOut(PuzzleController& puzzle, const TableLayout& l) {
+  puzzle.decomposeToLeft = l.toLeft;
+  puzzle.decomposeToRight = false;  // its fixed place lies on the board
+  puzzle.decomposeToTop = l.toTop;
+  puzzle.decomposeToBottom = l.toBottom;
+  puzzle.decomposeDistance = l.decomposeDistance;
+  puzzle.decomposeOffset = l.decomposeOffset;
+  puzzle.allowedDistance = kSnapDistance * l.scale;
+}
 
 int IndexOf(const std::string& puzzle) {
   const auto& list = PictureLibrary::Get().pictures();
@@ -52,23 +115,29 @@ int IndexOf(const std::string& puzzle) {
 }  // namespace
 
 void BuildFirstPuzzle() {
-  Camera* cam = NewMainCamera(look::kTable);
-  // The scatter zones and four pieces reaching out of them (see the puzzle screen's layout).
-  FrameArea(*cam, -8.3f, 20.3f, 3.0f, -10.9f);
+  const int width = Screen::width(), height = Screen::height();
+  const TableLayout layout = LayoutTable(width, height, 2, 2);
+  Camera* cam = NewMainCamera(look::kTable, layout.orthographicSize);
+  cam->transform().set_position({layout.cameraCentre.x, layout.cameraCentre.y, -10});
 
+  const Vector3 centre = layout.boardCentre();
   GameObject* backdrop = GameObject::Create("PuzzleBackdrop");
   if (TexturePtr wood = ImageCodec::LoadTextureAsset("ui/backdrop")) {
     auto* r = backdrop->AddComponent<SpriteRenderer>();
     r->sprite = Sprite::Create(wood, {0, 0, float(wood->width()), float(wood->height())}, {0.5f, 0.5f},
-                               wood->width() / 9.9f);
+                               wood->width() / kWoodWidth);
     r->sortingOrder = -5;
   }
-  backdrop->transform().set_position({4.5f, -3.375f, 2});
+  backdrop->transform().set_position({centre.x, centre.y, 2});
+  backdrop->transform().set_localScale({layout.scale, layout.scale, 1});
 
   GameObject* cutterHost = GameObject::Create("Cutter");
   auto* cutter = cutterHost->AddComponent<PuzzleGenerator_Runtime>();
   cutter->subElement = ImageCodec::LoadTextureAsset("tab");
-  CutSettings{}.ApplyTo(*cutter);  // the puzzle screen's cut
+  CutSettings cut;  // the puzzle screen's cut, at the board's size on this screen
+  cut.pixelsPerUnit = layout.pixelsPerUnit;
+  cut.shadowOffset = {cut.shadowOffset.x * layout.scale, cut.shadowOffset.y * layout.scale, cut.shadowOffset.z};
+  cut.ApplyTo(*cutter);
   cutter->cols = cutter->rows = 2;
 
   std::vector<ChoosePuzzleFromList::Puzzles> puzzles;
@@ -80,7 +149,7 @@ void BuildFirstPuzzle() {
     cutter->image = picture;
     PuzzleController* puzzle = cutter->CreatePuzzle();
     if (!puzzle) continue;
-    puzzle->allowedDistance = kSnapDistance;
+    ScatterAsLaidOut(*puzzle, layout);
     puzzle->gameObject().SetActive(false);
     GameObject* bgObject = GameObject::Create("Picture_" + std::string(name));
     auto* bg = bgObject->AddComponent<SpriteRenderer>();
@@ -109,7 +178,18 @@ void BuildFirstPuzzle() {
   picker->gameController = game;
   picker->activePuzzle = turn;
   picker->puzzles = puzzles;
+  picker->puzzlePosition = layout.boardTopLeft;
   auto* scenes = manager->AddComponent<buttonScript>();
+  auto* loose = manager->AddComponent<LoosePieces>();
+  loose->game = game;
+  loose->reach = BandInWorld(layout, width, height);
+  loose->zones = layout.zones;  // the pieces side by side, not in piles
+  loose->cell = layout.cell;
+  loose->footprint = layout.footprint;
+  auto* pieceLook = manager->AddComponent<PieceLook>();  // after LoosePieces, whose order it copies
+  pieceLook->game = game;
+  pieceLook->sparkle = look::Icon("star");
+  pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * layout.scale;
 
   // ---- UI: home always; on the win, the sticker and the next gentle puzzle ----
   GameObject* canvas = NewCanvas("Canvas");
@@ -121,12 +201,15 @@ void BuildFirstPuzzle() {
   UIRect* winRect = NewRect(canvas, "WinPanel", {0, 0});
   winRect->StretchToParent();
   GameObject* win = &winRect->gameObject();
-  Image* cheer = look::Panel(win, "Banner", {520, 140});
-  cheer->GetComponent<UIRect>()->Place(Anchor::Top, {0, -look::kMargin}, {520, 140}, true);
-  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 70, {480, 120}, look::kGreen);
-  wellDone->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, {480, 120}, true);
-  Button* next = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
-  next->GetComponent<UIRect>()->Place(Anchor::BottomRight, {-look::kMargin, look::kBannerReserve + 18}, {330, 116}, true);
+  // The banner stays in the top bar, above the picture; Next and the sticker take the tray.
+  constexpr Vector2 kBanner{480, 106}, kNext{330, 116};
+  constexpr Vector2 kSticker{230, 230};  // the sticker reward's badge
+  Image* cheer = look::Panel(win, "Banner", kBanner);
+  cheer->GetComponent<UIRect>()->Place(Anchor::Top, {0, -14}, kBanner, true);
+  Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 66, kBanner - Vector2{40, 16}, look::kGreen);
+  wellDone->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kBanner - Vector2{40, 16}, true);
+  Button* next = look::WordButton(win, "Next", "Next", kNext, look::kGreen, "next");
+  next->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kNext, true);  // ArrangeWon places it
   const int count = static_cast<int>(puzzles.size());
   next->onClick.AddListener([next, turn, count, s = Ref<buttonScript>(scenes)] {
     Prefs::SetInt(names::prefs::FirstPuzzleNumber, count > 0 ? (turn + 1) % count : 0);
@@ -135,6 +218,7 @@ void BuildFirstPuzzle() {
   win->SetActive(false);
   game->winUI = win;
   if (!pictureOf.empty()) AddStickerReward(manager, win, pictureOf[turn]);
+  ArrangeWon(win, layout, width, height, kNext, kSticker);
 }
 
 }  // namespace app

@@ -10,6 +10,8 @@
 #include "app/MenuExtras.h"
 #include "app/Pictures.h"
 #include "app/SceneParts.h"
+#include "app/SplashScene.h"
+#include "crosspromo/CanvasCrossPromo.h"
 #include "platform/GameObject.h"
 #include "platform/ui/Factory.h"
 #include "shell/LevelManagerScript.h"
@@ -109,8 +111,14 @@ void BuildMenu() {
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
 
-  BuildCrossPromo(canvas);
+  // The panel and its open button hide themselves when they start, a frame late: hidden from the
+  // first frame, the panel's white sheet never flashes over a menu just entered (the button shows
+  // once the feed is in).
+  CanvasCrossPromo* promo = BuildCrossPromo(canvas);
+  for (GameObject* hidden : {promo->CrossPromoCanvas.get(), promo->btnReady.get()})
+    if (hidden) hidden->SetActive(false);
   AddMenuExtras(canvas);  // stickers, first puzzle, sound switch, first-launch guide
+  if (TakeSplashHandOver()) BuildSplashCurtain();
 }
 
 }  // namespace app

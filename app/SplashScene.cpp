@@ -4,12 +4,16 @@
 // shows. If they are not all in when the picture's time is up, the picture stays, with a bar that
 // fills as they come, and the menu follows once they are in.
 #include <algorithm>
+#include <utility>
 
 #include "app/Game.h"
+#include "app/Look.h"
 #include "app/SceneParts.h"
 #include "app/SplashScene.h"
 #include "platform/Assets.h"
+#include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
+#include "platform/Screen.h"
 #include "platform/Time.h"
 #include "platform/ui/Factory.h"
 #include "shell/Splash.h"
@@ -23,7 +27,71 @@ namespace {
 constexpr Vector2 kBar{520, 36};
 constexpr float kBarInset = 6;
 constexpr float kHoldAhead = 10;  // seconds: longer than any frame
+constexpr int kCurtainOrder = 100;  // over every canvas of the menu
+
+bool handOver = false;
 }  // namespace
+
+Rect SplashCover::Crop(int width, int height, float screenAspect) {
+  const float w = static_cast<float>(width), h = static_cast<float>(height);
+  if (w <= 0 || h <= 0 || !(screenAspect > 0)) return {0, 0, w, h};
+  if (w / h > screenAspect) {
+    float cw = h * screenAspect;
+    return {(w - cw) / 2, 0, cw, h};
+  }
+  float ch = w / screenAspect;
+  return {0, (h - ch) / 2, w, ch};
+}
+
+// Nearer in the ratio of the shapes (a 1:1 screen is as far from 16:9 as from 9:16; it gets
+// the wide one).
+bool SplashCover::WantsTall(float screenAspect) { return screenAspect < 1; }
+
+void SplashCover::Fit() {
+  const int w = Screen::width(), h = Screen::height();
+  Image* image = picture.get();
+  if (!image || w <= 0 || h <= 0 || (w == width_ && h == height_)) return;
+  width_ = w;
+  height_ = h;
+  const float aspect = static_cast<float>(w) / static_cast<float>(h);
+  auto load = [](TexturePtr& t, const char* path) -> TexturePtr& {
+    if (!t) t = ImageCodec::LoadTextureAsset(path);
+    return t;
+  };
+  // Either picture rather than none (in the browser the tall one comes with the later assets).
+  TexturePtr t = WantsTall(aspect) ? load(tall_, "splash/splash_tall") : load(wide_, "splash/splash");
+  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : load(tall_, "splash/splash_tall");
+  if (!t) return;
+  image->texture = nullptr;
+  image->preserveAspect = false;
+  image->sprite = Sprite::Create(t, Crop(t->width(), t->height(), aspect), {0.5f, 0.5f});
+}
+
+void SplashCurtain::Update() {
+  Image* s = sheet.get();
+  if (!s) return;
+  float rate = duration > 0 ? 1 / duration : 1000.0f;
+  // Unscaled: the first-launch guide pauses the game under it.
+  s->color.a = std::max(0.0f, s->color.a - Time::unscaledDeltaTime() * rate);
+  if (s->color.a <= 0) GameObject::Destroy(&gameObject());
+}
+
+void SplashHandOver::Update() {
+  if (Splash* s = splash.get()) handOver = s->state >= 3;
+}
+
+bool TakeSplashHandOver() { return std::exchange(handOver, false); }
+
+void BuildSplashCurtain() {
+  GameObject* canvas = NewCanvas("SplashCurtain", kCurtainOrder);
+  Image* sheet = NewImage(canvas, "Sheet", {0, 0}, look::kSky, 0);
+  sheet->raycastTarget = false;
+  sheet->GetComponent<UIRect>()->StretchToParent();
+  auto* curtain = canvas->AddComponent<SplashCurtain>();
+  curtain->sheet = sheet;
+  // Opaque for the menu's first frame: drawn before any of the menu's components starts, it
+  // would show the scene half set up (both pages of pictures, buttons still to be hidden).
+}
 
 void AssetWait::Update() {
   Splash* s = splash.get();
@@ -51,21 +119,24 @@ void AssetWait::Update() {
 }
 
 void BuildSplash() {
-  // The sky of the picture fills the bands a screen of another shape leaves.
-  NewMainCamera(Color::FromBytes(94, 195, 247));
+  // What the picture fades in from and out to: the menu's own sky, which the menu fades in from.
+  NewMainCamera(look::kSky);
   BuildKeepers();
+  handOver = false;
 
   GameObject* canvas = NewCanvas("Canvas");
   Image* picture = NewImage(canvas, "Splash", {0, 0}, Color::white(), 0);
-  picture->texture = ImageCodec::LoadTextureAsset("splash/splash");
-  picture->preserveAspect = true;
   picture->GetComponent<UIRect>()->StretchToParent();
+  auto* cover = canvas->AddComponent<SplashCover>();
+  cover->picture = picture;
+  cover->Fit();
   auto* splash = GameObject::Create("Splash")->AddComponent<Splash>();
   // Short: small children came to play, and a phone's first start should reach the menu fast.
   splash->animationTime = 0.4f;
   splash->stayTime = 0.6f;
   if (!picture->hasPicture()) return;
   splash->splashTexture = picture;
+  splash->gameObject().AddComponent<SplashHandOver>()->splash = splash;
 
   // Drawn shapes only: the font is among the assets still on their way.
   Image* bar = NewImage(canvas, "AssetsBar", kBar, Color(1, 0.97f, 0.9f, 0.95f), kBar.y / 2);

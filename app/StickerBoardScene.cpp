@@ -32,7 +32,7 @@ namespace app {
 
 namespace {
 
-constexpr float kBoardMargin = 0.4f;  // wood showing around the stickers' area
+constexpr float kBoardMargin = StickerBoard::kWoodMargin;
 constexpr float kTurnStep = 15;       // degrees per press of a turn button
 
 // A world sprite of `texture` `width` units wide, centred on its object.
@@ -90,9 +90,9 @@ void BuildStickerBoard() {
   for (const std::string& puzzle : order) {
     const Sticker& s = book.at(puzzle);
     SpriteRenderer* r = WorldPicture(StickerName(puzzle), StickerTexture(puzzle), StickerBook::kStickerSize, sorting);
-    // A sticker left off the board (no bounds hold a drag) comes back onto it.
-    float x = std::clamp(s.position.x, -half.x, half.x), y = std::clamp(s.position.y, -half.y, half.y);
-    r->transform().set_position({x, y, 0});
+    // A sticker left off the board (in a file of an older version) comes back onto it.
+    Vector2 at = StickerBoard::OnBoard(s.position);
+    r->transform().set_position({at.x, at.y, 0});
     r->transform().set_rotation(Quaternion::Euler(0, 0, s.turn));
     r->gameObject().AddComponent<DragScript>();
     r->gameObject().AddComponent<Rotation>()->rotationSpeed = kTurnStep;

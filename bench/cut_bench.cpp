@@ -15,7 +15,8 @@
 // generator's largest grid (35 × 35) of a 4096 × 3072 picture. The pictures are gradients plus
 // noise (BenchPicture.h); the template is assets/tab.png. After the run, each cut's time is
 // printed as a multiple of its floor's (the median over repetitions when aggregates are reported,
-// else the fastest repetition), with the goal: 15 pieces within 4x, 35 × 35 within 6x.
+// else the fastest repetition), with the goal: 15 pieces within 4x, 35 × 35 within 6x; and the
+// copy of the pieces' bytes alone (see Copy) against both.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -27,6 +28,7 @@
 #include <vector>
 
 #include "BenchPicture.h"
+#include "generation/AlphaCopy.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/GameObject.h"
@@ -91,23 +93,80 @@ void Cut(benchmark::State& state, int width, int height, int cols, int rows) {
   state.counters["pieces"] = cols * rows;
 }
 
+// The bytes a cut must write, alone: every piece's block of the picture copied into a new
+// texture of the piece's size with one fixed alpha (CopyWithAlpha, row by row), at the piece's
+// place (its cell grown by its outline's extensions). The pieces' sizes and places come from one
+// cut made before timing. What the cut spends above this is its own work (outlines, edges, the
+// scene); the gap from this to the floor is memory traffic (the floor rewrites a picture that
+// stays in the cache, while the pieces are about half as many bytes again, written to new
+// memory).
+void Copy(benchmark::State& state, int width, int height, int cols, int rows) {
+  World world;
+  PuzzleGenerator_Runtime* gen = Generator(state);
+  if (!gen) return;
+  gen->image = BenchPicture(width, height, "bench");
+  gen->cols = cols;
+  gen->rows = rows;
+  PuzzleController* puzzle = gen->CreatePuzzle();
+  if (!puzzle) {
+    state.SkipWithError("the cut failed");
+    return;
+  }
+  struct Block {
+    int x, y, w, h;
+  };
+  std::vector<Block> blocks;
+  const float rx = static_cast<float>(width) / static_cast<float>(cols) / static_cast<float>(gen->elementBaseSize);
+  const float ry = static_cast<float>(height) / static_cast<float>(rows) / static_cast<float>(gen->elementBaseSize);
+  for (int y = 0; y < rows; ++y)
+    for (int x = 0; x < cols; ++x) {
+      const PuzzleElement& cell = gen->puzzleGrid[static_cast<size_t>(y * cols + x)];
+      const int w = cell.texture->width(), h = cell.texture->height();
+      const int bx = static_cast<int>(static_cast<float>(x * width) / static_cast<float>(cols) - cell.pixelOffset.x * rx);
+      const int by = static_cast<int>(static_cast<float>(height - (y + 1) * height / rows) - cell.pixelOffset.height * ry);
+      blocks.push_back({std::clamp(bx, 0, width - w), std::clamp(by, 0, height - h), w, h});
+    }
+  GameObject::Destroy(&puzzle->gameObject());
+  gen->puzzleGrid.clear();
+  world.Step();
+  const Texture& picture = *gen->image;
+  std::vector<TexturePtr> pieces;
+  for (auto _ : state) {
+    for (const Block& b : blocks) {
+      TexturePtr t = MakeUninitializedTexture(b.w, b.h);
+      for (int j = 0; j < b.h; ++j)
+        CopyWithAlpha(&picture.at(b.x, b.y + j), t->data() + static_cast<size_t>(j) * static_cast<size_t>(b.w), b.w, 255);
+      pieces.push_back(std::move(t));
+    }
+    benchmark::ClobberMemory();
+    state.PauseTiming();
+    pieces.clear();
+    state.ResumeTiming();
+  }
+}
+
 // One pass that sets every pixel's alpha: 16 bytes at a time, or byte by byte as the floor was.
+// The pass is a function of its own that starts on a cache line, so where its loop falls (which
+// moves the floor by half on this machine) does not depend on the rest of the program.
+__attribute__((noinline, aligned(64))) void SetAlpha(Rgba8* p, size_t n, uint32_t alpha, bool vectorised) {
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(static_cast<int>(alpha << 24));
+  for (; vectorised && i + 4 <= n; i += 4) {
+    auto* q = reinterpret_cast<__m128i*>(p + i);
+    _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), a));
+  }
+#endif
+  for (; i < n; ++i) p[i].a = static_cast<uint8_t>(alpha);
+}
+
 void Floor(benchmark::State& state, int width, int height, bool vectorised) {
   TexturePtr picture = BenchPicture(width, height, "bench");
   const size_t n = static_cast<size_t>(width) * static_cast<size_t>(height);
   uint32_t alpha = 0;
   for (auto _ : state) {
-    Rgba8* p = picture->data();
     alpha = (alpha + 1) & 255;
-    size_t i = 0;
-#if defined(__SSE2__)
-    const __m128i keep = _mm_set1_epi32(0x00FFFFFF), a = _mm_set1_epi32(static_cast<int>(alpha << 24));
-    for (; vectorised && i + 4 <= n; i += 4) {
-      auto* q = reinterpret_cast<__m128i*>(p + i);
-      _mm_storeu_si128(q, _mm_or_si128(_mm_and_si128(_mm_loadu_si128(q), keep), a));
-    }
-#endif
-    for (; i < n; ++i) p[i].a = static_cast<uint8_t>(alpha);
+    SetAlpha(picture->data(), n, alpha, vectorised);
     benchmark::ClobberMemory();
   }
   benchmark::DoNotOptimize(picture->data()[n / 2]);
@@ -201,6 +260,9 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark(("cut/" + size + "/" + grid).c_str(), Cut, c.width, c.height, c.cols, c.rows)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
+    benchmark::RegisterBenchmark(("copy/" + size + "/" + grid).c_str(), Copy, c.width, c.height, c.cols, c.rows)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
     benchmark::RegisterBenchmark(("floor/" + size).c_str(), Floor, c.width, c.height, true)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
@@ -228,6 +290,11 @@ int main(int argc, char** argv) {
     const double ratio = a / b;
     std::printf("%-26s %8.2f ms   floor %7.2f ms   %5.2fx the floor (goal %.0fx: %s)\n", cut.c_str(), a, b, ratio,
                 c.goal, ratio <= c.goal ? "met" : "MISSED");
+    const std::string copy = "copy/" + size + "/" + std::to_string(c.cols) + "x" + std::to_string(c.rows);
+    const double k = reporter.Best(copy);
+    if (k > 0)
+      std::printf("%-26s %8.2f ms   the pieces' bytes alone: %.2fx the floor; the cut is %.2fx of it\n", copy.c_str(), k,
+                  k / b, a / k);
     const double s = reporter.Best("floor-scalar/" + size);
     if (s > 0) std::printf("%-26s %8.2f ms   the scalar floor, %.2fx the vectorised one\n", ("floor/" + size).c_str(), s, s / b);
   }

@@ -41,6 +41,11 @@ click() {
 win=$(find_window "Happy Jigsaw")
 wait_until scene "scene MainMenu" 30
 sleep 0.5
+# A fresh data folder is a first launch: the guide over the menu is skipped as a grown-up would.
+if [ "$(ask "where GuideSkip")" != none ]; then
+  click GuideSkip
+  wait_until "active Guide" no
+fi
 click "Picture 1"
 wait_until scene "scene GameScene"
 sleep 1

@@ -15,8 +15,9 @@
 // each in ms with the ratios drag / full and still / full (goal: a drag under a quarter).
 // BM_GlFrameKinds does the same with the GPU renderer (an OpenGL ES 2 context through SDL2; run
 // under Xvfb for Mesa's llvmpipe, skipped without a display), timing the main thread's CPU time
-// (the GPU's, or llvmpipe's threads', is not the main thread's); the goal there is a frame under
-// 2 ms at 2048 × 1536 while pieces glide. Its full frame includes glFinish.
+// (the GPU's, or llvmpipe's threads', is not the main thread's), and adds a glide frame (all 15
+// pieces move a step, as they do home after a start or a drop); the goal there is a frame under
+// 2 ms at 2048 × 1536 while pieces glide (glide_cpu_ms). Its full frame includes glFinish.
 //
 // ms_per_frame and x_memset (frame time / memset time, measured in the same process) are
 // reported as counters; BM_FramePart splits a 1920 × 1080 frame into its three layers (with the
@@ -269,9 +270,10 @@ void BM_GlFrameKinds(benchmark::State& state) {
       SDL_GL_SetSwapInterval(0);
       gl.Render();
       Transform* held = nullptr;
+      std::vector<Transform*> loose;  // every piece, for the glide
       for (SpriteRenderer* r : GameObject::FindObjectsOfType<SpriteRenderer>())
-        if (r->gameObject().name() == "piece") held = &r->transform();
-      double still = 0, drag = 0, full = 0;
+        if (r->gameObject().name() == "piece") loose.push_back(held = &r->transform());
+      double still = 0, drag = 0, full = 0, glide = 0;
       int step = 0;
       for (auto _ : state) {
         double t0 = ThreadMs();
@@ -288,14 +290,23 @@ void BM_GlFrameKinds(benchmark::State& state) {
         held->set_position({p.x + dx, p.y + dy, p.z});
         if (gl.Render()) SDL_GL_SwapWindow(window);
         double t3 = ThreadMs();
+        // Every piece glides a step, as they do home after a start or a drop.
+        for (Transform* piece : loose) {
+          Vector3 q = piece->position();
+          piece->set_position({q.x - dy, q.y + dx, q.z});
+        }
+        if (gl.Render()) SDL_GL_SwapWindow(window);
+        double t4 = ThreadMs();
         full += t1 - t0;
         still += t2 - t1;
         drag += t3 - t2;
+        glide += t4 - t3;
       }
       const double n = static_cast<double>(state.iterations());
       state.counters["still_cpu_ms"] = still / n;
       state.counters["drag_cpu_ms"] = drag / n;
       state.counters["full_cpu_ms"] = full / n;
+      state.counters["glide_cpu_ms"] = glide / n;
       state.counters["drag_over_full"] = drag / full;
     }
   }

@@ -9,7 +9,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import {execFileSync} from 'node:child_process';
 
-import {launchArgs, sleep, startServer, stopServer, tap, waitFor, option} from '../tests/web/common.mjs';
+import {launchArgs, settled, skipGuide, sleep, startServer, stopServer, tap, tapOn, waitFor, option} from '../tests/web/common.mjs';
 
 const serverProgram = option('--server');
 const sites = option('--site').split(',');
@@ -41,20 +41,25 @@ for (const site of sites) {
     viewport: {width: 1024, height: 768}, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
   const page = await browser.newPage();
   const cdp = await browser.newCDPSession(page);
-  const where = async (name) => page.evaluate((n) => window.jigsawTest.where(n), name);
   await page.goto(`${server.url}/?test=1${query}`);
-  await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 60000);
-  await tap(cdp, await where('Picture 1'));
+  await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run', 60000);
+  // A tap on the splash lets the sound start; a first visit's guide is skipped.
+  await tap(cdp, {x: 512, y: 384});
+  await waitFor(page, () => window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 60000);
+  if (await page.evaluate(() => window.jigsawTest.active('Guide'))) await skipGuide(page, cdp);
+  await tapOn(page, cdp, 'Picture 1');
   await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen', 20000);
-  await sleep(1000);
-  await tap(cdp, await where('Start'));
+  await settled(page, 'Start');
+  await tapOn(page, cdp, 'Start');
   await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 10000);
   await sleep(3000);  // the pieces glide to their places
   const isRenderer = (c) => c.includes(dir) && c.includes('--type=renderer') && !c.includes('--extension-process');
   const isGpu = (c) => c.includes(dir) && c.includes('--type=gpu-process');
+  const frames0 = await page.evaluate(() => window.jigsawTest.frames());
   const r0 = ticks(isRenderer), g0 = ticks(isGpu);
   await sleep(seconds * 1000);
   const r1 = ticks(isRenderer), g1 = ticks(isGpu);
+  const frameRate = ((await page.evaluate(() => window.jigsawTest.frames())) - frames0) / seconds;
   const music = await page.evaluate(() => window.jigsawTest.musicOn());
   const frame = await page.evaluate(() => {
     const s = window.jigsawTest.state();
@@ -62,7 +67,7 @@ for (const site of sites) {
     return {median: ms[Math.floor(ms.length / 2)], last: s.lastMs, gpu: s.gpu, ratio: s.pixelRatio};
   });
   const pct = (t) => (100 * t / hz / seconds).toFixed(1);
-  console.log(`web-idle-puzzle site=${site}${query} renderer=${pct(r1 - r0)}% gpu-process=${pct(g1 - g0)}% music=${music} ` +
+  console.log(`web-idle-puzzle site=${site}${query} renderer=${pct(r1 - r0)}% gpu-process=${pct(g1 - g0)}% music=${music} frames/s=${frameRate.toFixed(1)} ` +
               `frame median ${frame.median} ms (last ${JSON.stringify(frame.last)}) gpu=${frame.gpu} ratio=${frame.ratio} ` +
               `(${seconds} s, load average ${os.loadavg()[0].toFixed(2)})`);
   await browser.close();

@@ -40,11 +40,20 @@
 // `texture` with the piece's picture and sets `pivot`; the constructor leaves pivot at (0, 0).
 #pragma once
 
+#include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "generation/TextureUtility.h"
 #include "platform/Math.h"
 #include "platform/Texture.h"
+
+// An outline's alpha alone, one byte a pixel, rows bottom-up: what the outline texture holds in
+// its alpha channel (the generator masks with nothing else).
+struct OutlineAlpha {
+  int width = 0, height = 0;
+  std::unique_ptr<uint8_t[]> alpha;  // width × height
+};
 
 // The eight edge strips as textures (committed; top1 is the template itself, shared).
 struct EdgeStrips {
@@ -84,4 +93,12 @@ class PuzzleElement {
   // _strips.ToArrays() to the constructor above, without the Color arrays.
   PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const engine::TexturePtr& _subElement,
                 const EdgeStrips& _strips);
+
+  // The same cell with only its outline's alpha, written to _alpha; `texture` stays empty.
+  PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const engine::TexturePtr& _subElement,
+                const EdgeStrips& _strips, OutlineAlpha& _alpha);
+
+ private:
+  PuzzleElement(int _top, int _left, int _bottom, int _right, int _baseSize, const engine::TexturePtr& _subElement,
+                const EdgeStrips& _strips, OutlineAlpha* _alpha);
 };

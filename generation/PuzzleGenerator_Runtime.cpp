@@ -11,7 +11,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "generation/AlphaCopy.h"
 #include "generation/TextureUtility.h"
@@ -110,37 +114,97 @@ struct AlphaRun {
   uint8_t alpha;
 };
 
-// One outline with the alpha runs of its row pairs, built as they are first asked for. Rows are
-// paired (r, r + 1), or (r, r) at the clamped edges: pair index 2r + (r1 - r0).
+// The first column from c on (c < n) where row a or row b leaves the alpha v, or n: eight
+// columns a step while both rows hold v.
+int RunEnd(const uint8_t* a, const uint8_t* b, int c, int n, uint8_t v) {
+  const uint64_t vv = 0x0101010101010101ull * v;
+  for (; c + 8 <= n; c += 8) {
+    uint64_t x, y;
+    std::memcpy(&x, a + c, 8);
+    std::memcpy(&y, b + c, 8);
+    if (const uint64_t d = (x ^ vv) | (y ^ vv))
+      return c + (std::endian::native == std::endian::little ? std::countr_zero(d) : std::countl_zero(d)) / 8;
+  }
+  while (c < n && a[c] == v && b[c] == v) ++c;
+  return c;
+}
+
+// One outline's alpha (a plane of bytes, rows bottom-up), the alpha runs of its row pairs,
+// built as they are first asked for, and the sampling layout of the last block size asked for
+// (every cell with this outline has the same block size). Rows are paired (r, r + 1), or (r, r)
+// at the clamped edges: pair index 2r + (r1 - r0).
 class MaskRuns {
  public:
-  explicit MaskRuns(const Texture& mask) : mask_(mask), runs_(2 * static_cast<size_t>(mask.height())) {}
-  const Texture& mask() const { return mask_; }
+  explicit MaskRuns(OutlineAlpha outline)
+      : outline_(std::move(outline)),
+        width_(outline_.width),
+        pairs_(2 * static_cast<size_t>(outline_.height), Span{0, -1}) {}
+  bool empty() const { return outline_.width == 0 || outline_.height == 0; }
+  const uint8_t* row(int r) const {
+    return outline_.alpha.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
+  }
 
-  const std::vector<AlphaRun>& Get(int r0, int r1) {
-    std::optional<std::vector<AlphaRun>>& slot = runs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
-    if (!slot) {
-      slot.emplace();
-      const Rgba8* a = &mask_.at(0, r0);
-      const Rgba8* b = &mask_.at(0, r1);
-      const int w = mask_.width();
-      for (int c = 0; c < w;) {
-        const uint8_t v = a[c].a;
-        if (b[c].a != v) {
+  // The runs of a row pair, first and one past the last (valid until the next Get).
+  std::pair<const AlphaRun*, const AlphaRun*> Get(int r0, int r1) {
+    Span& slot = pairs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
+    if (slot.count < 0) {
+      slot.first = runs_.size();
+      const uint8_t* a = row(r0);
+      const uint8_t* b = row(r1);
+      for (int c = 0; c < width_;) {
+        const uint8_t v = a[c];
+        if (b[c] != v) {
           ++c;
           continue;
         }
         const int first = c;
-        while (c < w && a[c].a == v && b[c].a == v) ++c;
-        slot->push_back({first, c - 1, v});
+        c = RunEnd(a, b, c + 1, width_, v);
+        runs_.push_back({first, c - 1, v});
+      }
+      slot.count = static_cast<int>(runs_.size() - slot.first);
+    }
+    const AlphaRun* first = runs_.data() + slot.first;
+    return {first, first + slot.count};
+  }
+
+  // The outline's sample positions for a W × H result and, for outline column c: the first
+  // result column whose c0 is at least c, and the last whose c1 is at most c (both sequences
+  // only grow with x).
+  struct Layout {
+    int W, H;
+    Axis cols, rows;
+    std::vector<int> firstFrom, lastUpTo;
+  };
+  const Layout& LayoutFor(int W, int H) {
+    if (!layout_ || layout_->W != W || layout_->H != H) {
+      const int Wm = width_;
+      layout_.emplace(Layout{W, H, Axis(W, Wm), Axis(H, outline_.height), std::vector<int>(static_cast<size_t>(Wm)),
+                             std::vector<int>(static_cast<size_t>(Wm))});
+      const Axis& cols = layout_->cols;
+      for (int c = 0, x = 0; c < Wm; ++c) {
+        while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
+        layout_->firstFrom[static_cast<size_t>(c)] = x;
+      }
+      for (int c = 0, x = -1; c < Wm; ++c) {
+        while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
+        layout_->lastUpTo[static_cast<size_t>(c)] = x;
       }
     }
-    return *slot;
+    return *layout_;
   }
 
  private:
-  const Texture& mask_;
-  std::vector<std::optional<std::vector<AlphaRun>>> runs_;
+  OutlineAlpha outline_;
+  int width_;
+  // Every row pair's runs in one pool, as they are built: a pair's first run and count (-1: not
+  // built yet).
+  struct Span {
+    size_t first;
+    int count;
+  };
+  std::vector<Span> pairs_;
+  std::vector<AlphaRun> runs_;
+  std::optional<Layout> layout_;
 };
 
 // The block of `image` at (block.x, block.y) of block.width × block.height, masked by the
@@ -149,39 +213,58 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
   const int W = block.width, H = block.height;
   if (block.x < 0 || block.y < 0 || block.x + W > image.width() || block.y + H > image.height())
     throw std::out_of_range("piece block outside the picture");
-  const Texture& mask = runs.mask();
   TexturePtr result = MakeUninitializedTexture(W, H);  // every pixel is written below
-  if (W == 0 || H == 0 || mask.width() == 0 || mask.height() == 0) {
-    TextureUtility::ApplyMaskToBlock(image, block.x, block.y, mask, *result);
+  if (W == 0 || H == 0 || runs.empty()) {
+    // An empty outline samples as transparent everywhere (as ApplyMask reads it).
+    for (int y = 0; y < H; ++y)
+      CopyWithAlpha(&image.at(block.x, block.y + y), result->data() + static_cast<size_t>(y) * static_cast<size_t>(W), W, 0);
+    result->Apply();
     return result;
   }
-  const int Wm = mask.width();
-  const Axis cols(W, Wm), rows(H, mask.height());
-  // For outline column c: the first result column whose c0 is at least c, and the last whose c1
-  // is at most c (both sequences only grow with x).
-  std::vector<int> firstFrom(static_cast<size_t>(Wm)), lastUpTo(static_cast<size_t>(Wm));
-  for (int c = 0, x = 0; c < Wm; ++c) {
-    while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
-    firstFrom[static_cast<size_t>(c)] = x;
-  }
-  for (int c = 0, x = -1; c < Wm; ++c) {
-    while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
-    lastUpTo[static_cast<size_t>(c)] = x;
-  }
-
-  const int* c0 = cols.i0.data();
-  const int* c1 = cols.i1.data();
-  const float* tx = cols.t.data();
+  const MaskRuns::Layout& layout = runs.LayoutFor(W, H);
+  const int* c0 = layout.cols.i0.data();
+  const int* c1 = layout.cols.i1.data();
+  const float* tx = layout.cols.t.data();
+  const int* firstFrom = layout.firstFrom.data();
+  const int* lastUpTo = layout.lastUpTo.data();
   for (int y = 0; y < H; ++y) {
-    const int r0 = rows.i0[static_cast<size_t>(y)], r1 = rows.i1[static_cast<size_t>(y)];
-    const float ty = rows.t[static_cast<size_t>(y)];
-    const Rgba8* m0 = &mask.at(0, r0);
-    const Rgba8* m1 = &mask.at(0, r1);
+    const int r0 = layout.rows.i0[static_cast<size_t>(y)], r1 = layout.rows.i1[static_cast<size_t>(y)];
+    const float ty = layout.rows.t[static_cast<size_t>(y)];
+    const uint8_t* m0 = runs.row(r0);
+    const uint8_t* m1 = runs.row(r1);
     const Rgba8* src = &image.at(block.x, block.y + y);
     Rgba8* dst = result->data() + static_cast<size_t>(y) * static_cast<size_t>(W);
     auto blend = [&](int from, int to) {
-      for (int x = from; x < to; ++x) {
-        const uint8_t a00 = m0[c0[x]].a, a10 = m0[c1[x]].a, a01 = m1[c0[x]].a, a11 = m1[c1[x]].a;
+      int x = from;
+#if defined(__SSE2__)
+      // Four columns a step in the same single-precision steps as below (where the four alphas
+      // agree they give that alpha exactly, so no test is needed). A step may run past `to`
+      // within the row: the copy that follows writes those columns again.
+      const __m128 vty = _mm_set1_ps(ty), zero = _mm_setzero_ps(), one = _mm_set1_ps(1.0f);
+      const __m128 scale = _mm_set1_ps(255.0f), half = _mm_set1_ps(0.5f);
+      const __m128i keep = _mm_set1_epi32(0x00FFFFFF);
+      for (; x < to && x + 4 <= W; x += 4) {
+        const int i0 = c0[x], i1 = c0[x + 1], i2 = c0[x + 2], i3 = c0[x + 3];
+        const int j0 = c1[x], j1 = c1[x + 1], j2 = c1[x + 2], j3 = c1[x + 3];
+        // byte / 255 as ByteToFloat gives it (a correctly rounded division either way).
+        auto toFloat = [&](const uint8_t* m, int k0, int k1, int k2, int k3) {
+          return _mm_div_ps(_mm_cvtepi32_ps(_mm_set_epi32(m[k3], m[k2], m[k1], m[k0])), scale);
+        };
+        const __m128 t = _mm_loadu_ps(tx + x);
+        const __m128 a = toFloat(m0, i0, i1, i2, i3), b = toFloat(m0, j0, j1, j2, j3);
+        const __m128 c = toFloat(m1, i0, i1, i2, i3), d = toFloat(m1, j0, j1, j2, j3);
+        const __m128 bottom = _mm_add_ps(a, _mm_mul_ps(_mm_sub_ps(b, a), t));
+        const __m128 top = _mm_add_ps(c, _mm_mul_ps(_mm_sub_ps(d, c), t));
+        __m128 v = _mm_add_ps(bottom, _mm_mul_ps(_mm_sub_ps(top, bottom), vty));
+        v = _mm_min_ps(_mm_max_ps(v, zero), one);
+        const __m128i alpha = _mm_cvttps_epi32(_mm_add_ps(_mm_mul_ps(v, scale), half));
+        auto* out = reinterpret_cast<__m128i*>(dst + x);
+        const __m128i colour = _mm_and_si128(_mm_loadu_si128(reinterpret_cast<const __m128i*>(src + x)), keep);
+        _mm_storeu_si128(out, _mm_or_si128(colour, _mm_slli_epi32(alpha, 24)));
+      }
+#endif
+      for (; x < to; ++x) {
+        const uint8_t a00 = m0[c0[x]], a10 = m0[c1[x]], a01 = m1[c0[x]], a11 = m1[c1[x]];
         uint8_t alpha = a00;
         if (!(a00 == a10 && a00 == a01 && a00 == a11)) {
           const float f00 = ByteToFloat(a00), f10 = ByteToFloat(a10), f01 = ByteToFloat(a01), f11 = ByteToFloat(a11);
@@ -193,11 +276,14 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
       }
     };
     int x = 0;
-    for (const AlphaRun& run : runs.Get(r0, r1)) {
-      const int from = firstFrom[static_cast<size_t>(run.first)], to = lastUpTo[static_cast<size_t>(run.last)];
+    const auto [first, last] = runs.Get(r0, r1);
+    for (const AlphaRun* run = first; run != last; ++run) {
+      const int from = firstFrom[run->first], to = lastUpTo[run->last];
       if (from > to) continue;
       blend(x, from);
-      CopyWithAlpha(src + from, dst + from, to - from + 1, run.alpha);
+      // Rounded up to whole groups of four within the row: the blend or copy after this one
+      // writes the extra columns again, so short runs take no one-by-one tail.
+      CopyWithAlpha(src + from, dst + from, std::min((to - from + 4) & ~3, W - from), run->alpha);
       x = to + 1;
     }
     blend(x, W);
@@ -273,9 +359,9 @@ Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, cons
 
       std::unique_ptr<Outline>& outline = outlines[static_cast<size_t>(top * 27 + left * 9 + bottom * 3 + right)];
       if (!outline) {
-        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips);
-        const Texture& mask = *built.texture;
-        outline.reset(new Outline{std::move(built), MaskRuns(mask)});
+        OutlineAlpha alpha;
+        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips, alpha);
+        outline.reset(new Outline{std::move(built), MaskRuns(std::move(alpha))});
       }
       PuzzleElement element = outline->element;
 

@@ -30,13 +30,15 @@
 // ((W / cols) / ppu, (H / rows) / ppu) world units.
 //
 // Speed: the pixels never go through Color arrays. Cells with the same four edge kinds have the
-// same outline, so each distinct outline is built once per generation and shared (at most 81).
+// same outline, so each distinct outline is built once per generation and shared (at most 81),
+// and only as its alpha (OutlineAlpha: the outline texture's alpha channel, byte for byte).
 // A piece's pixels are read straight from the picture into its texture: where the stretched
 // outline is uniform (the opaque square, the empty bands) a row segment is copied with a fixed
-// alpha, and only the texels near the outline's edges are blended one by one; the bytes are
-// those of reading the block with GetPixels and masking it with the pixel-array
-// TextureUtility::ApplyMask (ExtractFromImage uses TextureUtility::ApplyMaskToBlock, the same
-// bytes again). Nothing is kept between generations.
+// alpha, and only the texels near the outline's edges are blended (four at a time where the
+// target has SSE2, in the same single-precision steps); the bytes are those of reading the
+// block with GetPixels and masking it with the pixel-array TextureUtility::ApplyMask
+// (ExtractFromImage uses TextureUtility::ApplyMaskToBlock, the same bytes again). Nothing is kept
+// between generations.
 //
 // Main thread only.
 #pragma once

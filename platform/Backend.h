@@ -20,7 +20,9 @@
 //      while sound plays, and in real time while none can (no device, no gesture yet, hidden), so
 //      voices end on time either way;
 //   5. frames are paced to Application::targetFrameRate (60 a second without one, unless the
-//      display paces them).
+//      display paces them). A backend that the display calls for every frame may let a still
+//      screen rest (RestPacer.h: a frame every quarter second, the display's frames again at
+//      the first input); the web backend does.
 //
 // Transfers: an HttpTransport keeps its open transfers in a TransferList (TransferList.h), which
 // does the quiet Cancel, the CancelAll that finishes each with "Request aborted", and frees each

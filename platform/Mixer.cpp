@@ -107,13 +107,25 @@ void Mixer::MixVoice(Voice& v, float* out, int frames) const {
   }
 }
 
-void Mixer::Mix(float* out, int frames) {
+void Mixer::Mix(float* out, int frames) { MixWhere(out, frames, false); }
+
+void Mixer::MixNew(float* out, int frames) { MixWhere(out, frames, true); }
+
+bool Mixer::hasNew() const {
+  return std::any_of(voices_.begin(), voices_.end(), [](const Voice& v) { return v.fresh; });
+}
+
+void Mixer::MixWhere(float* out, int frames, bool freshOnly) {
   if (frames <= 0) return;
   std::fill(out, out + static_cast<size_t>(frames) * channels, 0.0f);
   // A source that went quiet without telling (disabled before it ever woke) loses its voices here.
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return !v.source->playable(); }),
                 voices_.end());
-  for (Voice& v : voices_) MixVoice(v, out, frames);
+  for (Voice& v : voices_) {
+    if (freshOnly && !v.fresh) continue;
+    MixVoice(v, out, frames);
+    v.fresh = false;
+  }
   voices_.erase(std::remove_if(voices_.begin(), voices_.end(), [](const Voice& v) { return v.done; }), voices_.end());
   for (size_t k = 0, count = static_cast<size_t>(frames) * channels; k < count; ++k) {
     const float v = out[k];

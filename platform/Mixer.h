@@ -39,6 +39,11 @@ class Mixer {
 
   // Writes `frames` stereo frames (2 × frames floats) to `out` and moves every voice on.
   void Mix(float* out, int frames);
+  // The same for the voices started since the last Mix or MixNew alone; the others stand still.
+  // A backend that has sound queued far ahead mixes these to play over the queue at once (the
+  // next Mix goes on with them where this left off), so a new sound is not heard late.
+  void MixNew(float* out, int frames);
+  bool hasNew() const;
 
   float masterVolume() const { return master_; }
   void set_masterVolume(float v);  // clamped to 0..1
@@ -69,8 +74,10 @@ class Mixer {
     // length and the loop seam never drift.
     int64_t phase = 0;
     bool done = false;
+    bool fresh = true;  // not yet mixed by Mix
   };
   void MixVoice(Voice& v, float* out, int frames) const;
+  void MixWhere(float* out, int frames, bool freshOnly);
   void MakeRoom();
 
   std::vector<Voice> voices_;  // oldest first

@@ -8,7 +8,9 @@
 // Points are in the page's CSS pixels (from the viewport's top-left, y down), where a touch lands.
 //   state()                     scene, the demo's state (label, clicks, stored counts, where the
 //                               button and squares are), touches and presses seen, frame times and
-//                               the backend's stats, finished web requests, and menuInteractiveAtMs:
+//                               the backend's stats (rest: whether the frames rest, frames run
+//                               resting, wakes, the first frame after the last wake and whether it
+//                               drew), finished web requests, and menuInteractiveAtMs:
 //                               performance.now() of the first frame on which the game's menu
 //                               answered a tap on its first picture, or on a first visit on the
 //                               guide over it (-1 until then)

@@ -24,10 +24,12 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "platform/RestPacer.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
+#include "platform/Tween.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/web/FetchTransport.h"
 #include "platform/web/WebAudioDecode.h"
@@ -43,6 +45,7 @@ int jigsaw_present(const char* selector, const void* pixels, int w, int h, int w
 void jigsaw_audio_unlock();
 double jigsaw_audio_ahead();
 int jigsaw_audio_queue(const float* samples, int frames);
+void jigsaw_audio_overlay(const float* samples, int frames);
 void jigsaw_audio_hidden(int hidden);
 void jigsaw_mount_data(const char* folder);
 void jigsaw_sync_data();
@@ -76,8 +79,14 @@ struct State {
   // frame costs since the last adjustment.
   double adaptScale = 1;
   std::vector<double> recent;
-  // Pacing.
+  // Pacing: exactly one of a display frame (requestAnimationFrame) or the rest's timer is asked
+  // for at a time, once the frames run.
   double lastFrameAt = -1;
+  RestPacer rest;
+  bool restTimerSet = false;
+  long restTimer = 0;
+  bool wokeFromRest = false;  // the next frame is the first after input ended a rest
+  bool hidden = false;
   // Page hidden: the quit step ran for this hide.
   bool quitForHide = false;
   // Data folder sync.
@@ -196,9 +205,14 @@ void SyncNow() {
   jigsaw_sync_data();
 }
 
+void Wake();
+
 void PageHidden() {
   State& s = S();
   if (!s.running) return;
+  // No frames while hidden: the rest's timer would run them; the display's frames wait.
+  s.hidden = true;
+  Wake();
   if (!s.quitForHide) {
     s.quitForHide = true;
     Runtime::Get().Quit();
@@ -213,10 +227,13 @@ void PageShown() {
   State& s = S();
   s.quitForHide = false;
   s.lastFrameAt = -1;  // the time away is no frame step
+  s.hidden = false;
+  Wake();
   jigsaw_audio_hidden(0);
 }
 
-void FeedAudio(double step) {
+// `wait`: how long until the next frame, as far as is known (the last step, or the rest's wait).
+void FeedAudio(double step, double wait) {
   State& s = S();
   double ahead = jigsaw_audio_ahead();
   s.stats.audioAheadMs = ahead;
@@ -225,7 +242,21 @@ void FeedAudio(double step) {
     s.audio.RealTime(step);
     return;
   }
-  double want = std::max(s.options.audioLeadMs, 2.5 * step * 1000.0);
+  // The queue reaches further than the usual lead after a rest: sounds started now play over it
+  // after the usual lead instead of at its end.
+  double usual = s.options.audioLeadMs;
+  if (Mixer::Get().hasNew()) {
+    ++s.stats.newSounds;
+    s.stats.newSoundLeadMs = ahead;  // mixed at the queue's end
+  }
+  if (ahead > usual + 5 && Mixer::Get().hasNew()) {
+    const std::vector<float>& fresh = s.audio.Fresh(static_cast<int>((ahead - usual) * Mixer::sampleRate / 1000.0));
+    if (!fresh.empty()) jigsaw_audio_overlay(fresh.data(), s.audio.frames());
+    s.stats.newSoundLeadMs = ahead - s.audio.frames() * 1000.0 / Mixer::sampleRate;
+  }
+  // A long stall is no reason to queue seconds ahead: at most 2.5 of the clock's largest steps.
+  double interval = std::min(std::max(step, wait), static_cast<double>(Time::maximumDeltaTime));
+  double want = std::max(s.options.audioLeadMs, 2.5 * interval * 1000.0);
   const std::vector<float>& out = s.audio.TopUp(static_cast<int>((want - ahead) * Mixer::sampleRate / 1000.0));
   if (!out.empty()) s.stats.audioUnderruns += jigsaw_audio_queue(out.data(), s.audio.frames());
 }
@@ -241,13 +272,53 @@ void Record(double total, double game, double render, double present, double aud
   ++st.frames;
 }
 
-void Tick() {
+void Tick(bool rested);
+
+EM_BOOL OnDisplayFrame(double, void*) {
+  Tick(false);
+  return EM_FALSE;
+}
+
+void OnRestTimer(void*) {
+  S().restTimerSet = false;
+  Tick(true);
+}
+
+// Asks for the next frame: the display's next one, or the rest's timer after `wait` seconds.
+void Next(double wait) {
+  State& s = S();
+  s.stats.resting = wait > 0;
+  if (wait > 0) {
+    s.restTimer = emscripten_set_timeout(OnRestTimer, wait * 1000.0, nullptr);
+    s.restTimerSet = true;
+  } else {
+    emscripten_request_animation_frame(OnDisplayFrame, nullptr);
+  }
+}
+
+// Input, a resize or the page showing: the frames run on the display's frames again from the
+// next one, which takes the input as it would have without the rest.
+void Wake() {
+  State& s = S();
+  s.rest.Wake(emscripten_get_now() / 1000.0);
+  if (!s.restTimerSet) return;
+  emscripten_clear_timeout(s.restTimer);
+  s.restTimerSet = false;
+  s.wokeFromRest = true;
+  ++s.stats.wakes;
+  Next(0);
+}
+
+void Tick(bool rested) {
   State& s = S();
   double now = emscripten_get_now();
   int fps = Application::targetFrameRate();
   // requestAnimationFrame follows the display; a lower target skips whole display frames. The
   // slack keeps a 30 fps target from missing every other frame on timer jitter.
-  if (fps > 0 && s.lastFrameAt >= 0 && now - s.lastFrameAt < 1000.0 / fps - 3.0) return;
+  if (!rested && fps > 0 && s.lastFrameAt >= 0 && now - s.lastFrameAt < 1000.0 / fps - 3.0) {
+    Next(0);
+    return;
+  }
   double step = s.lastFrameAt >= 0 ? (now - s.lastFrameAt) / 1000.0 : 0.0;
   s.lastFrameAt = now;
 
@@ -256,12 +327,13 @@ void Tick() {
   events.swap(s.pending);
   for (auto& feed : events) feed();
   double t0 = emscripten_get_now(), t1 = t0, t2 = t0, t3 = t0;
+  bool drew = false;
   Guard("A frame", [&] {
     Runtime::Get().Frame(step);
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
     // A frame that changed nothing draws and presents nothing.
-    bool drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
+    drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
     t2 = emscripten_get_now();
     if (drew && !s.gl) {
       PixelRect box;
@@ -272,9 +344,12 @@ void Tick() {
     }
     t3 = emscripten_get_now();
   }, &s.warnedFrame);
-  FeedAudio(step);
+  // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed),
+  // and so does the later asset package while it arrives (the splash goes on the moment it is in).
+  bool busy = !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0 || Assets::arrived() < 1;
+  double wait = s.hidden ? 0.0 : s.rest.AfterFrame(now / 1000.0, drew, busy);
+  FeedAudio(step, wait);
   double t4 = emscripten_get_now();
-
   if (Screen::fullScreen() != s.fullScreen) {
     s.fullScreen = Screen::fullScreen();
     jigsaw_request_fullscreen(s.fullScreen ? 1 : 0);
@@ -285,11 +360,18 @@ void Tick() {
   s.stats.syncPending = s.dirty || jigsaw_sync_busy();
 
   Record(t4 - t0, t1 - t0, t2 - t1, t3 - t2, t4 - t3);
+  if (rested) ++s.stats.restFrames;
+  if (s.wokeFromRest) {
+    s.wokeFromRest = false;
+    s.stats.wakeFrame = s.stats.frames;
+    s.stats.wakeFrameDrew = drew;
+  }
   Adapt(t4 - t0);
   if (s.stats.firstFrameAtMs < 0) {
     s.stats.firstFrameAtMs = emscripten_get_now();
     jigsaw_first_frame();
   }
+  Next(wait);
 }
 
 // ---- input ----
@@ -316,6 +398,7 @@ EM_BOOL OnTouch(int type, const EmscriptenTouchEvent* e, void*) {
     });
   }
   if (type == EMSCRIPTEN_EVENT_TOUCHSTART || type == EMSCRIPTEN_EVENT_TOUCHEND) jigsaw_audio_unlock();
+  Wake();
   // Taken: no scrolling, zooming or pull-to-refresh, and no mouse events made up from the touch.
   return EM_TRUE;
 }
@@ -348,6 +431,7 @@ EM_BOOL OnMouse(int type, const EmscriptenMouseEvent* e, void*) {
     }
   });
   if (down) jigsaw_audio_unlock();
+  Wake();
   return down ? EM_TRUE : EM_FALSE;
 }
 
@@ -355,6 +439,7 @@ EM_BOOL OnWheel(int, const EmscriptenWheelEvent* e, void*) {
   double perStep = e->deltaMode == DOM_DELTA_PIXEL ? 100.0 : e->deltaMode == DOM_DELTA_LINE ? 3.0 : 1.0;
   float steps = static_cast<float>(-e->deltaY / perStep);
   S().pending.push_back([steps] { InputFeed::Scroll(steps); });
+  Wake();
   return EM_TRUE;
 }
 
@@ -384,6 +469,7 @@ bool IsOneCharacter(const char* key) {
 EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (down) jigsaw_audio_unlock();
+  Wake();
   bool taken = false;
   KeyCode k;
   if (!e->repeat && KeyOf(e->key, k)) {
@@ -408,6 +494,13 @@ EM_BOOL OnVisibility(int, const EmscriptenVisibilityChangeEvent* e, void*) {
 EM_BOOL OnFullscreen(int, const EmscriptenFullscreenChangeEvent* e, void*) {
   S().fullScreen = e->isFullscreen;
   Screen::set_fullScreen(e->isFullscreen);
+  Wake();
+  return EM_FALSE;
+}
+
+// The canvas may change size: the next frame follows at once, not after the rest.
+EM_BOOL OnResize(int, const EmscriptenUiEvent*, void*) {
+  Wake();
   return EM_FALSE;
 }
 
@@ -426,6 +519,7 @@ void RegisterInput() {
   emscripten_set_keyup_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnKey);
   emscripten_set_visibilitychange_callback(nullptr, EM_FALSE, OnVisibility);
   emscripten_set_fullscreenchange_callback(EMSCRIPTEN_EVENT_TARGET_DOCUMENT, nullptr, EM_FALSE, OnFullscreen);
+  emscripten_set_resize_callback(EMSCRIPTEN_EVENT_TARGET_WINDOW, nullptr, EM_FALSE, OnResize);
   jigsaw_watch_pagehide();
 }
 
@@ -435,6 +529,8 @@ void Run(Options options) {
   State& s = S();
   if (s.running) return;
   s.options = std::move(options);
+  s.rest.quietSeconds = s.options.quietMs / 1000.0;
+  s.rest.restSeconds = s.options.restMs / 1000.0;
   // Side by side: the browser decodes the sounds and pictures while the data folder loads.
   DecodeAssetAudio(s.options.assetRoot, [] {
     S().soundsReady = true;
@@ -581,7 +677,7 @@ void engine::web::StartWhenReady() {
         web::State& st = web::S();
         web::UpdateCanvasSize();
         if (st.options.start) st.options.start();
-        emscripten_set_main_loop(web::Tick, 0, EM_FALSE);
+        web::Next(0);
       },
       nullptr, 0);
 }

@@ -20,7 +20,7 @@
 //      page takes its loading screen away).
 //
 // Each frame (requestAnimationFrame, paced down to Application::targetFrameRate when that is
-// lower than the display's rate):
+// lower than the display's rate; a still screen rests, see below):
 //   1. the canvas's size is checked: its backing store is its CSS size × a pixel ratio, at most
 //      the device pixel ratio and lowered until the framebuffer holds at most `maxPixels` pixels
 //      (the browser scales the picture up to the CSS size). With `adaptive` on, the ratio also
@@ -37,12 +37,23 @@
 //      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
 //      the browser has WebGL); a frame without a change draws and presents nothing;
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
-//      audio clock. Browsers start sound only after a gesture: the AudioContext is created and
-//      resumed on the first touch, click or key press. Before that (and with no Web Audio at all)
-//      the mixer is pulled in real time and the sound discarded, so voices end on time;
+//      audio clock (or 2.5 frame waits, when longer). Browsers start sound only after a gesture:
+//      the AudioContext is created and resumed on the first touch, click or key press. Before
+//      that (and with no Web Audio at all) the mixer is pulled in real time and the sound
+//      discarded, so voices end on time. When the queue reaches further than `audioLeadMs` (after
+//      a rest), sounds started in this frame play over it `audioLeadMs` from now (AudioPacer's
+//      Fresh), not at its end;
 //   5. a data folder written to since the last sync (Files' sync hook) is saved to IndexedDB once
 //      `syncDelayMs` have passed without another write, or 8 × `syncDelayMs` after the first
 //      unsaved write at the latest (one sync at a time).
+// Resting (RestPacer.h): once no frame has drawn for `quietMs`, no finger or button is down, no
+// tween runs and the later asset package is in, the backend stops asking for the display's
+// frames and runs a frame every `restMs` on a timer instead (music is then queued 2.5 rests
+// ahead, in one buffer a rest): the browser's frame loop, compositor and audio feeding sleep, and
+// game time, routines and timers go on in coarser steps. Any input (touch, mouse, wheel, key), a
+// window resize, a full-screen change or the page showing again asks for the display's next
+// frame at once, and that frame takes the input as it would have without the rest; so does a
+// frame that draws.
 // When the page is hidden (another tab, the phone's home button, the tab closing: visibilitychange
 // and pagehide), the quit step runs (Runtime::Quit: the game saves) and the data folder is synced
 // at once; sound is suspended until the page shows again. A phone does not say whether a hidden
@@ -88,6 +99,12 @@ struct Options {
   // caveat", or "WebGL draws on the CPU: DEVICE".
   Renderer renderer = Renderer::Auto;
   double audioLeadMs = 70;
+  // A still screen's frames: after quietMs without a drawn frame, one every restMs (0: never rest;
+  // at most 0.9 × Time::maximumDeltaTime, so no game time is lost). 250 ms: the renderer process
+  // costs about a tenth of what the display's 60 frames cost, and a timer, a routine or the idle
+  // hint starts at most a quarter second late.
+  double quietMs = 500;
+  double restMs = 250;
   double syncDelayMs = 250;
   // Runs once the data folder is loaded: set up the scenes here.
   std::function<void()> start;
@@ -120,12 +137,19 @@ struct Stats {
   int frames = 0;
   int audioUnderruns = 0;       // gaps in the queued sound after it started
   double audioAheadMs = -1;     // queued sound ahead of the audio clock; -1 while not playing
+  int newSounds = 0;            // frames in which sounds started while sound plays
+  double newSoundLeadMs = -1;   // how far ahead of the audio clock the last of them was put
   int syncs = 0;                // data folder syncs started
   bool syncPending = false;     // a write not yet saved, or a sync under way
   int width = 0, height = 0;    // framebuffer
   float pixelRatio = 1;         // framebuffer pixels per CSS pixel
   bool webgl = false;           // presenting through WebGL
   bool gpu = false;             // the GPU renderer draws (else the software renderer)
+  bool resting = false;         // the frames rest: the next one runs on the rest's timer
+  int restFrames = 0;           // frames run on the rest's timer
+  int wakes = 0;                // rests ended by input (or a resize, the page hiding or showing)
+  int wakeFrame = -1;           // the number (frames) of the first frame after the last wake
+  bool wakeFrameDrew = false;   // whether that frame drew (the input changed the picture at once)
 };
 const Stats& stats();
 

@@ -5,7 +5,9 @@ mergeInto(LibraryManager.library, {
   // The canvas's place in the viewport and the device pixel ratio: out[0..4] = left, top, CSS
   // width, CSS height, devicePixelRatio.
   jigsaw_canvas_rect: function(selector, out) {
-    var c = document.querySelector(UTF8ToString(selector));
+    // The canvas is looked up once (and again only if it left the page): this runs every frame.
+    var c = Module.jigsawCanvas;
+    if (!c || !c.isConnected) c = Module.jigsawCanvas = document.querySelector(UTF8ToString(selector));
     var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
     var i = out >> 3;
     HEAPF64[i] = r.left;
@@ -120,11 +122,9 @@ mergeInto(LibraryManager.library, {
     return Math.max(0, (a.next - a.ctx.currentTime) * 1000);
   },
 
-  // Queues `frames` interleaved stereo frames at 48000 Hz right after what is queued. Returns 1
-  // when the queue had run dry (a gap was heard), else 0.
-  jigsaw_audio_queue: function(samples, frames) {
-    var a = Module.jigsawAudio;
-    var ctx = a.ctx;
+  // A source node playing `frames` interleaved stereo frames at 48000 Hz, not yet started.
+  $jigsawAudioSource: function(samples, frames) {
+    var ctx = Module.jigsawAudio.ctx;
     var buf = ctx.createBuffer(2, frames, 48000);
     var l = buf.getChannelData(0), r = buf.getChannelData(1);
     var base = samples >> 2;
@@ -135,7 +135,16 @@ mergeInto(LibraryManager.library, {
     var src = ctx.createBufferSource();
     src.buffer = buf;
     src.connect(ctx.destination);
-    var now = ctx.currentTime, gap = 0;
+    return src;
+  },
+
+  // Queues `frames` interleaved stereo frames at 48000 Hz right after what is queued. Returns 1
+  // when the queue had run dry (a gap was heard), else 0.
+  jigsaw_audio_queue__deps: ['$jigsawAudioSource'],
+  jigsaw_audio_queue: function(samples, frames) {
+    var a = Module.jigsawAudio;
+    var src = jigsawAudioSource(samples, frames);
+    var now = a.ctx.currentTime, gap = 0;
     if (a.next < now) {
       gap = a.next > 0 ? 1 : 0;
       a.next = now + 0.01;
@@ -143,6 +152,15 @@ mergeInto(LibraryManager.library, {
     src.start(a.next);
     a.next += frames / 48000;
     return gap;
+  },
+
+  // Plays `frames` frames over the queue, ending where the queue ends (new sounds, heard at once
+  // while the queue reaches far ahead; the next queued buffer goes on with them).
+  jigsaw_audio_overlay__deps: ['$jigsawAudioSource'],
+  jigsaw_audio_overlay: function(samples, frames) {
+    var a = Module.jigsawAudio;
+    var src = jigsawAudioSource(samples, frames);
+    src.start(Math.max(a.ctx.currentTime, a.next - frames / 48000));
   },
 
   jigsaw_audio_hidden: function(hidden) {

@@ -7,6 +7,7 @@
 #include "app/Automation.h"
 #include "app/FirstLaunchGuide.h"
 #include "app/Game.h"
+#include "app/SceneChecks.h"
 #include "platform/Camera.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
@@ -127,15 +128,7 @@ TEST(FirstPuzzle, FourBigPiecesStartAtOnceAndAWinGivesTheStickerAndTheNextPictur
   EXPECT_EQ(app::automation::PieceCount(), 4);
   EXPECT_FALSE(app::automation::IsActive("Start")) << "nothing to press before playing";
 
-  for (int guard = 0; !app::automation::PuzzleSolved() && guard < 200; ++guard) {
-    auto loose = app::automation::LoosePieces();
-    if (loose.empty()) {
-      world.Step();
-      continue;
-    }
-    world.Drag(loose.front().grab, loose.front().drop, 6);
-    world.Step(2);
-  }
+  ASSERT_TRUE(scenechecks::SolveByFinger(world));
   world.StepSeconds(1);
   ASSERT_TRUE(app::automation::IsActive("WinPanel"));
   EXPECT_TRUE(app::automation::IsActive("NewSticker"));

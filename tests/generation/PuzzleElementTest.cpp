@@ -1,4 +1,4 @@
-// PuzzleElement: the outline cases, agreement of both constructors with the step-by-step assembly
+// PuzzleElement: the outline cases, agreement of every constructor with the step-by-step assembly
 // for every edge combination, the edge strips, and the shipped tab template.
 #include "generation/PuzzleElement.h"
 
@@ -203,8 +203,9 @@ TEST_F(Small, BadInputsThrowForTheGeneratorToCatch) {
 }
 
 // Every edge combination, several template shapes (odd and even widths, h = w, w = B, strips
-// that overlap at the corners), both constructors, against the step-by-step assembly.
-TEST(PuzzleElementOutline, BothConstructorsMatchTheStepByStepAssemblyForEveryCombination) {
+// that overlap at the corners), every constructor (the alpha-only one against the assembly's
+// alpha), against the step-by-step assembly.
+TEST(PuzzleElementOutline, EveryConstructorMatchesTheStepByStepAssemblyForEveryCombination) {
   struct Shape {
     int B, w, h;
   };
@@ -231,6 +232,14 @@ TEST(PuzzleElementOutline, BothConstructorsMatchTheStepByStepAssemblyForEveryCom
             ExpectSame(expected, fromTextures.texture, "textures " + what);
             ASSERT_TRUE(fromArrays.pixelOffset == offset) << what;
             ASSERT_TRUE(fromTextures.pixelOffset == offset) << what;
+            OutlineAlpha alpha;
+            PuzzleElement alphaOnly(top, left, bottom, right, shape.B, tpl, strips, alpha);
+            ASSERT_FALSE(alphaOnly.texture) << what;
+            ASSERT_TRUE(alphaOnly.pixelOffset == offset) << what;
+            ASSERT_EQ(alpha.width, expected->width()) << what;
+            ASSERT_EQ(alpha.height, expected->height()) << what;
+            for (int i = 0; i < alpha.width * alpha.height; ++i)
+              ASSERT_EQ(alpha.alpha[static_cast<size_t>(i)], expected->data()[i].a) << "alpha " << what << " pixel " << i;
           }
   }
 }

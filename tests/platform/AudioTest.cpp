@@ -1,6 +1,7 @@
 // Audio: clip decoding (WAV, OGG), the mixer's voices and what the headless capture hears.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 
 #include "platform/Assets.h"
 #include "platform/Audio.h"
+#include "platform/AudioPacer.h"
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
@@ -424,6 +426,35 @@ TEST_F(AudioMix, VoiceLimitDropsTheOldestOneShot) {
   world.Step();
   // The loud first one-shot was among the dropped: 63 quiet ones over the loop remain.
   EXPECT_TRUE(FramesAre(audio, 0, 1600, [&](size_t f) { return A(f) + 0.063f; }, 1e-4f));
+}
+
+// A backend with sound queued far ahead plays a new one-shot over the queue (AudioPacer::Fresh),
+// ending where the queue ends; the next top-up goes on with it. Heard together, that is the
+// loop with the one-shot started 1200 frames before the queue's end, with no seam in either.
+TEST_F(AudioMix, NewVoicesOverTheQueueGoOnWhereItEnds) {
+  source->clip = a;
+  source->loop = true;
+  source->Play();
+  AudioPacer pacer;
+  std::vector<float> heard = pacer.TopUp(3000);
+  EXPECT_FALSE(Mixer::Get().hasNew());
+  const std::vector<float>& quiet = pacer.Fresh(500);  // nothing new: silence, the loop stands still
+  EXPECT_EQ(quiet.size(), 1000u);
+  EXPECT_TRUE(std::all_of(quiet.begin(), quiet.end(), [](float v) { return v == 0.0f; }));
+  source->PlayOneShot(b);
+  EXPECT_TRUE(Mixer::Get().hasNew());
+  const std::vector<float>& over = pacer.Fresh(1200);
+  ASSERT_EQ(pacer.frames(), 1200);
+  for (size_t k = 0; k < over.size(); ++k) heard[(3000 - 1200) * 2 + k] += over[k];
+  EXPECT_FALSE(Mixer::Get().hasNew());
+  const std::vector<float>& next = pacer.TopUp(2000);
+  heard.insert(heard.end(), next.begin(), next.end());
+  ASSERT_EQ(heard.size(), 2u * 5000);
+  for (size_t f = 0; f < 5000; ++f) {
+    float e = A(f) + (f >= 1800 && f < 4300 ? b->samples[f - 1800] : 0.0f);
+    ASSERT_NEAR(heard[2 * f], e, 1e-6f) << "frame " << f;
+    ASSERT_NEAR(heard[2 * f + 1], e, 1e-6f) << "frame " << f;
+  }
 }
 
 TEST_F(AudioMix, PlayOnAwakeStartsWhenTheObjectWakes) {

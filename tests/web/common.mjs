@@ -73,6 +73,20 @@ export async function check(name, fn) {
 export function results() {
   return {...tally};
 }
+// A test program's body, then the browser closed and the server stopped however it ended; the
+// count printed and the exit status (1 when a check failed). An error outside the checks ends
+// the program with that error.
+export async function runChecks(browser, server, out, body) {
+  try {
+    await body();
+  } finally {
+    await browser.close();
+    await stopServer(server).catch(() => {});
+  }
+  const {passed, failed} = results();
+  console.log(`${passed} passed, ${failed} failed; screenshots in ${out}`);
+  process.exit(failed ? 1 : 0);
+}
 export function expect(cond, what) {
   if (!cond) throw new Error(what);
 }

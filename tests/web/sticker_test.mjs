@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {check, drag, expect, hook, tapOn, where, framesPass, launchArgs, near, results, setUp, sleep, startServer, stopServer, tap,
+import {check, drag, expect, hook, tapOn, where, framesPass, launchArgs, near, runChecks, setUp, sleep, startServer, tap,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -100,14 +100,8 @@ async function journey(tag, device) {
   await context.close();
 }
 
-try {
+await runChecks(browser, server, out, async () => {
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
-} finally {
-  await browser.close();
-  await stopServer(server).catch(() => {});
-}
-const {passed, failed} = results();
-console.log(`${passed} passed, ${failed} failed; screenshots in ${out}`);
-process.exit(failed ? 1 : 0);
+});

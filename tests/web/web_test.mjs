@@ -368,10 +368,13 @@ try {
       await sleep(1000);
       return (await state(ppage)).frames - a;
     };
+    // A finger held down keeps the frames from resting (a still screen would).
+    await touch(pcdp, 'touchStart', [{x: 20, y: 20}]);
     const free = await rate();
     await ppage.evaluate(() => window.jigsawTest.setTargetFrameRate(20));
     const paced = await rate();
     await ppage.evaluate(() => window.jigsawTest.setTargetFrameRate(-1));
+    await touch(pcdp, 'touchEnd', []);
     measurements.framesPerSecond = {display: free, target20: paced};
     expect(free > 40, `only ${free} frames a second without a target`);
     expect(paced >= 15 && paced <= 24, `${paced} frames a second at a target of 20`);

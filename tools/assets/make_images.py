@@ -2,7 +2,8 @@
 """Draw the splash picture, the puzzle backdrop and the UI icons.
 
 - assets/splash/splash.jpg: 1920 x 1080, the maker's logo screen (a smiling sun over four
-  coloured puzzle pieces on a soft sky, no text).
+  coloured puzzle pieces on a soft sky, no text), and splash_tall.jpg, 1080 x 1920, the same for
+  portrait screens (the pieces in two rows).
 - assets/ui/backdrop.jpg: 1600 x 1200 (the size of a puzzle picture), a light wooden board,
   lighter in the middle, placed behind the puzzle.
 - assets/ui/icons/*.png: 256 x 256 with alpha, one Noto emoji each (trimmed and centred), a few
@@ -99,36 +100,66 @@ def icons():
         f.write("\n")
 
 
-def splash():
-    w, h = 1920, 1080
+def splash_picture(file, w, h, sun_box, pieces, hills, flowers, clouds):
+    """One splash composition: sky, rays, clouds, hills, the sun, the pieces, the flowers.
+
+    pieces = (size, [(x, y, hue, tilt), ...]); hills = (y of the far hill, y of the near one);
+    flowers = [(name, centre x, top y, size), ...]; clouds = [(cx, cy, width, opacity), ...].
+    """
     defs = "".join(
         f'<filter id="hue{d}" color-interpolation-filters="sRGB"><feColorMatrix type="hueRotate" values="{d}"/></filter>'
         for d in (-120, 0, 120, -150))
-    sun_box = (w / 2 - 230, 90, 460, 460)
+    sx, sy, ss, _ = sun_box
+    cx, cy = sx + ss / 2, sy + ss / 2
     body = [sc.rect_gradient(0, 0, w, h, [(0, "#5cc3f7"), (0.65, "#c9efff"), (1, "#fff7dd")]),
-            sc.rays(w / 2, 320, colour="#fffbe0", opacity=0.35, count=18, r0=200, r1=1500),
-            f'<circle cx="{w / 2}" cy="320" r="300" fill="#fff6c8" opacity="0.55"/>',
-            sc.cloud(300, 260, 360), sc.cloud(1620, 200, 300), sc.cloud(1500, 470, 220, opacity=0.9),
-            sc.cloud(420, 520, 240, opacity=0.9),
-            f'<path d="{sc.wave_path(900, 40, 1.2, 0.5, bottom=h + 20, x1=w + 20)}" fill="#9fdc6a"/>',
-            f'<path d="{sc.wave_path(980, 30, 1.6, 2.1, bottom=h + 20, x1=w + 20)}" fill="#6cc244"/>',
-            fit("sun-with-face", sun_box)]
-    # four puzzle pieces in a row: the logo's "word", each its own colour, gently tilted
-    size = 250
-    gap = 36
-    x0 = w / 2 - (4 * size + 3 * gap) / 2
-    for k, (hue, rot) in enumerate([(-120, -8), (0, 6), (120, -5), (-150, 9)]):
-        x = x0 + k * (size + gap)
-        y = 610 + (18 if k % 2 else 0)
+            sc.rays(cx, cy, colour="#fffbe0", opacity=0.35, count=18, r0=200, r1=1500 * max(w, h) / 1920),
+            f'<circle cx="{cx}" cy="{cy}" r="{ss * 300 / 460:.0f}" fill="#fff6c8" opacity="0.55"/>']
+    body += [sc.cloud(x, y, cw, opacity=o) for x, y, cw, o in clouds]
+    body += [f'<path d="{sc.wave_path(hills[0], 40, 1.2, 0.5, bottom=h + 20, x1=w + 20)}" fill="#9fdc6a"/>',
+             f'<path d="{sc.wave_path(hills[1], 30, 1.6, 2.1, bottom=h + 20, x1=w + 20)}" fill="#6cc244"/>',
+             fit("sun-with-face", sun_box)]
+    # the puzzle pieces: the logo's "word", each its own colour, gently tilted
+    size, placed = pieces
+    for x, y, hue, rot in placed:
         inner = fit("puzzle-piece", (x, y, size, size))
         body.append(f'<g filter="url(#hue{hue})" transform="rotate({rot} {x + size / 2} {y + size / 2})">{inner}</g>')
-    for name, bx in [("tulip", 140), ("blossom", 330), ("sunflower", 1560), ("tulip", 1760)]:
-        body.append(fit(name, (bx - 80, 900, 160, 160)))
-    big = render_png(svg_doc(w, h, "".join(body), defs), "splash.jpg", w, h, 2)
-    out = os.path.join(common.ASSETS, "splash", "splash.jpg")
+    for name, bx, by, fs in flowers:
+        body.append(fit(name, (bx - fs / 2, by, fs, fs)))
+    big = render_png(svg_doc(w, h, "".join(body), defs), file, w, h, 2)
+    out = os.path.join(common.ASSETS, "splash", file)
     os.makedirs(os.path.dirname(out), exist_ok=True)
     common.run([common.tool("convert"), big, "-filter", "Lanczos", "-resize", f"{w}x{h}!", "-strip",
                 "-quality", "88", out])
+
+
+TINTS = [(-120, -8), (0, 6), (120, -5), (-150, 9)]
+
+
+def splash():
+    """The wide picture for landscape screens and the tall one for portrait ones.
+
+    The game crops whichever is nearer the screen's shape to cover it, so each keeps its subject
+    in the middle: the wide one's sun and pieces fit a 4:3 crop and a 2.17:1 one, the tall one's
+    a 3:4 crop (y 240..1680) and a 1:2.17 one (x 96..984).
+    """
+    w, h = 1920, 1080
+    size, gap = 250, 36
+    x0 = w / 2 - (4 * size + 3 * gap) / 2
+    row = [(x0 + k * (size + gap), 610 + (18 if k % 2 else 0), hue, rot) for k, (hue, rot) in enumerate(TINTS)]
+    splash_picture("splash.jpg", w, h, (w / 2 - 230, 90, 460, 460), (size, row), (900, 980),
+                   [("tulip", 140, 900, 160), ("blossom", 330, 900, 160), ("sunflower", 1560, 900, 160),
+                    ("tulip", 1760, 900, 160)],
+                   [(300, 260, 360, 1), (1620, 200, 300, 1), (1500, 470, 220, 0.9), (420, 520, 240, 0.9)])
+
+    w, h = 1080, 1920
+    size, gap = 230, 40
+    x0 = w / 2 - (2 * size + gap) / 2
+    grid = [(x0 + (k % 2) * (size + gap) + (-10 if k % 2 == 0 else 10), 900 + (k // 2) * (size + gap) + (14 if k % 2 else 0),
+             hue, rot) for k, (hue, rot) in enumerate(TINTS)]
+    splash_picture("splash_tall.jpg", w, h, (w / 2 - 220, 400, 440, 440), (size, grid), (1480, 1560),
+                   [("tulip", 200, 1580, 140), ("blossom", 370, 1600, 130), ("sunflower", 710, 1600, 130),
+                    ("tulip", 880, 1580, 140)],
+                   [(220, 330, 300, 1), (860, 250, 240, 1), (890, 960, 170, 0.9), (190, 1040, 180, 0.9)])
 
 
 def backdrop():

@@ -86,6 +86,7 @@ def main():
     w("")
     w(f"`splash/splash.jpg` ({kb('splash/splash.jpg')}), 1920 x 1080: sky, light rays, clouds and hills drawn by the")
     w(f"project; Noto emoji {', '.join(make_images.SPLASH_EMOJI)} (the four puzzle pieces recoloured). No text.")
+    w(f"`splash/splash_tall.jpg` ({kb('splash/splash_tall.jpg')}), 1080 x 1920: the same for portrait screens.")
     w("")
     w("### UI icons")
     w("")

@@ -1,0 +1,102 @@
+// The splash and its hand-over to the menu in the browser: the web build served by the real
+// content server, Debian's Chromium driven by playwright-core.
+//
+//   node tests/web/splash_test.mjs --server PROGRAM --site DIR [--out DIR] [--browser PROGRAM]
+//
+// On a phone held sideways (844 × 390 CSS px at 3) and a tablet (1024 × 768 at 2): the splash
+// picture covers the page to its edges (no band of one colour along an edge, as a picture fitted
+// inside a screen of another shape leaves), then the menu comes. (Upright, the page asks to be
+// turned sideways; the headless tests cover the splash's tall picture.) Screenshots go to OUT as splash-TAG-splash.png and splash-TAG-menu.png.
+//
+// Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
+import path from 'node:path';
+import zlib from 'node:zlib';
+
+import {check, expect, hook, launchArgs, results, setUp, skipGuide, sleep, startServer, stopServer,
+        waitFor} from './common.mjs';
+
+const {site, serverProgram, out, browserPath, chromium} = await setUp();
+const browser = await chromium.launch({executablePath: browserPath, headless: true, args: launchArgs});
+const server = await startServer(serverProgram, site, out);
+const errors = [];
+
+// The pixels of a screenshot (8-bit RGB or RGBA, not interlaced, as Chromium writes them).
+function decodePng(buffer) {
+  let at = 8, width = 0, height = 0, channels = 0;
+  const data = [];
+  while (at < buffer.length) {
+    const length = buffer.readUInt32BE(at), type = buffer.toString('ascii', at + 4, at + 8);
+    const body = buffer.subarray(at + 8, at + 8 + length);
+    if (type === 'IHDR') {
+      width = body.readUInt32BE(0);
+      height = body.readUInt32BE(4);
+      expect(body[8] === 8 && body[12] === 0, 'an 8-bit, non-interlaced PNG');
+      channels = {2: 3, 6: 4}[body[9]];
+      expect(channels, `PNG colour type ${body[9]}`);
+    } else if (type === 'IDAT') {
+      data.push(body);
+    }
+    at += 12 + length;
+  }
+  const raw = zlib.inflateSync(Buffer.concat(data)), stride = width * channels;
+  const px = Buffer.alloc(height * stride);
+  for (let y = 0; y < height; y++) {
+    const filter = raw[y * (stride + 1)], line = raw.subarray(y * (stride + 1) + 1, (y + 1) * (stride + 1));
+    for (let i = 0; i < stride; i++) {
+      const a = i >= channels ? px[y * stride + i - channels] : 0, b = y ? px[(y - 1) * stride + i] : 0;
+      const c = i >= channels && y ? px[(y - 1) * stride + i - channels] : 0;
+      const p = a + b - c, pa = Math.abs(p - a), pb = Math.abs(p - b), pc = Math.abs(p - c);
+      const predictor = [0, a, b, (a + b) >> 1, pa <= pb && pa <= pc ? a : pb <= pc ? b : c][filter];
+      px[y * stride + i] = (line[i] + predictor) & 255;
+    }
+  }
+  return {width, height, at: (x, y) => [0, 1, 2].map((k) => px[y * stride + x * channels + k])};
+}
+
+// Whether a line of pixels along an edge is all one colour (within 3 per channel).
+function plain(img, points) {
+  const first = img.at(...points[0]);
+  return points.every((p) => img.at(...p).every((v, k) => Math.abs(v - first[k]) <= 3));
+}
+
+async function journey(tag, device) {
+  const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`${tag}: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  const file = (name) => path.join(out, `splash-${tag}-${name}.png`);
+
+  await check(`${tag}: the splash picture covers the page to its edges`, async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.scene() === 'Splash' && window.jigsawTest.frames() > 1,
+                  'the splash');
+    await sleep(650);  // faded in, staying
+    expect(await hook(page, () => window.jigsawTest.scene()) === 'Splash', 'the splash went by before it was seen');
+    const img = decodePng(await page.screenshot({path: file('splash')}));
+    const w = img.width, h = img.height;
+    const column = (x) => Array.from({length: 40}, (_, i) => [x, Math.floor((i + 0.5) * h / 40)]);
+    const row = (y) => Array.from({length: 40}, (_, i) => [Math.floor((i + 0.5) * w / 40), y]);
+    expect(!plain(img, column(1)) && !plain(img, column(w - 2)), 'a band down the side of the page');
+    expect(!plain(img, row(1)), 'a band across the top of the page');
+  });
+
+  await check(`${tag}: then the menu`, async () => {
+    await waitFor(page, () => window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
+    await skipGuide(page, cdp);
+    await waitFor(page, () => !window.jigsawTest.active('SplashCurtain'), 'the menu to fade in', 5000);
+    await page.screenshot({path: file('menu')});
+  });
+  await context.close();
+}
+
+try {
+  await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
+  await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
+  await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
+} finally {
+  await browser.close();
+  await stopServer(server).catch(() => {});
+}
+const {passed, failed} = results();
+console.log(`${passed} passed, ${failed} failed; screenshots in ${out}`);
+process.exit(failed ? 1 : 0);
