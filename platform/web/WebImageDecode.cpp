@@ -116,9 +116,12 @@ float LaterAssetsArrived(float pageShare) {
   if (i.later == 0) {
     i.later = 1;
     DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] {
-      std::vector<std::string> files = LaterPngFiles();
-      I().pngQueue.assign(files.rbegin(), files.rend());
-      DecodeNextPng(nullptr);
+      // The splash's pictures at any size: a portrait screen's comes in this package.
+      DecodeAssetImages(Assets::root() + "/splash", 0, [] {
+        std::vector<std::string> files = LaterPngFiles();
+        I().pngQueue.assign(files.rbegin(), files.rend());
+        DecodeNextPng(nullptr);
+      });
     });
   }
   return i.later == 2 ? 1.0f : 0.99f;
