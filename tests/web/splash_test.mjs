@@ -12,7 +12,7 @@
 import path from 'node:path';
 import zlib from 'node:zlib';
 
-import {check, expect, hook, launchArgs, results, setUp, skipGuide, sleep, startServer, stopServer,
+import {check, expect, hook, launchArgs, runChecks, setUp, skipGuide, sleep, startServer,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -89,14 +89,8 @@ async function journey(tag, device) {
   await context.close();
 }
 
-try {
+await runChecks(browser, server, out, async () => {
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
-} finally {
-  await browser.close();
-  await stopServer(server).catch(() => {});
-}
-const {passed, failed} = results();
-console.log(`${passed} passed, ${failed} failed; screenshots in ${out}`);
-process.exit(failed ? 1 : 0);
+});
