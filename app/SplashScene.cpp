@@ -58,9 +58,13 @@ void SplashCover::Fit() {
     if (!t) t = ImageCodec::LoadTextureAsset(path);
     return t;
   };
-  // Either picture rather than none (in the browser the tall one comes with the later assets).
-  TexturePtr t = WantsTall(aspect) ? load(tall_, "splash/splash_tall") : load(wide_, "splash/splash");
-  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : load(tall_, "splash/splash_tall");
+  // Either picture rather than none. In the browser the tall one comes with the later assets and
+  // is decoded by the browser only once they are all in: its file can be there before that, and
+  // decoding it here would hold a phone's page up for most of a second.
+  const bool tallIn = Assets::arrived() >= 1;
+  auto tall = [&]() -> TexturePtr { return tallIn || tall_ ? load(tall_, "splash/splash_tall") : nullptr; };
+  TexturePtr t = WantsTall(aspect) ? tall() : load(wide_, "splash/splash");
+  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : tall();
   if (!t) return;
   image->texture = nullptr;
   image->preserveAspect = false;
