@@ -35,7 +35,11 @@
 //   3. when anything visible changed, the frame is drawn: by the GPU renderer into the canvas's
 //      WebGL context, or by the software renderer into the framebuffer, whose changed rows are
 //      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
-//      the browser has WebGL); a frame without a change draws and presents nothing;
+//      the browser has WebGL); a frame without a change draws and presents nothing, and so does
+//      every frame while the page covers the canvas (Module.canvasCovered() true: upright, the
+//      page asks for the device to be turned), the first frame after it whole. The screen's fade
+//      (ScreenFade.h) is the page's: the canvas's CSS opacity over a page of the fade's colour,
+//      so a fade draws nothing (it counts as a change for resting);
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
 //      audio clock (or 2.5 frame waits, when longer). Browsers start sound only after a gesture:
 //      the AudioContext is created and resumed on the first touch, click or key press. Before
@@ -135,6 +139,7 @@ struct Stats {
   double lastGameMs = 0, lastRenderMs = 0, lastPresentMs = 0, lastAudioMs = 0;
   double firstFrameAtMs = -1;   // performance.now() when the first frame was on the canvas
   int frames = 0;
+  int drawnFrames = 0;          // frames that drew (changed, and the canvas in view)
   int audioUnderruns = 0;       // gaps in the queued sound after it started
   double audioAheadMs = -1;     // queued sound ahead of the audio clock; -1 while not playing
   int newSounds = 0;            // frames in which sounds started while sound plays
