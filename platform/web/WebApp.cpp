@@ -75,6 +75,7 @@ struct State {
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
   uint64_t fadeSerial = 0;         // the screen fade last handed to the page
+  std::vector<std::function<void()>> startSteps;  // BeforeFirstFrame's, still to run
   bool covered = false;            // the page covers the canvas (it asks for the device turned)
   bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
@@ -299,6 +300,19 @@ void Next(double wait) {
   } else {
     emscripten_request_animation_frame(OnDisplayFrame, nullptr);
   }
+}
+
+// The start's further steps, one per task, then the frames.
+void RunStartSteps(void*) {
+  State& s = S();
+  if (s.startSteps.empty()) {
+    Next(0);
+    return;
+  }
+  std::function<void()> step = std::move(s.startSteps.front());
+  s.startSteps.erase(s.startSteps.begin());
+  Guard("A start-up step", step);
+  emscripten_async_call(RunStartSteps, nullptr, 0);
 }
 
 // Input, a resize or the page showing: the frames run on the display's frames again from the
@@ -690,17 +704,26 @@ void engine::web::StartWhenReady() {
   InstallFetchTransport();
   InstallWebUrlOpener();
   web::RegisterInput();
-  web::ChooseRenderer();
-  // The game's own start (its first scene) runs in a task of its own: together with the
-  // renderer's set-up it would hold a phone's page up for one long task.
+  // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
+  // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would
+  // hold a phone's page up for one long task.
   emscripten_async_call(
       [](void*) {
-        web::State& st = web::S();
-        web::UpdateCanvasSize();
-        if (st.options.start) st.options.start();
-        web::Next(0);
+        web::ChooseRenderer();
+        emscripten_async_call(
+            [](void*) {
+              web::State& st = web::S();
+              web::UpdateCanvasSize();
+              if (st.options.start) st.options.start();
+              web::RunStartSteps(nullptr);
+            },
+            nullptr, 0);
       },
       nullptr, 0);
+}
+
+void engine::web::BeforeFirstFrame(std::function<void()> step) {
+  if (step) S().startSteps.push_back(std::move(step));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }

@@ -13,9 +13,10 @@
 //      are loaded, while the browser decodes the sounds and JPEG pictures already under
 //      `assetRoot` (WebAudioDecode.h, WebImageDecode.h); meanwhile nothing runs. The asset root
 //      becomes `assetRoot` ("/assets", the package the page preloads), the fetch transport is
-//      installed as the web transport, OpenUrl opens new tabs, and the renderer is chosen;
-//   2. in the next task, options.start() runs once (scene build list, first scene), then the
-//      frames begin;
+//      installed as the web transport, and OpenUrl opens new tabs;
+//   2. in the next task the renderer is chosen; in the one after, options.start() runs once
+//      (scene build list, first scene), then each step it added with BeforeFirstFrame in a task
+//      of its own, then the frames begin;
 //   3. after the first frame is on the canvas, the page's Module.onFirstFrame() is called (the
 //      page takes its loading screen away).
 //
@@ -118,6 +119,10 @@ struct Options {
 
 // Starts the backend; returns at once. Call once, from main().
 void Run(Options options);
+
+// From Options::start: runs `step` in a task of its own once start has returned, before the first
+// frame (steps in the order given), so that a long start-up is not one long task.
+void BeforeFirstFrame(std::function<void()> step);
 
 // Changes Options::maxPixels from the next frame on (a quality setting; tests). A budget set here
 // holds for the GPU renderer too.
