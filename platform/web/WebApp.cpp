@@ -352,14 +352,16 @@ void Tick(bool rested) {
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
     // A frame that changed nothing draws and presents nothing, and so does one that nobody
-    // could see; the first one seen again is drawn whole.
+    // could see: the page covers the canvas, or the screen's fade hides it all (a new scene
+    // built under it is then drawn in a later task than its build). The first frame seen again
+    // draws all that changed since the last one drawn.
     const bool covered = jigsaw_canvas_covered() != 0;
     if (s.covered && !covered) {
       s.renderer.Invalidate();
       if (s.gl) s.gl->Invalidate();
     }
     s.covered = covered;
-    if (!covered) drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
+    if (!covered && ScreenFade::level() < 255) drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
     t2 = emscripten_get_now();
     if (drew && !s.gl) {
       PixelRect box;

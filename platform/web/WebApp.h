@@ -38,7 +38,8 @@
 //      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
 //      the browser has WebGL); a frame without a change draws and presents nothing, and so does
 //      every frame while the page covers the canvas (Module.canvasCovered() true: upright, the
-//      page asks for the device to be turned), the first frame after it whole. The screen's fade
+//      page asks for the device to be turned) or the screen's fade hides it all, the first frame
+//      after it whole. The screen's fade
 //      (ScreenFade.h) is the page's: the canvas's CSS opacity over a page of the fade's colour,
 //      so a fade draws nothing (it counts as a change for resting);
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
