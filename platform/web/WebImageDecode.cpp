@@ -123,7 +123,7 @@ float LaterAssetsArrived(float pageShare) {
             DecodeAssetImages(Assets::root() + "/splash", 0, [] {
               std::vector<std::string> files = LaterPngFiles();
               I().pngQueue.assign(files.rbegin(), files.rend());
-              DecodeNextPng(nullptr);
+              emscripten_async_call(DecodeNextPng, nullptr, 0);  // not in the last picture's task
             });
           });
         },
