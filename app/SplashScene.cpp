@@ -14,6 +14,7 @@
 #include "platform/GameObject.h"
 #include "platform/ImageCodec.h"
 #include "platform/Screen.h"
+#include "platform/ScreenFade.h"
 #include "platform/Time.h"
 #include "platform/ui/Factory.h"
 #include "shell/Splash.h"
@@ -27,7 +28,6 @@ namespace {
 constexpr Vector2 kBar{520, 36};
 constexpr float kBarInset = 6;
 constexpr float kHoldAhead = 10;  // seconds: longer than any frame
-constexpr int kCurtainOrder = 100;  // over every canvas of the menu
 
 bool handOver = false;
 }  // namespace
@@ -58,23 +58,38 @@ void SplashCover::Fit() {
     if (!t) t = ImageCodec::LoadTextureAsset(path);
     return t;
   };
-  // Either picture rather than none (in the browser the tall one comes with the later assets).
-  TexturePtr t = WantsTall(aspect) ? load(tall_, "splash/splash_tall") : load(wide_, "splash/splash");
-  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : load(tall_, "splash/splash_tall");
+  // Either picture rather than none. In the browser the tall one comes with the later assets and
+  // is decoded by the browser only once they are all in: its file can be there before that, and
+  // decoding it here would hold a phone's page up for most of a second.
+  const bool tallIn = Assets::arrived() >= 1;
+  auto tall = [&]() -> TexturePtr { return tallIn || tall_ ? load(tall_, "splash/splash_tall") : nullptr; };
+  TexturePtr t = WantsTall(aspect) ? tall() : load(wide_, "splash/splash");
+  if (!t) t = WantsTall(aspect) ? load(wide_, "splash/splash") : tall();
   if (!t) return;
   image->texture = nullptr;
   image->preserveAspect = false;
   image->sprite = Sprite::Create(t, Crop(t->width(), t->height(), aspect), {0.5f, 0.5f});
 }
 
+void SplashFade::LateUpdate() {
+  Splash* s = splash.get();
+  Image* p = picture.get();
+  if (!s || !p) return;
+  ScreenFade::Set(look::kSky, 1 - std::clamp(s->color.a, 0.0f, 1.0f));
+  p->color.a = 1;
+}
+
+void SplashFade::OnDestroy() { ScreenFade::Clear(); }
+
 void SplashCurtain::Update() {
-  Image* s = sheet.get();
-  if (!s) return;
   float rate = duration > 0 ? 1 / duration : 1000.0f;
   // Unscaled: the first-launch guide pauses the game under it.
-  s->color.a = std::max(0.0f, s->color.a - Time::unscaledDeltaTime() * rate);
-  if (s->color.a <= 0) GameObject::Destroy(&gameObject());
+  amount = std::max(0.0f, amount - Time::unscaledDeltaTime() * rate);
+  ScreenFade::Set(look::kSky, amount);
+  if (amount <= 0) GameObject::Destroy(&gameObject());
 }
+
+void SplashCurtain::OnDestroy() { ScreenFade::Clear(); }
 
 void SplashHandOver::Update() {
   if (Splash* s = splash.get()) handOver = s->state >= 3;
@@ -83,14 +98,8 @@ void SplashHandOver::Update() {
 bool TakeSplashHandOver() { return std::exchange(handOver, false); }
 
 void BuildSplashCurtain() {
-  GameObject* canvas = NewCanvas("SplashCurtain", kCurtainOrder);
-  Image* sheet = NewImage(canvas, "Sheet", {0, 0}, look::kSky, 0);
-  sheet->raycastTarget = false;
-  sheet->GetComponent<UIRect>()->StretchToParent();
-  auto* curtain = canvas->AddComponent<SplashCurtain>();
-  curtain->sheet = sheet;
-  // Opaque for the menu's first frame: drawn before any of the menu's components starts, it
-  // would show the scene half set up (both pages of pictures, buttons still to be hidden).
+  GameObject::Create("SplashCurtain")->AddComponent<SplashCurtain>();
+  ScreenFade::Set(look::kSky, 1);  // from the menu's first frame on
 }
 
 void AssetWait::Update() {
@@ -137,6 +146,10 @@ void BuildSplash() {
   if (!picture->hasPicture()) return;
   splash->splashTexture = picture;
   splash->gameObject().AddComponent<SplashHandOver>()->splash = splash;
+  auto* fade = splash->gameObject().AddComponent<SplashFade>();
+  fade->splash = splash;
+  fade->picture = picture;
+  ScreenFade::Set(look::kSky, 1);  // the picture fades in from the sky, from the first frame on
 
   // Drawn shapes only: the font is among the assets still on their way.
   Image* bar = NewImage(canvas, "AssetsBar", kBar, Color(1, 0.97f, 0.9f, 0.95f), kBar.y / 2);

@@ -13,7 +13,12 @@
 //
 // The hand-over to the menu: the splash fades out to the menu's sky, and the menu, built next,
 // fades in from that same sky (BuildSplashCurtain), so the change is one soft dip instead of a
-// plain frame and a jump.
+// plain frame and a jump. Both fades are the screen's (ScreenFade.h): the picture and the menu
+// stay drawn as they are, and a phone's page redraws nothing while they fade.
+//
+// SplashFade: the splash's picture fades as the Splash animates its alpha, by the screen's fade
+// towards the sky instead of by the picture's own alpha (the same pixels: the picture is opaque).
+// It keeps the picture itself opaque for drawing.
 #pragma once
 
 #include "platform/Component.h"
@@ -60,15 +65,25 @@ class AssetWait : public engine::Component {
   bool holding_ = false;
 };
 
-// The menu's fade-in from the sky the splash faded out to: a sky-coloured sheet over everything,
-// opaque in the menu's first frame, that clears in the next `duration` seconds (of real time: the
-// first-launch guide pauses the game) and then goes. It lets every tap through.
+class SplashFade : public engine::Component {
+ public:
+  engine::Ref<Splash> splash;
+  engine::Ref<engine::ui::Image> picture;
+
+  void LateUpdate() override;
+  void OnDestroy() override;  // the fade goes with the splash (the curtain takes it on)
+};
+
+// The menu's fade-in from the sky the splash faded out to: the screen all sky in the menu's first
+// frame, clearing in the next `duration` seconds (of real time: the first-launch guide pauses the
+// game); then the curtain goes. Taps go through it to the menu.
 class SplashCurtain : public engine::Component {
  public:
-  engine::Ref<engine::ui::Image> sheet;
   float duration = 0.3f;
+  float amount = 1;  // of the sky over the menu, now
 
   void Update() override;
+  void OnDestroy() override;
 };
 
 // Marks the hand-over once the splash has faded out and moves on (its last state).

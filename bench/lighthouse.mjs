@@ -7,7 +7,7 @@
 //   node bench/lighthouse.mjs [--runs 3] [--site build/web/site] [--query ?test=1]
 //                             [--server build/desktop/tools/content_server/content_server]
 //                             [--cache ~/.cache/jigsaw-bench/lighthouse] [--browser /usr/bin/chromium]
-//                             [--out build/lighthouse] [--trace]
+//                             [--out build/lighthouse] [--trace] [--landscape]
 //
 // Prints one line per run (score, FCP, LCP, Speed Index, TBT, TTI, CLS, the longest main-thread
 // tasks as Lighthouse simulates them, the load average) and the medians; the full reports go to
@@ -28,6 +28,8 @@ const browser = option('--browser', process.env.CHROMIUM || '/usr/bin/chromium')
 const out = path.resolve(option('--out', path.join(repo, 'build', 'lighthouse')));
 const query = option('--query', '');
 const saveTrace = process.argv.includes('--trace');
+// The same phone held sideways, as a child plays (upright, the page asks for it to be turned).
+const landscape = process.argv.includes('--landscape');
 
 for (const [what, p] of [['web build', path.join(site, 'index.html')], ['content server', serverProgram], ['Chromium', browser]])
   if (!fs.existsSync(p)) {
@@ -58,7 +60,8 @@ function audit(n) {
   const report = path.join(out, `lighthouse-${n}.json`);
   const args = [cli, `${server.url}/${query}`, '--only-categories=performance', '--output=json', `--output-path=${report}`,
                 `--chrome-path=${browser}`, '--chrome-flags=--headless=new --no-sandbox --disable-dev-shm-usage', '--quiet',
-                ...(saveTrace ? ['--save-assets'] : [])];
+                ...(saveTrace ? ['--save-assets'] : []),
+                ...(landscape ? ['--screenEmulation.width=823', '--screenEmulation.height=412'] : [])];
   return new Promise((resolve, reject) => {
     const p = spawn(process.execPath, args, {stdio: ['ignore', 'inherit', 'inherit']});
     p.on('exit', (code) => (code === 0 ? resolve(JSON.parse(fs.readFileSync(report, 'utf8'))) : reject(new Error(`lighthouse exited ${code}`))));

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/RasterPixel.h"
 #include "platform/RasterTexture.h"
+#include "platform/ScreenFade.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Transform.h"
@@ -148,6 +149,10 @@ bool SoftwareRenderer::Render(Framebuffer& fb) {
 void SoftwareRenderer::RenderFull(Framebuffer& fb) {
   Invalidate();
   Render(fb);
+  if (ScreenFade::active()) {
+    ScreenFade::Apply(fb);
+    Invalidate();  // fb no longer holds the frame as recorded
+  }
 }
 
 bool SoftwareRenderer::Screenshot(const std::string& path) {

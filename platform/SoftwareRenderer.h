@@ -20,7 +20,8 @@
 // drew last into the same framebuffer (FrameRecorder.h). Nothing changed: it draws nothing and
 // returns false (a backend then presents nothing). Otherwise it draws only the damaged
 // rectangles (damage()), each pixel exactly as a full redraw draws it, and returns true.
-// RenderFull always redraws the whole frame (screenshots, the reference in tests).
+// RenderFull always redraws the whole frame and lays the screen's fade over it (ScreenFade.h):
+// the frame as shown (screenshots, the reference in tests). Render leaves the fade to the backend.
 //
 // BuildDrawList() is step 2 without the drawing, for backends that draw the same list another
 // way. The quads point at textures owned by the sprites: use the list within the frame.

@@ -203,6 +203,7 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
       {"touches", {{"began", h.began}, {"moved", h.moved}, {"ended", h.ended}, {"canceled", h.canceled},
                    {"max", h.maxTouches}}},
       {"frames", st.frames},
+      {"drawnFrames", st.drawnFrames},
       {"frameMs", st.frameMs},
       {"lastMs", {{"game", st.lastGameMs}, {"render", st.lastRenderMs}, {"present", st.lastPresentMs},
                   {"audio", st.lastAudioMs}}},

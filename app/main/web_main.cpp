@@ -26,6 +26,7 @@
 #include "app/Game.h"
 #include "app/main/web_demo.h"
 #include "platform/Assets.h"
+#include "platform/Runtime.h"
 #include "platform/web/WebApp.h"
 #include "platform/web/WebImageDecode.h"
 
@@ -36,7 +37,9 @@ void StartGame() {
   app::Deployment::Get().SetDefaultServer(std::string(emscripten_run_script_string("location.origin")) + "/");
   app::BootOptions boot;
   boot.assetRoot = engine::Assets::root();  // the backend set it to the preloaded /assets
-  app::Boot(boot);
+  // As app::Boot does, in two tasks: the settings, then the first scene.
+  app::RegisterScenes(boot);
+  engine::web::BeforeFirstFrame([] { engine::Runtime::Get().LoadSceneNow(app::kSplashScene); });
 }
 
 }  // namespace

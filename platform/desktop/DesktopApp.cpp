@@ -18,6 +18,7 @@
 #include "platform/Mixer.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
+#include "platform/ScreenFade.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
 #include "platform/gl/GlRenderer.h"
@@ -50,6 +51,7 @@ struct Window {
   bool mouseIsFinger = false;
   // The window lost its pixels (exposed, resized): present the last frame again.
   bool presentNeeded = true;
+  uint64_t fadeSerial = 0;  // the screen fade last presented
 };
 
 void UpdateSizes(Window& w) {
@@ -196,6 +198,14 @@ void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& dam
   w.presentNeeded = false;
   SDL_RenderClear(w.renderer);
   SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  // The screen's fade over the frame as it is: a fade of a still scene uploads nothing.
+  if (ScreenFade::active()) {
+    const Rgba8 c = ScreenFade::colour();
+    SDL_SetRenderDrawBlendMode(w.renderer, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderDrawColor(w.renderer, c.r, c.g, c.b, ScreenFade::level());
+    SDL_RenderFillRect(w.renderer, nullptr);
+  }
+  w.fadeSerial = ScreenFade::serial();
   SDL_RenderPresent(w.renderer);
 }
 
@@ -239,6 +249,11 @@ void ScreenToWindow(float x, float y, float& wx, float& wy) {
 }
 
 const Framebuffer* LastFrame() {
+  if (!g_gl && g_lastFrame && ScreenFade::active()) {
+    g_readBack = *g_lastFrame;
+    ScreenFade::Apply(g_readBack);
+    return &g_readBack;
+  }
   if (!g_gl || !g_lastFrame) return g_lastFrame;
   // The back buffer is undefined after a swap: draw the frame again and read it.
   g_gl->Invalidate();
@@ -355,7 +370,7 @@ int Run(const Options& options) {
         if (w.presentNeeded) gl->Invalidate();
         if (gl->Render()) SDL_GL_SwapWindow(w.window);
         w.presentNeeded = false;
-      } else if (renderer.Render(fb) || w.presentNeeded) {
+      } else if (renderer.Render(fb) || w.presentNeeded || ScreenFade::serial() != w.fadeSerial) {
         Present(w, fb, renderer.damage());
       }
       g_lastFrame = &fb;

@@ -13,8 +13,9 @@
 //   2. Runtime::Frame(real step) runs the game (guarded: a failure is logged once, the loop goes on);
 //   3. the frame is drawn when anything visible changed, and presented: by the GPU renderer
 //      (GlRenderer.h) and swapped, or by the software renderer into the framebuffer, whose
-//      redrawn rectangles are uploaded to a streaming texture and presented; a frame without a
-//      change draws and presents nothing (unless the window lost its pixels);
+//      redrawn rectangles are uploaded to a streaming texture and presented, the screen's fade
+//      (ScreenFade.h) blended over it there; a frame without a change, fade included, draws and
+//      presents nothing (unless the window lost its pixels);
 //   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
 //      the game plays on silently: the mixer is still pulled in real time so voices end);
 //   5. the loop sleeps to hold Application::targetFrameRate, or 60 frames a second when there is

@@ -10,6 +10,7 @@
 
 #include "platform/FrameRecorder.h"
 #include "platform/Log.h"
+#include "platform/ScreenFade.h"
 
 namespace engine {
 
@@ -134,6 +135,7 @@ struct GlRenderer::State {
   std::vector<float> vertices;  // x, y, u, v per vertex, four per command
   std::unordered_map<uint64_t, Cached> textures, masks;
   uint64_t frame = 0;
+  uint64_t fadeSerial = ~uint64_t{0};  // the screen fade last drawn
   std::string device;
 
   void Corners(const Vector2& o, const Vector2& a, const Vector2& b, Vector2 uv0, Vector2 uvA, Vector2 uvB) {
@@ -191,6 +193,28 @@ struct GlRenderer::State {
     if (p.tex >= 0) glUniform1i(p.tex, 0);
   }
 
+  // The vertices into the buffer, the attributes pointed at them, source-over blending.
+  void UploadVertices() {
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
+    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+  }
+
+  // The screen's fade, a last quad over the whole frame.
+  void Fade(int w, int h) {
+    const Rgba8 c = ScreenFade::colour();
+    vertices.clear();
+    Box({0, 0, w, h});
+    UploadVertices();
+    Use(solid, w, h, Color::FromBytes(c.r, c.g, c.b, ScreenFade::level()));
+    glDrawArrays(GL_TRIANGLE_STRIP, 0, 4);
+  }
+
   void Draw(int w, int h) {
     const DrawRecording& rec = recorder.recording();
     ++frame;
@@ -212,14 +236,7 @@ struct GlRenderer::State {
     glClearColor(bg.r / 255.0f, bg.g / 255.0f, bg.b / 255.0f, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     if (rec.size() == 0) return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(float)), vertices.data(), GL_STREAM_DRAW);
-    glEnableVertexAttribArray(0);
-    glEnableVertexAttribArray(1);
-    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), nullptr);
-    glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 4 * sizeof(float), reinterpret_cast<const void*>(2 * sizeof(float)));
-    glEnable(GL_BLEND);
-    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    UploadVertices();
     glActiveTexture(GL_TEXTURE0);
     for (size_t i = 0; i < rec.size(); ++i) {
       const DrawRecording::Command& c = rec[i];
@@ -270,12 +287,19 @@ bool GlRenderer::Init() {
 
 bool GlRenderer::Render() {
   const std::vector<PixelRect>& damage = s_->recorder.Record(s_->sizer);
-  if (damage.empty()) return false;
-  s_->Draw(s_->sizer.width(), s_->sizer.height());
+  const bool fadeChanged = drawsFade && ScreenFade::serial() != s_->fadeSerial;
+  if (damage.empty() && !fadeChanged) return false;
+  const int w = s_->sizer.width(), h = s_->sizer.height();
+  s_->Draw(w, h);
+  s_->fadeSerial = ScreenFade::serial();
+  if (drawsFade && ScreenFade::active()) s_->Fade(w, h);
   return true;
 }
 
-void GlRenderer::Invalidate() { s_->recorder.Invalidate(); }
+void GlRenderer::Invalidate() {
+  s_->recorder.Invalidate();
+  s_->fadeSerial = ~uint64_t{0};
+}
 
 void GlRenderer::ReadPixels(Framebuffer& out) {
   const int w = s_->sizer.width(), h = s_->sizer.height();

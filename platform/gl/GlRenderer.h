@@ -36,8 +36,12 @@ class GlRenderer {
   GlRenderer& operator=(const GlRenderer&) = delete;
 
   bool Init();
-  // Draws the frame at the screen's size (Screen.h) when it changed; true when it drew.
+  // Draws the frame at the screen's size (Screen.h) when it or the screen's fade (ScreenFade.h)
+  // changed, the fade as a last quad; true when it drew.
   bool Render();
+  // False: the fade is left out of the drawing (and its changes draw nothing); the browser lays
+  // it over the canvas itself.
+  bool drawsFade = true;
   void Invalidate();
   void ReadPixels(Framebuffer& out);
   // What the context says it is ("llvmpipe", "SwiftShader", a GPU's name), for the log.

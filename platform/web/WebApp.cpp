@@ -27,6 +27,7 @@
 #include "platform/RestPacer.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
+#include "platform/ScreenFade.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Time.h"
 #include "platform/Tween.h"
@@ -56,6 +57,8 @@ void jigsaw_first_frame();
 char* jigsaw_page_parameter(const char* name);
 char* jigsaw_webgl_device();
 void jigsaw_request_fullscreen(int on);
+void jigsaw_screen_fade(const char* selector, int r, int g, int b, int level);
+int jigsaw_canvas_covered();
 }
 
 namespace engine::web {
@@ -71,6 +74,9 @@ struct State {
   SoftwareRenderer renderer;
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
+  uint64_t fadeSerial = 0;         // the screen fade last handed to the page
+  std::vector<std::function<void()>> startSteps;  // BeforeFirstFrame's, still to run
+  bool covered = false;            // the page covers the canvas (it asks for the device turned)
   bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
   double left = 0, top = 0, cssW = 0, cssH = 0;
@@ -296,6 +302,19 @@ void Next(double wait) {
   }
 }
 
+// The start's further steps, one per task, then the frames.
+void RunStartSteps(void*) {
+  State& s = S();
+  if (s.startSteps.empty()) {
+    Next(0);
+    return;
+  }
+  std::function<void()> step = std::move(s.startSteps.front());
+  s.startSteps.erase(s.startSteps.begin());
+  Guard("A start-up step", step);
+  emscripten_async_call(RunStartSteps, nullptr, 0);
+}
+
 // Input, a resize or the page showing: the frames run on the display's frames again from the
 // next one, which takes the input as it would have without the rest.
 void Wake() {
@@ -327,13 +346,22 @@ void Tick(bool rested) {
   events.swap(s.pending);
   for (auto& feed : events) feed();
   double t0 = emscripten_get_now(), t1 = t0, t2 = t0, t3 = t0;
-  bool drew = false;
+  bool drew = false, faded = false;
   Guard("A frame", [&] {
     Runtime::Get().Frame(step);
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
-    // A frame that changed nothing draws and presents nothing.
-    drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
+    // A frame that changed nothing draws and presents nothing, and so does one that nobody
+    // could see: the page covers the canvas, or the screen's fade hides it all (a new scene
+    // built under it is then drawn in a later task than its build). The first frame seen again
+    // draws all that changed since the last one drawn.
+    const bool covered = jigsaw_canvas_covered() != 0;
+    if (s.covered && !covered) {
+      s.renderer.Invalidate();
+      if (s.gl) s.gl->Invalidate();
+    }
+    s.covered = covered;
+    if (!covered && ScreenFade::level() < 255) drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
     t2 = emscripten_get_now();
     if (drew && !s.gl) {
       PixelRect box;
@@ -342,12 +370,20 @@ void Tick(bool rested) {
                                s.options.present == Present::WebGL ? 1 : 0, box.x0, box.y0, box.x1, box.y1);
       s.stats.webgl = how == 2;
     }
+    if (drew) ++s.stats.drawnFrames;
+    // The page lays the screen's fade over the canvas: fading a still frame draws nothing.
+    if (ScreenFade::serial() != s.fadeSerial) {
+      s.fadeSerial = ScreenFade::serial();
+      const Rgba8 c = ScreenFade::colour();
+      jigsaw_screen_fade(s.options.canvas.c_str(), c.r, c.g, c.b, ScreenFade::level());
+      faded = true;
+    }
     t3 = emscripten_get_now();
   }, &s.warnedFrame);
   // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed),
   // and so does the later asset package while it arrives (the splash goes on the moment it is in).
   bool busy = !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0 || Assets::arrived() < 1;
-  double wait = s.hidden ? 0.0 : s.rest.AfterFrame(now / 1000.0, drew, busy);
+  double wait = s.hidden ? 0.0 : s.rest.AfterFrame(now / 1000.0, drew || faded, busy);
   FeedAudio(step, wait);
   double t4 = emscripten_get_now();
   if (Screen::fullScreen() != s.fullScreen) {
@@ -558,8 +594,8 @@ RendererComparison CompareRenderers() {
   s.gl->Invalidate();
   s.gl->Render();
   s.gl->ReadPixels(gpu);
-  SoftwareRenderer reference;
-  reference.RenderFull(cpu);
+  SoftwareRenderer reference;  // without the screen's fade, which the page lays over both
+  reference.Render(cpu);
   out.difference = Compare(cpu, gpu);
   return out;
 }
@@ -603,6 +639,7 @@ void ChooseRenderer() {
     EMSCRIPTEN_WEBGL_CONTEXT_HANDLE ctx = emscripten_webgl_create_context(s.options.canvas.c_str(), &attrs);
     if (ctx > 0 && emscripten_webgl_make_context_current(ctx) == EMSCRIPTEN_RESULT_SUCCESS) {
       auto gl = std::make_unique<GlRenderer>();
+      gl->drawsFade = false;  // the page fades the canvas
       if (gl->Init()) {
         s.gl = std::move(gl);
         s.stats.webgl = true;
@@ -669,17 +706,26 @@ void engine::web::StartWhenReady() {
   InstallFetchTransport();
   InstallWebUrlOpener();
   web::RegisterInput();
-  web::ChooseRenderer();
-  // The game's own start (its first scene) runs in a task of its own: together with the
-  // renderer's set-up it would hold a phone's page up for one long task.
+  // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
+  // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would
+  // hold a phone's page up for one long task.
   emscripten_async_call(
       [](void*) {
-        web::State& st = web::S();
-        web::UpdateCanvasSize();
-        if (st.options.start) st.options.start();
-        web::Next(0);
+        web::ChooseRenderer();
+        emscripten_async_call(
+            [](void*) {
+              web::State& st = web::S();
+              web::UpdateCanvasSize();
+              if (st.options.start) st.options.start();
+              web::RunStartSteps(nullptr);
+            },
+            nullptr, 0);
       },
       nullptr, 0);
+}
+
+void engine::web::BeforeFirstFrame(std::function<void()> step) {
+  if (step) S().startSteps.push_back(std::move(step));
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }

@@ -13,9 +13,10 @@
 //      are loaded, while the browser decodes the sounds and JPEG pictures already under
 //      `assetRoot` (WebAudioDecode.h, WebImageDecode.h); meanwhile nothing runs. The asset root
 //      becomes `assetRoot` ("/assets", the package the page preloads), the fetch transport is
-//      installed as the web transport, OpenUrl opens new tabs, and the renderer is chosen;
-//   2. in the next task, options.start() runs once (scene build list, first scene), then the
-//      frames begin;
+//      installed as the web transport, and OpenUrl opens new tabs;
+//   2. in the next task the renderer is chosen; in the one after, options.start() runs once
+//      (scene build list, first scene), then each step it added with BeforeFirstFrame in a task
+//      of its own, then the frames begin;
 //   3. after the first frame is on the canvas, the page's Module.onFirstFrame() is called (the
 //      page takes its loading screen away).
 //
@@ -35,7 +36,12 @@
 //   3. when anything visible changed, the frame is drawn: by the GPU renderer into the canvas's
 //      WebGL context, or by the software renderer into the framebuffer, whose changed rows are
 //      put on the canvas (putImageData, or a WebGL texture when `present` is Present::WebGL and
-//      the browser has WebGL); a frame without a change draws and presents nothing;
+//      the browser has WebGL); a frame without a change draws and presents nothing, and so does
+//      every frame while the page covers the canvas (Module.canvasCovered() true: upright, the
+//      page asks for the device to be turned) or the screen's fade hides it all, the first frame
+//      after it whole. The screen's fade
+//      (ScreenFade.h) is the page's: the canvas's CSS opacity over a page of the fade's colour,
+//      so a fade draws nothing (it counts as a change for resting);
 //   4. the mixer's output tops up the queued Web Audio buffers to `audioLeadMs` ahead of the
 //      audio clock (or 2.5 frame waits, when longer). Browsers start sound only after a gesture:
 //      the AudioContext is created and resumed on the first touch, click or key press. Before
@@ -115,6 +121,10 @@ struct Options {
 // Starts the backend; returns at once. Call once, from main().
 void Run(Options options);
 
+// From Options::start: runs `step` in a task of its own once start has returned, before the first
+// frame (steps in the order given), so that a long start-up is not one long task.
+void BeforeFirstFrame(std::function<void()> step);
+
 // Changes Options::maxPixels from the next frame on (a quality setting; tests). A budget set here
 // holds for the GPU renderer too.
 void SetMaxPixels(int maxPixels);
@@ -135,6 +145,7 @@ struct Stats {
   double lastGameMs = 0, lastRenderMs = 0, lastPresentMs = 0, lastAudioMs = 0;
   double firstFrameAtMs = -1;   // performance.now() when the first frame was on the canvas
   int frames = 0;
+  int drawnFrames = 0;          // frames that drew (changed, and the canvas in view)
   int audioUnderruns = 0;       // gaps in the queued sound after it started
   double audioAheadMs = -1;     // queued sound ahead of the audio clock; -1 while not playing
   int newSounds = 0;            // frames in which sounds started while sound plays

@@ -100,6 +100,21 @@ mergeInto(LibraryManager.library, {
   },
 
   // Web Audio. Created and resumed from a gesture (browsers keep sound off until one).
+  // The screen's fade (ScreenFade.h) by the compositor: the canvas shows through at 1 − level/255
+  // over a page of the fade's colour, so a fade redraws nothing. Level 0 puts the page back.
+  jigsaw_screen_fade: function(selector, r, g, b, level) {
+    var c = Module.jigsawCanvas;
+    if (!c || !c.isConnected) c = Module.jigsawCanvas = document.querySelector(UTF8ToString(selector));
+    if (!c) return;
+    c.style.opacity = level > 0 ? String(1 - level / 255) : '';
+    document.body.style.backgroundColor = level > 0 ? 'rgb(' + r + ',' + g + ',' + b + ')' : '';
+  },
+
+  // Whether the page covers the canvas now (Module.canvasCovered, the page's own say).
+  jigsaw_canvas_covered: function() {
+    return typeof Module.canvasCovered === 'function' && Module.canvasCovered() ? 1 : 0;
+  },
+
   jigsaw_audio_unlock: function() {
     var a = Module.jigsawAudio || (Module.jigsawAudio = {ctx: null, next: 0});
     if (!a.ctx) {

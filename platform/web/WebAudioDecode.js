@@ -40,7 +40,7 @@ mergeInto(LibraryManager.library, {
     var settle = function() { if (decoded + failed === files.length) finish(); };
     // One clip at a time goes into the program's memory, a slice per task, so that no task is
     // long; the decoding itself runs on the browser's threads meanwhile.
-    var kSlice = 131072;  // frames: a few milliseconds of copying on a slow phone
+    var kSlice = 32768;  // frames: a few milliseconds of copying on a slow phone
     var queue = [], copying = false;
     var copyNext = function() {
       if (copying || queue.length === 0) return;
@@ -66,9 +66,14 @@ mergeInto(LibraryManager.library, {
       var part = function() {
         if (over) { Module['_jigsaw_web_audio_end'](); done(false); return; }
         var count = Math.min(kSlice, frames - at);
-        // HEAPF32 is read here each time: the memory may have grown since the last slice.
-        for (var c = 0; c < channels; ++c)
-          HEAPF32.set(buffer.getChannelData(c).subarray(at, at + count), (slice >> 2) + c * count);
+        // HEAPF32 is read here each time: the memory may have grown since the last slice. The
+        // slice is copied straight from the clip (getChannelData would first copy out a whole
+        // channel of the music, tens of milliseconds).
+        for (var c = 0; c < channels; ++c) {
+          var to = HEAPF32.subarray((slice >> 2) + c * count, (slice >> 2) + (c + 1) * count);
+          if (buffer.copyFromChannel) buffer.copyFromChannel(to, c, at);
+          else to.set(buffer.getChannelData(c).subarray(at, at + count));
+        }
         Module['_jigsaw_web_audio_part'](count);
         at += count;
         if (at < frames) { setTimeout(part, 0); return; }

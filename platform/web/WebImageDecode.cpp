@@ -115,14 +115,19 @@ float LaterAssetsArrived(float pageShare) {
   if (pageShare < 1) return std::min(pageShare, 0.99f);
   if (i.later == 0) {
     i.later = 1;
-    DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] {
-      // The splash's pictures at any size: a portrait screen's comes in this package.
-      DecodeAssetImages(Assets::root() + "/splash", 0, [] {
-        std::vector<std::string> files = LaterPngFiles();
-        I().pngQueue.assign(files.rbegin(), files.rend());
-        DecodeNextPng(nullptr);
-      });
-    });
+    // In a task of its own: whoever asked (a frame, the game's start) is not held up by it.
+    emscripten_async_call(
+        [](void*) {
+          DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] {
+            // The splash's pictures at any size: a portrait screen's comes in this package.
+            DecodeAssetImages(Assets::root() + "/splash", 0, [] {
+              std::vector<std::string> files = LaterPngFiles();
+              I().pngQueue.assign(files.rbegin(), files.rend());
+              DecodeNextPng(nullptr);
+            });
+          });
+        },
+        nullptr, 0);
   }
   return i.later == 2 ? 1.0f : 0.99f;
 }

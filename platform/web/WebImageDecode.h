@@ -1,6 +1,7 @@
-// WebImageDecode: the game's JPEG assets decoded by the browser, off the main thread
-// (createImageBitmap), so that loading them costs the main thread a copy instead of a decode in
-// WebAssembly: the splash's picture before the game starts, and the later package's small
+// WebImageDecode: the game's JPEG assets decoded by the browser, off the main thread (in a
+// worker, createImageBitmap and an OffscreenCanvas; without one, createImageBitmap and a canvas
+// of the page), so that loading them costs the main thread a copy, a few rows per task, instead of
+// a decode in WebAssembly: the splash's picture before the game starts, and the later package's small
 // pictures (the menu's thumbnails, at most kSmallJpegBytes each, and the splash's pictures of any
 // size: a portrait screen's comes in it) when it arrives, before the game is told it is in. The large pictures of the puzzles are decoded by the game when one opens.
 // The PNGs the first screens draw are decoded ahead too, by the game's own decoder, a file per
@@ -18,7 +19,7 @@
 //
 // LaterAssetsArrived(share) passes the page's share of the later package on, held at 0.99 from
 // the package's arrival until its small pictures are decoded and the PNGs named by
-// PrepareLaterPngs are too.
+// PrepareLaterPngs are too; their decoding starts in a task of its own.
 //
 // PrepareLaterPngs([] { return std::vector<std::string>{"ui/icons", "stickers/board_icon.png"}; })
 // names the PNG assets (files, or every .png in a folder, under the asset root) that the first

@@ -7,7 +7,9 @@
 #include "platform/Assets.h"
 #include "platform/GameObject.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/headless/World.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 
 using namespace engine;
@@ -48,6 +50,32 @@ TEST(SplashWaitTest, HoldsThePictureUntilTheAssetsAreInAndShowsTheirProgress) {
   world.StepSeconds(1.0f);  // fade out, then the menu
   EXPECT_EQ(SceneManager::activeSceneIndex(), app::kMenuScene);
   EXPECT_TRUE(app::automation::WhereIs("Picture 1"));
+}
+
+// The splash's picture now: its texture's width over its height.
+float PictureShape() {
+  GameObject* go = GameObject::Find("Splash");
+  auto* image = go ? go->GetComponent<ui::Image>() : nullptr;
+  if (!image || !image->sprite || !image->sprite->texture) return 0;
+  return static_cast<float>(image->sprite->texture->width()) / image->sprite->texture->height();
+}
+
+// The tall picture comes in the later package and is decoded ahead only once all of it is in:
+// until then a portrait screen shows the wide picture's crop rather than decode the tall one.
+TEST(SplashWaitTest, APortraitScreenTakesTheTallPictureOnlyOnceTheAssetsAreIn) {
+  World world(390, 844);
+  ProbeGuard guard;
+  float arrived = 0.5f;
+  Assets::SetArrivalProbe([&] { return arrived; });
+  app::Boot({"", app::kSplashScene});
+  world.Step();
+  EXPECT_GT(PictureShape(), 1.5f) << "the wide picture, cropped";
+  arrived = 1;
+  world.Step();
+  EXPECT_GT(PictureShape(), 1.5f) << "no change of picture while it shows";
+  Screen::Set(400, 844, 96);  // turned or resized: fitted again, now from the tall one
+  world.Step();
+  EXPECT_LT(PictureShape(), 0.7f);
 }
 
 TEST(SplashWaitTest, WithEveryAssetInTheMenuComesOnTime) {

@@ -11,6 +11,7 @@
 #include <random>
 
 #include "platform/Framebuffer.h"
+#include "platform/ScreenFade.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/gl/GlRenderer.h"
 #include "platform/headless/World.h"
@@ -51,6 +52,13 @@ class GlContext : public ::testing::Test {
     glBindFramebuffer(GL_FRAMEBUFFER, target_);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, colour_, 0);
     ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), static_cast<GLenum>(GL_FRAMEBUFFER_COMPLETE));
+  }
+  // A random scene on a 320 × 200 target (the world's size), stepped once.
+  void Build(World& world, Scene& scene, uint32_t seed) {
+    Target(320, 200);
+    std::mt19937 rng(seed);
+    scene.Build(rng);
+    world.Step();
   }
 
   SDL_Window* window_ = nullptr;
@@ -96,13 +104,9 @@ TEST_F(GlContext, RandomScenesMatchTheSoftwareRendererWithinATolerance) {
 }
 
 TEST_F(GlContext, AStillFrameDrawsNothingAndNewTexturePixelsAreUploaded) {
-  const int w = 320, h = 200;
-  Target(w, h);
-  World world(w, h);
-  std::mt19937 rng(11);
+  World world(320, 200);
   Scene scene;
-  scene.Build(rng);
-  world.Step();
+  Build(world, scene, 11);
   GlRenderer gl;
   ASSERT_TRUE(gl.Init());
   EXPECT_TRUE(gl.Render());
@@ -121,4 +125,34 @@ TEST_F(GlContext, AStillFrameDrawsNothingAndNewTexturePixelsAreUploaded) {
   SoftwareRenderer software;
   software.RenderFull(cpu);
   EXPECT_LT(Compare(cpu, gpu).over4, 0.002);
+}
+
+// The screen's fade is the GPU's last quad on the desktop: a change of it alone draws again, and
+// the frame matches the software renderer's frame as shown; left to the page, it draws nothing.
+TEST_F(GlContext, TheScreenFadeIsDrawnOverTheFrameOrLeftToThePage) {
+  World world(320, 200);
+  Scene scene;
+  Build(world, scene, 5);
+  GlRenderer gl, paged;
+  ASSERT_TRUE(gl.Init());
+  ASSERT_TRUE(paged.Init());
+  paged.drawsFade = false;
+  EXPECT_TRUE(gl.Render());
+  EXPECT_TRUE(paged.Render());
+  SoftwareRenderer software;
+  Framebuffer cpu, gpu;
+  for (float amount : {0.3f, 0.8f}) {
+    ScreenFade::Set(Color(0.62f, 0.85f, 0.98f, 1), amount);
+    world.Step();
+    EXPECT_FALSE(paged.Render()) << amount;
+    ASSERT_TRUE(gl.Render()) << amount;
+    gl.ReadPixels(gpu);
+    software.RenderFull(cpu);
+    const FrameDifference d = Compare(cpu, gpu);
+    EXPECT_LT(d.over4, 0.002) << amount << " max " << d.max;
+    EXPECT_LT(d.mean, 1.0) << amount;  // the blend's own rounding: a step at most
+  }
+  world.Step();
+  EXPECT_FALSE(gl.Render()) << "nothing changed";
+  ScreenFade::Clear();
 }

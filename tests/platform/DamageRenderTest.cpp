@@ -15,6 +15,7 @@
 #include "platform/GameObject.h"
 #include "platform/Material.h"
 #include "platform/Screen.h"
+#include "platform/ScreenFade.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
@@ -132,4 +133,50 @@ TEST(DamageRender, DamageIsTheUnpairedBoxesMergedUntilDisjoint) {
   Damage(a, c, out);  // the order of an overlapping pair changed: their pixels are damaged
   ASSERT_EQ(out.size(), 1u);
   EXPECT_FALSE(Intersect(out[0], PixelRect{25, 5, 30, 10}).empty());
+}
+
+// The screen's fade is laid over the frame by whoever shows it: fading a still scene redraws
+// nothing, and the frame as shown (RenderFull) is the drawn frame blended towards the colour.
+TEST(DamageRender, AScreenFadeRedrawsNothingAndBlendsTheShownFrame) {
+  World world(320, 200);
+  std::mt19937 rng(3);
+  Scene scene;
+  scene.Build(rng);
+  world.Step();
+  SoftwareRenderer renderer, reference;
+  Framebuffer shown, drawn;
+  renderer.Render(shown);
+  reference.RenderFull(drawn);
+  for (float amount : {1.0f, 0.5f, 0.0f}) {
+    ScreenFade::Set(Color(0.2f, 0.6f, 1.0f, 1), amount);
+    world.Step();
+    EXPECT_FALSE(renderer.Render(shown)) << amount;
+  }
+  EXPECT_EQ(Differences(shown, drawn), 0);
+
+  struct Case {
+    float amount;
+    uint8_t level;
+  };
+  for (const Case c : {Case{0, 0}, Case{0.5f, 128}, Case{1, 255}, Case{2, 255}, Case{-1, 0}}) {
+    ScreenFade::Set(Color::FromBytes(40, 160, 250, 255), c.amount);
+    ASSERT_EQ(ScreenFade::level(), c.level) << c.amount;
+    Framebuffer faded;
+    reference.RenderFull(faded);
+    const unsigned l = c.level;
+    for (int y = 0; y < drawn.height(); y += 7)
+      for (int x = 0; x < drawn.width(); x += 5) {
+        const Rgba8 p = drawn.at(x, y), q = faded.at(x, y);
+        ASSERT_EQ(q.r, (p.r * (255 - l) + 40 * l + 127) / 255) << c.amount << " at " << x << "," << y;
+        ASSERT_EQ(q.g, (p.g * (255 - l) + 160 * l + 127) / 255);
+        ASSERT_EQ(q.b, (p.b * (255 - l) + 250 * l + 127) / 255);
+      }
+  }
+  // The shown frame keeps no fade of its own: the next frame drawn over it is the plain one.
+  ScreenFade::Set(Color::white(), 0.7f);
+  reference.RenderFull(drawn);
+  ScreenFade::Clear();
+  world.Step();
+  EXPECT_TRUE(reference.Render(drawn));
+  EXPECT_EQ(Differences(shown, drawn), 0);
 }

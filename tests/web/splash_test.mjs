@@ -5,8 +5,11 @@
 //
 // On a phone held sideways (844 × 390 CSS px at 3) and a tablet (1024 × 768 at 2): the splash
 // picture covers the page to its edges (no band of one colour along an edge, as a picture fitted
-// inside a screen of another shape leaves), then the menu comes. (Upright, the page asks to be
-// turned sideways; the headless tests cover the splash's tall picture.) Screenshots go to OUT as splash-TAG-splash.png and splash-TAG-menu.png.
+// inside a screen of another shape leaves), then the menu comes. The fades in and out are the
+// page's (the canvas's opacity changes) and draw no frames of their own. Upright, the page asks to
+// be turned sideways and covers the game, which draws nothing until the phone is turned; then the
+// menu is there at once. (The headless tests cover the splash's tall picture.) Screenshots go to
+// OUT as splash-TAG-splash.png, splash-TAG-menu.png and splash-upright-*.png.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import path from 'node:path';
@@ -59,9 +62,22 @@ function plain(img, points) {
   return points.every((p) => img.at(...p).every((v, k) => Math.abs(v - first[k]) <= 3));
 }
 
+// The canvas's opacity at every display frame, from the page's start.
+const watchOpacity = () => {
+  window.seenOpacity = [];
+  const look = () => {
+    const c = document.getElementById('canvas');
+    if (c) window.seenOpacity.push(c.style.opacity === '' ? 1 : Number(c.style.opacity));
+    requestAnimationFrame(look);
+  };
+  requestAnimationFrame(look);
+};
+const counts = (page) => hook(page, () => ({frames: window.jigsawTest.frames(), drawn: window.jigsawTest.state().drawnFrames}));
+
 async function journey(tag, device) {
   const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
   const page = await context.newPage();
+  await page.addInitScript(watchOpacity);
   page.on('pageerror', (e) => errors.push(`${tag}: ${e}`));
   const cdp = await context.newCDPSession(page);
   const file = (name) => path.join(out, `splash-${tag}-${name}.png`);
@@ -86,11 +102,48 @@ async function journey(tag, device) {
     await waitFor(page, () => !window.jigsawTest.active('SplashCurtain'), 'the menu to fade in', 5000);
     await page.screenshot({path: file('menu')});
   });
+
+  await check(`${tag}: the fades are the page's and draw no frames`, async () => {
+    const {frames, drawn} = await counts(page);
+    const seen = await hook(page, () => window.seenOpacity);
+    const between = seen.filter((o) => o > 0.05 && o < 0.95).length;
+    expect(between >= 4, `the canvas's opacity passed through ${between} values between clear and opaque`);
+    expect(seen[seen.length - 1] === 1, 'the canvas is opaque once the menu is in');
+    // The splash's first frame, the bar while the later package comes, the menu's first frames,
+    // the guide window: about a fifth of the frames run (the fades drawn were two thirds).
+    expect(frames >= 20 && drawn < frames / 3, `${drawn} of ${frames} frames drew`);
+  });
+  await context.close();
+}
+
+async function upright() {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true,
+                                            isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`upright: ${e}`));
+  await check('upright: the page asks to be turned and the game behind it draws nothing', async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 15000);
+    const {frames, drawn} = await counts(page);
+    expect(frames > 30 && drawn === 0, `${drawn} of ${frames} frames drew behind the page`);
+    expect(await page.isVisible('#turn'), 'the picture asking to turn the phone');
+    await page.screenshot({path: path.join(out, 'splash-upright-covered.png')});
+  });
+  await check('upright: turned sideways, the game is there at once', async () => {
+    const before = (await counts(page)).drawn;
+    await page.setViewportSize({width: 844, height: 390});
+    await waitFor(page, (n) => window.jigsawTest.state().drawnFrames > n, 'a frame drawn', 3000, before);
+    expect(!(await page.isVisible('#turn')), 'the picture asking to turn the phone went');
+    const img = decodePng(await page.screenshot({path: path.join(out, 'splash-upright-turned.png')}));
+    const column = Array.from({length: 40}, (_, i) => [Math.floor(img.width / 2), Math.floor((i + 0.5) * img.height / 40)]);
+    expect(!plain(img, column), 'the game on the page');
+  });
   await context.close();
 }
 
 await runChecks(browser, server, out, async () => {
   await journey('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
   await journey('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
+  await upright();
   await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
 });
