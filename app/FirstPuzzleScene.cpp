@@ -52,45 +52,17 @@ constexpr float kSnapDistance = 1.4f;   // at the board's scale 1; the puzzle sc
 constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
 constexpr float kWoodWidth = 9.9f;      // the wooden board under the picture, at scale 1
 
-// The band between the top bar and the banner strip, in world units at the layout's view.
-Rect BandInWorld(const TableLayout& l, int width, int height) {
-  const float perPx = 2 * l.orthographicSize / std::max(1, height);
-  return {l.cameraCentre.x + (l.bandPx.x - width / 2.0f) * perPx, l.cameraCentre.y + (l.bandPx.y - height / 2.0f) * perPx,
-          l.bandPx.width * perPx, l.bandPx.height * perPx};
-}
-
-// The won screen: Next and the new sticker stand together in the tray, empty once the pieces are
-// home and clear of the picture: one above the other, or side by side where the tray has more
-// room that way. Each is pinned by its centre, in canvas units from the screen's bottom-left.
+// The won screen: Next and the new sticker stand together in the tray (PlaceWonInTray), each
+// pinned by its centre, in canvas units from the screen's bottom-left.
 void ArrangeWon(GameObject* win, const TableLayout& l, int width, int height, Vector2 next, Vector2 sticker) {
-  const float perPx = 2 * l.orthographicSize / std::max(1, height);  // world units per pixel
-  const float canvasPerPx = 1 / std::min(width / 1280.0f, height / 720.0f);
-  auto toCanvas = [&](Vector2 world) {
-    return Vector2{((world.x - l.cameraCentre.x) / perPx + width / 2.0f) * canvasPerPx,
-                   ((world.y - l.cameraCentre.y) / perPx + height / 2.0f) * canvasPerPx};
-  };
-  const Vector2 c0 = toCanvas({l.tray.x, l.tray.y}), c1 = toCanvas({l.tray.xMax(), l.tray.yMax()});
-  const Vector2 middle = (c0 + c1) * 0.5f, room = c1 - c0;
-  const float gap = look::kMargin;
-  const Vector2 sideBySide{next.x + gap + sticker.x, std::max(next.y, sticker.y)};
-  const Vector2 stacked{std::max(next.x, sticker.x), next.y + gap + sticker.y};
-  Vector2 nextAt, stickerAt;
-  if (room.y / stacked.y >= room.x / sideBySide.x) {
-    const float top = middle.y + stacked.y / 2;
-    nextAt = {middle.x, top - next.y / 2};
-    stickerAt = {middle.x, top - next.y - gap - sticker.y / 2};
-  } else {
-    const float left = middle.x - sideBySide.x / 2;
-    nextAt = {left + next.x / 2, middle.y};
-    stickerAt = {left + next.x + gap + sticker.x / 2, middle.y};
-  }
-  for (const auto& [name, at] : {std::pair{"Next", nextAt}, std::pair{"NewSticker", stickerAt}}) {
+  const WonPlaces at = PlaceWonInTray(l, width, height, next, sticker, look::kMargin);
+  for (const auto& [name, centre] : {std::pair{"Next", at.next}, std::pair{"NewSticker", at.sticker}}) {
     Transform* item = win->transform().Find(name);
     if (!item) continue;
     UIRect* r = item->gameObject().GetComponent<UIRect>();
     r->anchorMin = r->anchorMax = {0, 0};
     r->pivot = {0.5f, 0.5f};
-    r->set_anchoredPosition(at);
+    r->set_anchoredPosition(centre);
   }
 }
 

@@ -66,23 +66,11 @@ void FrameCamera(Camera& cam, CameraController& zoom, const TableLayout& l) {
 
 // Screen pixels (y up) of a world point at the starting view.
 Vector2 ToPixels(const TableLayout& l, Vector2 world) {
-  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
-  return {(world.x - l.cameraCentre.x) / perPx + Screen::width() / 2.0f,
-          (world.y - l.cameraCentre.y) / perPx + Screen::height() / 2.0f};
+  return WorldToPixels(l, world, Screen::width(), Screen::height());
 }
 
-// The band between the top bar and the banner strip, in world units at the starting view.
-Rect BandInWorld(const TableLayout& l) {
-  float perPx = 2 * l.orthographicSize / std::max(1, Screen::height());
-  float x0 = l.cameraCentre.x + (l.bandPx.x - Screen::width() / 2.0f) * perPx;
-  float y0 = l.cameraCentre.y + (l.bandPx.y - Screen::height() / 2.0f) * perPx;
-  return {x0, y0, l.bandPx.width * perPx, l.bandPx.height * perPx};
-}
-
-// Canvas units per screen pixel (the canvas expands from 1280 × 720).
-float CanvasPerPixel() {
-  return 1.0f / std::min(Screen::width() / 1280.0f, Screen::height() / 720.0f);
-}
+// Canvas units per screen pixel.
+float CanvasPerPixel() { return app::CanvasPerPixel(Screen::width(), Screen::height()); }
 
 // A full-screen layer that takes a tap anywhere, with no press feedback (it would shrink the
 // whole layer).
@@ -511,7 +499,7 @@ void BuildGameScene() {
 
   auto* loose = parts.manager->AddComponent<LoosePieces>();
   loose->game = parts.game;
-  loose->reach = BandInWorld(table.layout);
+  loose->reach = BandInWorld(table.layout, Screen::width(), Screen::height());
   loose->zones = table.layout.zones;
   loose->cell = table.layout.cell;
   loose->footprint = table.layout.footprint;

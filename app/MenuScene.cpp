@@ -111,9 +111,9 @@ void BuildMenu() {
     back->onClick.AddListener(Call(Ref<LevelManagerScript>(chooser), &LevelManagerScript::OnViewPage1));
   }
 
-  // The panel and its open button hide themselves when they start, a frame late: hidden from the
-  // first frame, the panel's white sheet never flashes over a menu just entered (the button shows
-  // once the feed is in).
+  // The panel and its open button start hidden, as they would hide themselves when they start:
+  // the panel's white sheet never shows over a menu just entered (the button shows once the feed
+  // is in).
   CanvasCrossPromo* promo = BuildCrossPromo(canvas);
   for (GameObject* hidden : {promo->CrossPromoCanvas.get(), promo->btnReady.get()})
     if (hidden) hidden->SetActive(false);

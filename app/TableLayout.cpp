@@ -216,6 +216,37 @@ std::vector<Vector2> TraySlots(const std::vector<Rect>& zones, Vector2 /*cell*/,
   return slots;
 }
 
+Vector2 WorldToPixels(const TableLayout& l, Vector2 world, int width, int height) {
+  const float perPx = 2 * l.orthographicSize / std::max(1, height);  // world units per pixel
+  return {(world.x - l.cameraCentre.x) / perPx + width / 2.0f, (world.y - l.cameraCentre.y) / perPx + height / 2.0f};
+}
+
+float CanvasPerPixel(int width, int height) { return 1.0f / std::min(width / 1280.0f, height / 720.0f); }
+
+Vector2 WorldToCanvas(const TableLayout& l, Vector2 world, int width, int height) {
+  return WorldToPixels(l, world, width, height) * CanvasPerPixel(width, height);
+}
+
+Rect BandInWorld(const TableLayout& l, int width, int height) {
+  const float perPx = 2 * l.orthographicSize / std::max(1, height);
+  return {l.cameraCentre.x + (l.bandPx.x - width / 2.0f) * perPx, l.cameraCentre.y + (l.bandPx.y - height / 2.0f) * perPx,
+          l.bandPx.width * perPx, l.bandPx.height * perPx};
+}
+
+WonPlaces PlaceWonInTray(const TableLayout& l, int width, int height, Vector2 next, Vector2 sticker, float gap) {
+  const Vector2 c0 = WorldToCanvas(l, {l.tray.x, l.tray.y}, width, height);
+  const Vector2 c1 = WorldToCanvas(l, {l.tray.xMax(), l.tray.yMax()}, width, height);
+  const Vector2 middle = (c0 + c1) * 0.5f, room = c1 - c0;
+  const Vector2 sideBySide{next.x + gap + sticker.x, std::max(next.y, sticker.y)};
+  const Vector2 stacked{std::max(next.x, sticker.x), next.y + gap + sticker.y};
+  if (room.y / stacked.y >= room.x / sideBySide.x) {
+    const float top = middle.y + stacked.y / 2;
+    return {{middle.x, top - next.y / 2}, {middle.x, top - next.y - gap - sticker.y / 2}};
+  }
+  const float left = middle.x - sideBySide.x / 2;
+  return {{left + next.x / 2, middle.y}, {left + next.x + gap + sticker.x / 2, middle.y}};
+}
+
 TableLayout LayoutTable(int width, int height, int cols, int rows) {
   float w = static_cast<float>(std::max(width, 1)), h = static_cast<float>(std::max(height, 1));
   cols = std::max(cols, 1);

@@ -77,6 +77,27 @@ struct TableLayout {
 // The layout for a screen of width × height pixels and a grid of cols × rows.
 TableLayout LayoutTable(int width, int height, int cols, int rows);
 
+// The mapping between the world at the layout's starting view (camera on cameraCentre, at
+// orthographicSize) and a width × height screen: screen pixels (y up) of a world point, canvas
+// units per pixel (the canvas expands from 1280 × 720), and both together: a world point in
+// canvas units from the screen's bottom-left.
+engine::Vector2 WorldToPixels(const TableLayout& l, engine::Vector2 world, int width, int height);
+float CanvasPerPixel(int width, int height);
+engine::Vector2 WorldToCanvas(const TableLayout& l, engine::Vector2 world, int width, int height);
+// The band between the top bar and the banner strip (bandPx) in world units at the starting view.
+engine::Rect BandInWorld(const TableLayout& l, int width, int height);
+
+// Where a won screen with two items, Next and the new sticker (`next` and `sticker` their sizes
+// in canvas units), puts them: together in the middle of the tray, which is empty once the
+// pieces are home and clear of the picture, `gap` apart, one above the other (Next on top) or
+// side by side (Next on the left), whichever leaves the tray more room around them. Centres, in
+// canvas units from the screen's bottom-left.
+struct WonPlaces {
+  engine::Vector2 next, sticker;
+};
+WonPlaces PlaceWonInTray(const TableLayout& l, int width, int height, engine::Vector2 next, engine::Vector2 sticker,
+                         float gap);
+
 // The top-left corners at which pieces of `cell` size rest in `zones` with their footprints
 // (`footprint` wide and high, centred on the body) apart: a grid per zone, spread evenly over
 // its range, leaving out slots that would overlap one of an earlier zone.

@@ -6,7 +6,10 @@
 //                  load finishes, or when its object first becomes active
 //   OnEnable()     after Awake, and every time it becomes active and enabled again
 //   Start()        once, before its first Update. Within a scene load every component of the
-//                  scene has had Awake and OnEnable before any Start runs.
+//                  scene has had Awake and OnEnable before any Start runs; a scene loaded at
+//                  the end of a frame starts right there, before it is first drawn. Added at
+//                  run time, a component starts with the next frame; added by a Start, in the
+//                  same round, after every component already waiting to start.
 //   Update()       every frame while active and enabled
 //   (routines resume after all updates; see Routine.h)
 //   LateUpdate()   after routines and tweens

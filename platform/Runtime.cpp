@@ -23,6 +23,8 @@ Runtime& Runtime::Get() {
 }
 
 namespace {
+constexpr int kLoadsPerFrame = 8;
+
 // A component's callback failing must not take the frame down with it.
 template <class F>
 void Guarded(Component* c, const char* what, F&& f) {
@@ -265,7 +267,7 @@ void Runtime::LoadSceneNow(int buildIndex) {
   Guard([&] { return "Building scene " + std::to_string(buildIndex); }, [&] { RunSceneBuilder(buildIndex); });
   building_ = false;
   // Awake and OnEnable for every component of the new scene, in creation order; Start comes
-  // with the next frame, after all of them.
+  // after all of them (at the end of the frame that loads it, or at the next frame's start).
   std::vector<GameObject*> built;
   built.swap(builtDuringLoad_);
   for (GameObject* go : built) {
@@ -296,10 +298,22 @@ void Runtime::Frame(double realDeltaSeconds) {
     if (c->started_ && c->isActiveAndEnabled()) Guarded(c, "LateUpdate", [&] { c->LateUpdate(); });
   }
   Sweep();
-  if (pendingLoad_ >= 0) {
+  // The new scene starts before anything of it is drawn. A Start that asks for a scene has it
+  // loaded in turn; a chain that never ends (a scene that always loads another) goes on a
+  // frame later, so the frame still ends.
+  for (int loads = 0; pendingLoad_ >= 0; ++loads) {
+    if (loads == kLoadsPerFrame) {
+      if (!warnedLoadChain_)
+        Log::Warning("Scenes asking for another scene as they start, " + std::to_string(loads) +
+                     " in one frame; the next load waits for the next frame");
+      warnedLoadChain_ = true;
+      break;
+    }
     int index = pendingLoad_;
     pendingLoad_ = -1;
     LoadSceneNow(index);
+    RunStarts();
+    Sweep();
   }
 }
 
@@ -329,6 +343,7 @@ void Runtime::Reset() {
   pendingLoad_ = -1;
   activeScene_ = -1;
   building_ = false;
+  warnedLoadChain_ = false;
   for (auto& h : resetHooks) h();
   Time::Reset();
   InputFeed::Reset();

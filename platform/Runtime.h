@@ -9,7 +9,10 @@
 //      enabled component, in creation order
 //   5. routines resume, tweens advance
 //   6. LateUpdate
-//   7. destroyed objects are swept; a requested scene load is carried out
+//   7. destroyed objects are swept; a requested scene load is carried out, and the new scene's
+//      components start at once (Start, then a sweep of what their Starts destroyed), so the
+//      first frame drawn of a scene shows it as its Starts left it. A load that such a Start
+//      asks for follows in the same way, up to 8 in one frame (the rest waits a frame).
 // Rendering is not part of the frame: a backend draws after Frame() returns.
 #pragma once
 
@@ -28,7 +31,8 @@ class Runtime {
 
   // Runs one frame with the given real time step.
   void Frame(double realDeltaSeconds);
-  // Loads a scene by build index now (start-up, tests); same steps as a deferred load.
+  // Loads a scene by build index now (start-up, tests): the steps of a deferred load up to
+  // Awake and OnEnable; its components start with the next frame, before its updates.
   void LoadSceneNow(int buildIndex);
   // The app is closing or going to the background for good: OnApplicationQuit on every
   // active component, in creation order.
@@ -75,6 +79,7 @@ class Runtime {
   std::vector<GameObject*> builtDuringLoad_;
   bool building_ = false;
   bool sweepNeeded_ = false;
+  bool warnedLoadChain_ = false;
   int pendingLoad_ = -1;
   int activeScene_ = -1;
 };

@@ -8,9 +8,10 @@
 //
 // A load requested during a frame is carried out after that frame: every object not kept with
 // DontDestroyOnLoad is destroyed (OnDisable, OnDestroy), the builder runs, and then every new
-// component gets Awake and OnEnable, in creation order, before any of them starts. If several
-// loads are requested in one frame, the last one wins. Unknown names or indices are logged as
-// warnings and ignored.
+// component gets Awake and OnEnable, in creation order, before any of them starts; then they
+// start, still before the frame is drawn. If several loads are requested in one frame, the last
+// one wins; one requested by a Start of the new scene is carried out right after it. Unknown
+// names or indices are logged as warnings and ignored.
 #pragma once
 
 #include <functional>

@@ -6,8 +6,8 @@
 // show that page, hiding the other. Missing pages or scroll view are skipped.
 //
 // Every picture button starts with the menu (and sends its scene point then): on the first
-// enabling, while the scene loads, page2 stays active through the first frame's Starts and is
-// hidden at the end of that frame, before anything is drawn.
+// enabling, while the scene loads, page2 stays active through the scene's Starts and is hidden
+// right after the last of them, before anything is drawn.
 #pragma once
 
 #include "platform/Component.h"
@@ -22,12 +22,14 @@ class LevelManagerScript : public engine::Component {
   engine::Ref<engine::ui::ScrollRect> scrollRect;
 
   void OnEnable() override;
-  void LateUpdate() override;
+  void Start() override;
   void OnViewPage1();
   void OnViewPage2();
 
  private:
-  bool startedOnce_ = false;        // a first frame has ended
-  bool firstFramePending_ = false;  // page2's first hiding waits for the end of the frame
+  class AfterStarts;  // added by Start, so it starts after every component waiting with us
+  void StartsDone();
+  bool startedOnce_ = false;        // the scene's Starts have run
+  bool firstHidePending_ = false;   // page2's first hiding waits for them
   bool page2ShownByButton_ = false;
 };

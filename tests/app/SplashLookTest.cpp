@@ -155,7 +155,7 @@ void CheckHandOver(bool firstLaunch) {
     }
   }
   // The splash's own last two frames (its fade's end, then the frame that moves on) and the
-  // menu's first, which is drawn before the menu has set itself up: 0.1 s.
+  // menu's first, under the curtain still all sky: 0.1 s.
   EXPECT_LE(longestPlainRun, 3);
   EXPECT_LT(Difference(frames.back(), frames[frames.size() - 2]), 0.02f) << "the menu is not at rest";
 }

@@ -85,7 +85,7 @@ TEST_F(LifecycleTest, SceneLoadIsDeferredToTheEndOfTheFrame) {
   // The old scene's frame ran completely before it was torn down.
   EXPECT_EQ(g_events, (std::vector<std::string>{"a.Update", "b.Update", "a.LateUpdate", "b.LateUpdate",
                                                 "a.OnDisable", "b.OnDisable", "a.OnDestroy", "b.OnDestroy",
-                                                "c.Awake", "c.OnEnable"}));
+                                                "c.Awake", "c.OnEnable", "c.Start"}));
 }
 
 TEST_F(LifecycleTest, KeptObjectSurvivesLoadWithoutNewCallbacks) {
