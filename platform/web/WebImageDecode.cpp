@@ -15,6 +15,7 @@
 
 #include "platform/Assets.h"
 #include "platform/ImageCodec.h"
+#include "platform/Screen.h"
 #include "platform/Texture.h"
 
 // The page side (WebImageDecode.js): decodes the JPEGs under the folder, copies each in a band of
@@ -119,12 +120,17 @@ float LaterAssetsArrived(float pageShare) {
     emscripten_async_call(
         [](void*) {
           DecodeAssetImages(Assets::root(), kSmallJpegBytes, [] {
-            // The splash's pictures at any size: a portrait screen's comes in this package.
-            DecodeAssetImages(Assets::root() + "/splash", 0, [] {
+            auto pngs = [] {
               std::vector<std::string> files = LaterPngFiles();
               I().pngQueue.assign(files.rbegin(), files.rend());
               emscripten_async_call(DecodeNextPng, nullptr, 0);  // not in the last picture's task
-            });
+            };
+            // The splash's pictures at any size: a portrait screen's comes in this package. A
+            // landscape screen never shows it, and a picture decoded ahead stays until taken.
+            if (Screen::height() > Screen::width())
+              DecodeAssetImages(Assets::root() + "/splash", 0, pngs);
+            else
+              pngs();
           });
         },
         nullptr, 0);

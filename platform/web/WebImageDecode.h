@@ -2,8 +2,8 @@
 // worker, createImageBitmap and an OffscreenCanvas; without one, createImageBitmap and a canvas
 // of the page), so that loading them costs the main thread a copy, a few rows per task, instead of
 // a decode in WebAssembly: the splash's picture before the game starts, and the later package's small
-// pictures (the menu's thumbnails, at most kSmallJpegBytes each, and the splash's pictures of any
-// size: a portrait screen's comes in it) when it arrives, before the game is told it is in. The large pictures of the puzzles are decoded by the game when one opens.
+// pictures (the menu's thumbnails, at most kSmallJpegBytes each, and, on a portrait screen, the
+// splash's pictures of any size: its tall one comes in it) when it arrives, before the game is told it is in. The large pictures of the puzzles are decoded by the game when one opens.
 // The PNGs the first screens draw are decoded ahead too, by the game's own decoder, a file per
 // task (PrepareLaterPngs): the browser would hand them over premultiplied through a 2D canvas,
 // which changes translucent pixels.
