@@ -1,5 +1,7 @@
 #include "platform/FrameRecorder.h"
 
+#include <algorithm>
+
 #include "platform/RenderPasses.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -28,10 +30,14 @@ const std::vector<PixelRect>& FrameRecorder::Record(Framebuffer& fb) {
   lastH_ = h;
   clear_ = list.clearColor;
   valid_ = true;
+  samePrefix_ = 0;
   if (full) {
     damage_.assign(1, whole);
   } else {
-    Damage(recordings_[current_ ^ 1], rec, damage_);
+    const DrawRecording& prev = recordings_[current_ ^ 1];
+    const size_t common = std::min(prev.size(), rec.size());
+    while (samePrefix_ < common && rec.Same(samePrefix_, prev, samePrefix_)) ++samePrefix_;
+    Damage(prev, rec, damage_);
     long long area = 0;
     for (const PixelRect& r : damage_) area += r.area();
     // Most of the frame: one pass over all of it is cheaper than many pieces.

@@ -29,11 +29,15 @@ class FrameRecorder {
   size_t worldCount() const { return worldCount_; }
   Rgba8 clearColor() const { return clear_; }
   const std::vector<PixelRect>& damage() const { return damage_; }
+  // How many of this frame's first commands equal the last frame's, one for one (0 after a full
+  // damage): below that index the two frames draw alike.
+  size_t samePrefix() const { return samePrefix_; }
 
  private:
   DrawRecording recordings_[2];  // this frame's and the last one's, in turn
   int current_ = 0;
   size_t worldCount_ = 0;
+  size_t samePrefix_ = 0;
   std::vector<PixelRect> damage_;
   bool valid_ = false;
   uint64_t lastTarget_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/SoftwareRenderer.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -101,7 +102,7 @@ void SoftwareRenderer::BuildDrawList(int width, int height, DrawList& out) {
 // over the whole frame would stream the framebuffer from memory once per layer), then the
 // overlays within r. Each pixel gets the same blends in the same order as drawing command by
 // command over the whole frame.
-void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
+void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r, size_t end) {
   const DrawRecording& rec = recorder_.recording();
   const size_t worldCount_ = recorder_.worldCount();
   static std::vector<TexturedQuadRaster> rasters;  // reused from frame to frame (main thread only)
@@ -135,19 +136,58 @@ void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r) {
   }
   raster::StreamDone();
   fb.set_clip(r);
-  for (size_t i = worldCount_; i < rec.size(); ++i)
+  for (size_t i = worldCount_; i < end; ++i)
     if (!Intersect(rec[i].box, r).empty()) rec.Replay(i, fb);
   fb.reset_clip();
 }
 
+void SoftwareRenderer::DropBackdrop() {
+  backdropLength_ = 0;
+  backdrop_ = Framebuffer();
+}
+
 bool SoftwareRenderer::Render(Framebuffer& fb) {
   const std::vector<PixelRect>& damage = recorder_.Record(fb);
-  for (const PixelRect& r : damage) Draw(fb, r);
-  return !damage.empty();
+  if (damage.empty()) return false;
+  const DrawRecording& rec = recorder_.recording();
+  const size_t n = rec.size(), world = recorder_.worldCount(), same = recorder_.samePrefix();
+  const PixelRect whole{0, 0, fb.width(), fb.height()};
+  // The backdrop holds while nothing under it changed.
+  if (backdropLength_ > 0 && (same < backdropLength_ || backdrop_.width() != fb.width() ||
+                              backdrop_.height() != fb.height() || !(backdropClear_ == recorder_.clearColor())))
+    DropBackdrop();
+  // The second frame in a row that changes only overlays from the same command on: an animation
+  // over a still screen. Worth a backdrop when it redraws much more than the animation itself.
+  if (backdropLength_ == 0 && same == lastPrefix_ && same > world && same < n) {
+    long long area = 0;
+    for (const PixelRect& r : damage) area += r.area();
+    if (area * 20 > whole.area()) {
+      backdrop_.Resize(fb.width(), fb.height());
+      Draw(backdrop_, whole, same);
+      backdropLength_ = same;
+      backdropClear_ = recorder_.clearColor();
+    }
+  }
+  lastPrefix_ = same;
+  if (backdropLength_ == 0) {
+    for (const PixelRect& r : damage) Draw(fb, r, n);
+    return true;
+  }
+  ++backdropFrames_;
+  for (const PixelRect& r : damage) {
+    for (int y = r.y0; y < r.y1; ++y)
+      std::memcpy(static_cast<void*>(&fb.at(r.x0, y)), &backdrop_.at(r.x0, y), sizeof(Rgba8) * static_cast<size_t>(r.x1 - r.x0));
+    fb.set_clip(r);
+    for (size_t i = backdropLength_; i < n; ++i)
+      if (!Intersect(rec[i].box, r).empty()) rec.Replay(i, fb);
+    fb.reset_clip();
+  }
+  return true;
 }
 
 void SoftwareRenderer::RenderFull(Framebuffer& fb) {
   Invalidate();
+  DropBackdrop();
   Render(fb);
   if (ScreenFade::active()) {
     ScreenFade::Apply(fb);

@@ -20,6 +20,10 @@
 // drew last into the same framebuffer (FrameRecorder.h). Nothing changed: it draws nothing and
 // returns false (a backend then presents nothing). Otherwise it draws only the damaged
 // rectangles (damage()), each pixel exactly as a full redraw draws it, and returns true.
+// When frame after frame changes only what the overlays draw last (a window growing in over a
+// still menu), the frame as drawn up to the first changed command is kept as a backdrop: each
+// damaged rectangle is then copied from it and only the commands after it drawn again, pixel
+// for pixel as a full redraw. The backdrop goes when anything under it changes.
 // RenderFull always redraws the whole frame and lays the screen's fade over it (ScreenFade.h):
 // the frame as shown (screenshots, the reference in tests). Render leaves the fade to the backend.
 //
@@ -58,12 +62,22 @@ class SoftwareRenderer {
   bool Screenshot(const std::string& path);
   // The renderer's own framebuffer (the last Screenshot's frame).
   const Framebuffer& framebuffer() const { return own_; }
+  // Frames drawn over the kept backdrop (see above), since the renderer was made (tests).
+  int backdropFrames() const { return backdropFrames_; }
 
  private:
-  void Draw(Framebuffer& fb, const PixelRect& r);
+  // Draws commands [0, end) of the recording within r: the world's quads in bands, then the
+  // overlays' commands.
+  void Draw(Framebuffer& fb, const PixelRect& r, size_t end);
+  void DropBackdrop();
 
   FrameRecorder recorder_;
   Framebuffer own_;
+  Framebuffer backdrop_;     // the frame as drawn up to backdropLength_ commands
+  size_t backdropLength_ = 0;  // 0: no backdrop
+  size_t lastPrefix_ = 0;      // the last frame's samePrefix
+  Rgba8 backdropClear_{};
+  int backdropFrames_ = 0;
 };
 
 }  // namespace engine

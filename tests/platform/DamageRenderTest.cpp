@@ -180,3 +180,34 @@ TEST(DamageRender, AScreenFadeRedrawsNothingAndBlendsTheShownFrame) {
   EXPECT_TRUE(reference.Render(drawn));
   EXPECT_EQ(Differences(shown, drawn), 0);
 }
+
+// A window growing in over a still scene, frame after frame (a popup's entrance), and now and
+// then a change under it: every frame matches a full redraw bit for bit, and the frames over a
+// still scene are drawn over the kept backdrop.
+TEST(DamageRender, AWindowGrowingOverAStillSceneMatchesAFullRedraw) {
+  for (uint32_t seed = 1; seed <= 4; ++seed) {
+    World world(640, 400);
+    std::mt19937 rng(seed);
+    Scene scene;
+    scene.Build(rng);
+    GameObject* top = ui::NewCanvas("Popup", 10);
+    ui::Image* dim = ui::NewImage(top, "Dim", {0, 0}, Color(0, 0, 0, 0.4f), 0);
+    dim->GetComponent<ui::UIRect>()->StretchToParent();
+    ui::Image* window = ui::NewImage(top, "Window", {300, 200}, RandomColor(rng), 24);
+    ui::NewText(&window->gameObject(), "Title", "Hello!", 40, {260, 60}, RandomColor(rng));
+    world.Step();
+    SoftwareRenderer incremental, reference;
+    Framebuffer shown, fresh;
+    incremental.Render(shown);
+    for (int step = 0; step < 30; ++step) {
+      const float k = 0.3f + 0.7f * static_cast<float>(step % 12) / 11.0f;
+      window->transform().set_localScale({k, k, 1});
+      if (step % 10 == 9) scene.Change(rng);  // under the window
+      world.Step();
+      incremental.Render(shown);
+      reference.RenderFull(fresh);
+      ASSERT_EQ(Differences(shown, fresh), 0) << "seed " << seed << " step " << step;
+    }
+    EXPECT_GE(incremental.backdropFrames(), 12) << "seed " << seed;  // the window large enough to be worth it
+  }
+}
