@@ -135,8 +135,13 @@ void SoftwareRenderer::Draw(Framebuffer& fb, const PixelRect& r, size_t end) {
     }
   }
   raster::StreamDone();
+  ReplayOverlays(fb, r, worldCount_, end);
+}
+
+void SoftwareRenderer::ReplayOverlays(Framebuffer& fb, const PixelRect& r, size_t from, size_t end) {
+  const DrawRecording& rec = recorder_.recording();
   fb.set_clip(r);
-  for (size_t i = worldCount_; i < end; ++i)
+  for (size_t i = from; i < end; ++i)
     if (!Intersect(rec[i].box, r).empty()) rec.Replay(i, fb);
   fb.reset_clip();
 }
@@ -177,10 +182,7 @@ bool SoftwareRenderer::Render(Framebuffer& fb) {
   for (const PixelRect& r : damage) {
     for (int y = r.y0; y < r.y1; ++y)
       std::memcpy(static_cast<void*>(&fb.at(r.x0, y)), &backdrop_.at(r.x0, y), sizeof(Rgba8) * static_cast<size_t>(r.x1 - r.x0));
-    fb.set_clip(r);
-    for (size_t i = backdropLength_; i < n; ++i)
-      if (!Intersect(rec[i].box, r).empty()) rec.Replay(i, fb);
-    fb.reset_clip();
+    ReplayOverlays(fb, r, backdropLength_, n);
   }
   return true;
 }

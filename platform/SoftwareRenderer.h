@@ -69,6 +69,8 @@ class SoftwareRenderer {
   // Draws commands [0, end) of the recording within r: the world's quads in bands, then the
   // overlays' commands.
   void Draw(Framebuffer& fb, const PixelRect& r, size_t end);
+  // The overlays' commands [from, end) that touch r, clipped to r.
+  void ReplayOverlays(Framebuffer& fb, const PixelRect& r, size_t from, size_t end);
   void DropBackdrop();
 
   FrameRecorder recorder_;

@@ -75,7 +75,7 @@ struct State {
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
   uint64_t fadeSerial = 0;         // the screen fade last handed to the page
-  std::vector<std::function<void()>> startSteps;  // BeforeFirstFrame's, still to run
+  std::vector<std::function<void()>> startSteps;  // the start's, BeforeFirstFrame's: still to run
   bool covered = false;            // the page covers the canvas (it asks for the device turned)
   bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
@@ -302,7 +302,7 @@ void Next(double wait) {
   }
 }
 
-// The start's further steps, one per task, then the frames.
+// The start's steps, one per task, then the frames.
 void RunStartSteps(void*) {
   State& s = S();
   if (s.startSteps.empty()) {
@@ -352,9 +352,9 @@ void Tick(bool rested) {
     if (s.options.afterFrame) s.options.afterFrame();
     t1 = emscripten_get_now();
     // A frame that changed nothing draws and presents nothing, and so does one that nobody
-    // could see: the page covers the canvas, or the screen's fade hides it all (a new scene
-    // built under it is then drawn in a later task than its build). The first frame seen again
-    // draws all that changed since the last one drawn.
+    // could see: the page covers the canvas (the first frame after it is drawn whole), or the
+    // screen's fade hides it all (a new scene built under it is then drawn in a later task than
+    // its build, with all that changed since the last frame drawn).
     const bool covered = jigsaw_canvas_covered() != 0;
     if (s.covered && !covered) {
       s.renderer.Invalidate();
@@ -709,19 +709,12 @@ void engine::web::StartWhenReady() {
   // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
   // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would
   // hold a phone's page up for one long task.
-  emscripten_async_call(
-      [](void*) {
-        web::ChooseRenderer();
-        emscripten_async_call(
-            [](void*) {
-              web::State& st = web::S();
-              web::UpdateCanvasSize();
-              if (st.options.start) st.options.start();
-              web::RunStartSteps(nullptr);
-            },
-            nullptr, 0);
-      },
-      nullptr, 0);
+  s.startSteps.push_back(web::ChooseRenderer);
+  s.startSteps.push_back([] {
+    web::UpdateCanvasSize();
+    if (web::S().options.start) web::S().options.start();
+  });
+  emscripten_async_call(web::RunStartSteps, nullptr, 0);
 }
 
 void engine::web::BeforeFirstFrame(std::function<void()> step) {

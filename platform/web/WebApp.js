@@ -2,12 +2,18 @@
 // goes through these few functions; their state lives on Module so it survives between calls.
 // Linked with --js-library; the C++ side declares them extern "C".
 mergeInto(LibraryManager.library, {
-  // The canvas's place in the viewport and the device pixel ratio: out[0..4] = left, top, CSS
-  // width, CSS height, devicePixelRatio.
-  jigsaw_canvas_rect: function(selector, out) {
-    // The canvas is looked up once (and again only if it left the page): this runs every frame.
+  // The canvas, looked up once (and again only if it left the page): this runs every frame.
+  $jigsawCanvas: function(selector) {
     var c = Module.jigsawCanvas;
     if (!c || !c.isConnected) c = Module.jigsawCanvas = document.querySelector(UTF8ToString(selector));
+    return c;
+  },
+
+  // The canvas's place in the viewport and the device pixel ratio: out[0..4] = left, top, CSS
+  // width, CSS height, devicePixelRatio.
+  jigsaw_canvas_rect__deps: ['$jigsawCanvas'],
+  jigsaw_canvas_rect: function(selector, out) {
+    var c = jigsawCanvas(selector);
     var r = c ? c.getBoundingClientRect() : {left: 0, top: 0, width: 0, height: 0};
     var i = out >> 3;
     HEAPF64[i] = r.left;
@@ -99,12 +105,11 @@ mergeInto(LibraryManager.library, {
     return 1;
   },
 
-  // Web Audio. Created and resumed from a gesture (browsers keep sound off until one).
   // The screen's fade (ScreenFade.h) by the compositor: the canvas shows through at 1 − level/255
   // over a page of the fade's colour, so a fade redraws nothing. Level 0 puts the page back.
+  jigsaw_screen_fade__deps: ['$jigsawCanvas'],
   jigsaw_screen_fade: function(selector, r, g, b, level) {
-    var c = Module.jigsawCanvas;
-    if (!c || !c.isConnected) c = Module.jigsawCanvas = document.querySelector(UTF8ToString(selector));
+    var c = jigsawCanvas(selector);
     if (!c) return;
     c.style.opacity = level > 0 ? String(1 - level / 255) : '';
     document.body.style.backgroundColor = level > 0 ? 'rgb(' + r + ',' + g + ',' + b + ')' : '';
@@ -115,6 +120,7 @@ mergeInto(LibraryManager.library, {
     return typeof Module.canvasCovered === 'function' && Module.canvasCovered() ? 1 : 0;
   },
 
+  // Web Audio. Created and resumed from a gesture (browsers keep sound off until one).
   jigsaw_audio_unlock: function() {
     var a = Module.jigsawAudio || (Module.jigsawAudio = {ctx: null, next: 0});
     if (!a.ctx) {

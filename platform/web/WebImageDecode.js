@@ -44,8 +44,7 @@ mergeInto(LibraryManager.library, {
       decode: function(bytes, done) {
         var id = ++ids;
         waiting[id] = done;
-        var copy = bytes.slice();
-        w.postMessage({id: id, bytes: copy}, [copy.buffer]);
+        w.postMessage({id: id, bytes: bytes});  // a copy: the page may still need the bytes
       },
     };
     return Module.jigsawImageWorker;
@@ -83,6 +82,7 @@ mergeInto(LibraryManager.library, {
       };
       try {
         if (over) { next(); return; }
+        if (item.prepare) item.prepare();
         var n = lengthBytesUTF8(item.path) + 1, name = _malloc(n);
         stringToUTF8(item.path, name, n);
         pixels = Module['_jigsaw_web_image_begin'](name, w, h);
@@ -112,15 +112,21 @@ mergeInto(LibraryManager.library, {
     };
     var options = {colorSpaceConversion: 'none', premultiplyAlpha: 'none'};
     var worker = jigsawImageWorker();
+    // The page's own canvas, shared: a picture is drawn on it when its turn to be copied comes.
+    var canvas = null, ctx = null;
     var onPage = function(path, bytes) {
-      var canvas = document.createElement('canvas');
-      var ctx = canvas.getContext('2d', {willReadFrequently: true});
+      if (!canvas) {
+        canvas = document.createElement('canvas');
+        ctx = canvas.getContext('2d', {willReadFrequently: true});
+      }
       if (!ctx) { settle(); return; }
       createImageBitmap(new Blob([bytes], {type: 'image/jpeg'}), options).then(function(bitmap) {
-        canvas.width = bitmap.width;
-        canvas.height = bitmap.height;
-        ctx.drawImage(bitmap, 0, 0);
         queue.push({path: path, w: bitmap.width, h: bitmap.height,
+                    prepare: function() {
+                      canvas.width = bitmap.width;
+                      canvas.height = bitmap.height;
+                      ctx.drawImage(bitmap, 0, 0);
+                    },
                     rows: function(y, count) { return ctx.getImageData(0, y, bitmap.width, count).data; },
                     close: function() { if (bitmap.close) bitmap.close(); }});
         copyNext();
