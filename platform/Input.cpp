@@ -33,6 +33,9 @@ struct State {
   bool primaryHeld = false;
   bool primaryPressed = false, primaryReleased = false;  // this frame
   Vector2 primaryPosition;  // where that finger is, or lifted
+  // The pointer last moved was a finger: mousePosition() stays where it lifted, not at a mouse
+  // that has not moved since (or was never seen).
+  bool fingerLast = false;
   std::array<bool, kKeys> keyHeld{}, keyDown{}, keyUp{};
   float scroll = 0;
   std::string text;
@@ -55,7 +58,7 @@ Touch* FindTouch(int id) {
 
 Vector3 Input::mousePosition() {
   const State& s = S();
-  if (!s.touches.empty()) return {s.primaryPosition.x, s.primaryPosition.y, 0};
+  if (!s.touches.empty() || s.fingerLast) return {s.primaryPosition.x, s.primaryPosition.y, 0};
   return {s.mouse.x, s.mouse.y, 0};
 }
 bool Input::GetMouseButton(int b) { return b >= 0 && b < kButtons && S().held[b]; }
@@ -119,6 +122,7 @@ void InputFeed::BeginFrame() {
       case Ev::MouseMove:
         s.mouse = {e.x, e.y};
         s.mouseSeen = true;
+        s.fingerLast = false;
         break;
       case Ev::MouseButton:
         if (e.down && !s.realHeld[e.id]) s.realDown[e.id] = true;
@@ -139,6 +143,7 @@ void InputFeed::BeginFrame() {
             s.primaryHeld = true;
             s.primaryPressed = true;
             s.primaryPosition = {e.x, e.y};
+            s.fingerLast = true;
           }
         }
         break;

@@ -10,7 +10,7 @@
 //   - A finger that touches while no other finger is down also acts as mouse button 0, and
 //     mousePosition() follows it: that is how the game treats a single touch as the primary
 //     button. Button 0 comes up when that finger lifts, even if others stay down; those do not
-//     press it, and mousePosition() stays where the finger lifted until every finger is off.
+//     press it, and mousePosition() stays where the finger lifted until the mouse moves.
 //   - GetKeyDown/Up(key): this frame.
 #pragma once
 

@@ -36,12 +36,28 @@ wait_until() {  # wait_until QUERY EXPECTED [SECONDS]
   import -window root "$out/journey-$tag-failure.png" 2>/dev/null || true
   exit 1
 }
-click() {  # click NAME: a real click on a control
-  local reply x y
-  reply=$(ask "where $1")
-  [ "${reply%% *}" = at ] || { echo "$1 is not on the screen ($reply)"; exit 1; }
-  read -r _ x y <<<"$reply"
-  xdotool mousemove --window "$win" "$x" "$y" click 1
+# settled NAME: sets X Y to where the control NAME is once it is on the screen and has stopped
+# moving (the same answer three frames running: each answer comes from a frame of its own), so a
+# panel still sliding in is not clicked where it happens to be.
+settled() {
+  local end=$((SECONDS + 20)) last="" got="" same=0
+  while ((SECONDS < end)); do
+    got=$(ask "where $1")
+    if [ "${got%% *}" = at ] && [ "$got" = "$last" ]; then
+      if ((++same >= 2)); then read -r _ X Y <<<"$got"; return 0; fi
+    else
+      same=0
+    fi
+    last=$got
+    sleep 0.05
+  done
+  echo "timed out: $1 is not on the screen or does not stop moving ('$got')"
+  import -window root "$out/journey-$tag-failure.png" 2>/dev/null || true
+  exit 1
+}
+click() {  # click NAME: a real click on a control, once it is still
+  settled "$1"
+  xdotool mousemove --window "$win" "$X" "$Y" click 1
 }
 shot() { sleep 0.3; import -window root "$out/journey-$tag-$1.png"; }
 # wait_pointer STATE X Y: until the game's last frame saw the pointer STATE (down/up) within 2
@@ -74,7 +90,7 @@ drag_seen() {
 win=$(find_window "Happy Jigsaw")
 shot 1-splash
 wait_until scene "scene MainMenu" 15
-sleep 0.5
+settled GuideSkip
 shot 2-guide
 # A first launch shows the guide over the menu; the grown-up skips it.
 click GuideSkip
@@ -83,19 +99,15 @@ shot 2-menu
 
 click "Picture 5"
 wait_until scene "scene GameScene"
-sleep 0.5
+settled Start
 shot 3-picture
 
 # 9 pieces: open the menu, set the slider to its third step, close the menu (the screen reloads).
 click Arrow
-sleep 0.8
-read -r _ sx sy <<<"$(ask "where PiecesMenu/Slider")"
-xdotool mousemove --window "$win" "$sx" "$sy" click 1   # the middle of five steps: 9 pieces
-sleep 0.3
+click PiecesMenu/Slider   # the middle of five steps: 9 pieces
 wait_until "text PiecesMenu/Count" "text 9 Pieces" 5
 shot 4-nine-pieces
 click Arrow
-sleep 1
 click Start
 wait_until "active WhilePlaying" yes
 wait_until count "count 9" 5
@@ -120,22 +132,19 @@ sleep 1.5
 shot 6-won
 
 click Next
-sleep 1
 wait_until "active Start" yes
 shot 7-next-picture
 click Home
 wait_until scene "scene MainMenu"
-sleep 0.5
+settled "Picture 2"
 shot 8-menu-again
 
 # A puzzle under way when the app is told to close (as a session's end does): the quit step keeps
 # its progress in the data folder.
 click "Picture 2"
 wait_until scene "scene GameScene"
-sleep 0.5
 click Start
 wait_until "active WhilePlaying" yes
-sleep 0.5
 kill -TERM "$APP_PID"
 wait "$APP_PID" 2>/dev/null || true
 APP_PID=

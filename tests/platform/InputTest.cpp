@@ -46,6 +46,12 @@ TEST(InputTest, SingleTouchActsAsPrimaryButtonAtItsPosition) {
   EXPECT_FALSE(Input::GetMouseButton(0));
   world.Step();
   EXPECT_EQ(Input::touchCount(), 0);
+  // The pointer stays where the finger lifted, not at a mouse that never moved, until one does.
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 110);
+  EXPECT_FLOAT_EQ(Input::mousePosition().y, 190);
+  world.MouseMove({20, 30});
+  world.Step();
+  EXPECT_FLOAT_EQ(Input::mousePosition().x, 20);
 }
 
 TEST(InputTest, TapWithinOneFrameStillReportsDownAndUp) {

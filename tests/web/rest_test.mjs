@@ -74,7 +74,9 @@ await runChecks(browser, server, out, async () => {
     expect(a.resting, 'not resting before the touch');
     await touch(cdp, 'touchStart', [grab]);
     await waitFor(page, (w) => window.jigsawTest.state().rest.wakes > w, 'the touch to wake the frames', 5000, a.wakes);
-    await waitFor(page, (f) => window.jigsawTest.frames() >= f, 'the frame after the touch', 5000, a.frames + 1);
+    // A frame on the rest's timer may still run between the snapshot and the touch: the frame
+    // awaited is the first one after the wake.
+    await waitFor(page, (f) => window.jigsawTest.state().rest.wakeFrame > f, 'the frame after the touch', 5000, a.frames);
     const b = await rest(page);
     expect(b.wakes === a.wakes + 1 && b.wakeFrame > a.frames, `wakes ${a.wakes} -> ${b.wakes}, first frame ${b.wakeFrame} after ${a.frames}`);
     expect(b.wakeFrameDrew, 'the frame that took the touch drew nothing: the piece was not lifted at once');
@@ -92,9 +94,11 @@ await runChecks(browser, server, out, async () => {
   });
 
   rested && await check('a button\'s click after a rest is heard after the usual lead, not after the long queue', async () => {
+    // The rest's first frame queues the music far ahead; the frame after it sees that queue.
+    await waitFor(page, () => window.jigsawTest.state().rest.resting && window.jigsawTest.state().audio.aheadMs > 300,
+                  'the music queued far ahead while resting', 10000);
     const a = await rest(page);
     expect(a.resting, 'not resting before the tap');
-    expect(a.audio.aheadMs > 300, `music only ${a.audio.aheadMs} ms ahead while resting`);
     await tap(cdp, await hook(page, () => window.jigsawTest.where('Hint')));
     await waitFor(page, (n) => window.jigsawTest.state().audio.newSounds > n, 'the click', 5000, a.audio.newSounds);
     const b = await rest(page);
