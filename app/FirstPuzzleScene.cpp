@@ -183,7 +183,7 @@ void BuildFirstPuzzle() {
   Button* next = look::WordButton(win, "Next", "Next", kNext, look::kGreen, "next");
   next->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kNext, true);  // ArrangeWon places it
   const int count = static_cast<int>(puzzles.size());
-  next->onClick.AddListener([next, turn, count, s = Ref<buttonScript>(scenes)] {
+  next->onClick.AddListener([turn, count, s = Ref<buttonScript>(scenes)] {
     Prefs::SetInt(names::prefs::FirstPuzzleNumber, count > 0 ? (turn + 1) % count : 0);
     if (auto* b = s.get()) b->OnChangeScene(std::string(names::scene::FirstPuzzle));
   });

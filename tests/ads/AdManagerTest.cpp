@@ -257,8 +257,11 @@ TEST_F(AdManagerTest, EachSuperAwesomeBannerFallBackWaitsTwiceAsLongAsTheOneBefo
 TEST_F(AdManagerTest, ASecondSchedulerDestroysItsOwnObject) {
   auto first = adtest::MakeAdObject(false, false);
   auto second = adtest::MakeAdObject(false, false);
+  Ref<GameObject> firstObject(first.go), secondObject(second.go);
   world.Step();
   EXPECT_EQ(AdManager::instance(), first.manager);
+  EXPECT_TRUE(firstObject);
+  EXPECT_FALSE(secondObject) << "the second scheduler's object outlived it";
   EXPECT_EQ(MessageBus::ListenerCount(msg::OnSceneOver), 1);
 }
 

@@ -81,11 +81,15 @@ void CheckControls(const Report& r, const std::string& where) {
   for (size_t i = 0; i < r.controls.size(); ++i) {
     const auto& a = r.controls[i];
     EXPECT_TRUE(a.box.Inside(screen)) << where << ": " << a.name << " leaves the screen";
-    if (r.board) EXPECT_FALSE(a.box.Overlaps(*r.board)) << where << ": " << a.name << " covers the board";
+    if (r.board) {
+      EXPECT_FALSE(a.box.Overlaps(*r.board)) << where << ": " << a.name << " covers the board";
+    }
     for (size_t j = i + 1; j < r.controls.size(); ++j) {
       const auto& b = r.controls[j];
       bool nested = a.name.rfind(b.name + "/", 0) == 0 || b.name.rfind(a.name + "/", 0) == 0;
-      if (!nested) EXPECT_FALSE(a.box.Overlaps(b.box)) << where << ": " << a.name << " overlaps " << b.name;
+      if (!nested) {
+        EXPECT_FALSE(a.box.Overlaps(b.box)) << where << ": " << a.name << " overlaps " << b.name;
+      }
     }
   }
 }
