@@ -71,6 +71,7 @@ wait_pointer() {
     sleep 0.02
   done
   echo "timed out: the pointer is '$got', wanted $1 at $2 $3"
+  import -window root "$out/journey-$tag-failure.png" 2>/dev/null || true
   exit 1
 }
 # drag_seen X0 Y0 X1 Y1: a real drag whose press, moves and release the game has each seen.
