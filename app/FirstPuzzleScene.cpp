@@ -49,7 +49,9 @@ namespace {
 
 // Big, plain subjects a two-year-old knows.
 constexpr const char* kGentlePictures[] = {"08_duck", "16_teddy_bear", "06_cat"};
-constexpr float kSnapDistance = 1.4f;   // at the board's scale 1; the puzzle screen's is 0.5
+// At the board's scale 1: the gentle puzzle snaps from further than the puzzle screen's
+// PuzzleController::kAllowedDistance.
+constexpr float kSnapDistance = 1.4f;
 constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
 constexpr float kWoodWidth = 9.9f;      // the wooden board under the picture, at scale 1
 
@@ -65,17 +67,6 @@ void ArrangeWon(GameObject* win, const TableLayout& l, int width, int height, Ve
     r->pivot = {0.5f, 0.5f};
     r->set_anchoredPosition(centre);
   }
-}
-
-// The puzzle screen's scatter for the layout.
-void ScatterAsLaidOut(PuzzleController& puzzle, const TableLayout& l) {
-  puzzle.decomposeToLeft = l.toLeft;
-  puzzle.decomposeToRight = false;  // its fixed place lies on the board
-  puzzle.decomposeToTop = l.toTop;
-  puzzle.decomposeToBottom = l.toBottom;
-  puzzle.decomposeDistance = l.decomposeDistance;
-  puzzle.decomposeOffset = l.decomposeOffset;
-  puzzle.allowedDistance = kSnapDistance * l.scale;
 }
 
 int IndexOf(const std::string& puzzle) {
@@ -122,7 +113,7 @@ void BuildFirstPuzzle() {
     cutter->image = picture;
     PuzzleController* puzzle = cutter->CreatePuzzle();
     if (!puzzle) continue;
-    ScatterAsLaidOut(*puzzle, layout);
+    ScatterAsLaidOut(*puzzle, layout, kSnapDistance);
     puzzle->gameObject().SetActive(false);
     GameObject* bgObject = GameObject::Create("Picture_" + std::string(name));
     auto* bg = bgObject->AddComponent<SpriteRenderer>();
@@ -159,6 +150,8 @@ void BuildFirstPuzzle() {
   loose->zones = layout.zones;  // the pieces side by side, not in piles
   loose->cell = layout.cell;
   loose->footprint = layout.footprint;
+  for (const auto& p : puzzles)
+    if (PuzzleController* puzzle = p.puzzle.get()) loose->Attach(*puzzle);
   auto* pieceLook = manager->AddComponent<PieceLook>();  // after LoosePieces, whose order it copies
   pieceLook->game = game;
   pieceLook->sparkle = look::Icon("star");

@@ -163,14 +163,7 @@ void PlaceOnBoard(PuzzleController& puzzle, const TableLayout& l) {
   // The pieces were cut at the layout's pixels per unit; the puzzle object only moves.
   puzzle.transform().set_position(l.boardTopLeft);
   puzzle.CalculateBounds();
-  puzzle.decomposeToLeft = l.toLeft;
-  puzzle.decomposeToRight = false;  // its fixed place would put pieces on the board
-  puzzle.decomposeToTop = l.toTop;
-  puzzle.decomposeToBottom = l.toBottom;
-  puzzle.decomposeDistance = l.decomposeDistance;
-  puzzle.decomposeOffset = l.decomposeOffset;
-  // The snap distance grows with the board, so a piece home is as easy to hit at every size.
-  puzzle.allowedDistance = 0.5f * l.scale;
+  ScatterAsLaidOut(puzzle, l, PuzzleController::kAllowedDistance);
 }
 
 Table BuildTable(MainAppManager* keeper, int chosen) {
@@ -227,7 +220,17 @@ Parts BuildParts(const Table& t) {
   GameController* game = p.game = p.manager->AddComponent<GameController>();
   game->set_enabled(false);  // idle until the start button hands it a puzzle
   entry->puzzleGenerator = cutter;
-  entry->placePuzzle = [l = t.layout](PuzzleController& puzzle) { PlaceOnBoard(puzzle, l); };
+  // Where the pieces land is the table's: each cut puzzle gets its hooks before it scatters.
+  auto* loose = p.manager->AddComponent<LoosePieces>();
+  loose->game = game;
+  loose->reach = BandInWorld(t.layout, Screen::width(), Screen::height());
+  loose->zones = t.layout.zones;
+  loose->cell = t.layout.cell;
+  loose->footprint = t.layout.footprint;
+  entry->placePuzzle = [l = t.layout, loose = Ref<LoosePieces>(loose)](PuzzleController& puzzle) {
+    PlaceOnBoard(puzzle, l);
+    if (LoosePieces* table = loose.get()) table->Attach(puzzle);
+  };
   entry->gameController = game;
   game->gameCamera = t.camera;
   game->background = t.preview;
@@ -497,13 +500,6 @@ void BuildGameScene() {
   ArrangeWin(parts.game->winUI.get(), table.layout, ClosedChooserPx(chooser));
   parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);
-
-  auto* loose = parts.manager->AddComponent<LoosePieces>();
-  loose->game = parts.game;
-  loose->reach = BandInWorld(table.layout, Screen::width(), Screen::height());
-  loose->zones = table.layout.zones;
-  loose->cell = table.layout.cell;
-  loose->footprint = table.layout.footprint;
 
   auto* pieceLook = parts.manager->AddComponent<PieceLook>();
   pieceLook->game = parts.game;

@@ -129,6 +129,8 @@ void PuzzleController::DecomposePuzzle() {
 
   Vector3 c = puzzleBounds.center, mx = puzzleBounds.max(), mn = puzzleBounds.min(), size = puzzleBounds.size();
   Vector2 dd = decomposeDistance, dof = decomposeOffset;
+  std::vector<Vector3> places;
+  places.reserve(static_cast<size_t>(pieceCount()));
   for (int i = 0; i < pieceCount(); ++i) {
     Side side = sides[static_cast<size_t>(Random::Range(0, static_cast<int>(sides.size())))];
     float x = 0, y = 0;
@@ -157,7 +159,19 @@ void PuzzleController::DecomposePuzzle() {
         t->set_localRotation(q);
       }
     }
-    MovePiece(i, {x, y, 0}, false, movementTime * 0.5f);
+    places.push_back({x, y, 0});
+  }
+  if (scatterPlaces) {
+    std::vector<Vector3> chosen = scatterPlaces(places);
+    if (chosen.size() == places.size()) places = std::move(chosen);
+    else Log::Warning("the scatter's hook gave " + std::to_string(chosen.size()) + " places for " +
+                      std::to_string(places.size()) + " pieces; the random ones hold");
+  }
+  for (int i = 0; i < pieceCount(); ++i) {
+    MovePiece(i, places[static_cast<size_t>(i)], false, movementTime * 0.5f);
+    // MovePiece compares the world target with the local home: a place that happens to have the
+    // home's coordinates (a table's slot at the origin) is still away from home.
+    if (!Contains(*movedPieces, i)) movedPieces->push_back(i);
   }
 }
 
@@ -329,6 +343,15 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
       t->set_position({p.x, -5.0f, p.z});
       p = t->position();
       t->set_position({p.x, p.y, p.z + dragOffsetZ});
+    }
+    if (dropPlace && piecesInMovement) {
+      // It is on the moved list already (a second entry would outlive its snap home): it only
+      // glides.
+      Vector3 at = t->position(), to = dropPlace(currentPiece, at);
+      if (to != at) {
+        held->StartMovement(to, false, dropGlideTime);
+        if (!Contains(*piecesInMovement, currentPiece)) piecesInMovement->push_back(currentPiece);
+      }
     }
     state = PuzzleState::DropPiece;
   }

@@ -18,10 +18,15 @@
 // tilts it, and on release either sends it home (close enough, or inverted rules) or leaves it
 // where it was dropped (rescued to y = -5 when dropped too low).
 //
+// Where pieces land may be left to the table (its hooks below): a scatter's places, given the
+// random ones, and where a piece released away from its place glides to. Unset, the rules above
+// hold as they stand.
+//
 // Placed pieces are saved as text: every index not on the moved list, in increasing order, each
 // followed by "|" (e.g. "0|2|").
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -48,10 +53,21 @@ class PuzzleController : public engine::Component {
   float dragOffsetZ = 0;                     // how far a held piece is lifted toward the viewer
   float dragTiltSpeed = 0;                   // 0: no tilt
   float mobileDragOffsetY = 0.5f;            // kept for scene compatibility; nothing reads it
-  float allowedDistance = 0.5f;              // in place when closer than this to home (x, y)
+  static constexpr float kAllowedDistance = 0.5f;
+  float allowedDistance = kAllowedDistance;  // in place when closer than this to home (x, y)
   float allowedRotation = 10;                // and turned less than this from the home turn
   float finalTransparency = 1.0f;            // alpha of the assembled material
   bool invertedRules = true;                 // every release counts as placed; the game sets it
+
+  // Hooks: where pieces land, decided by the table. Unset, a scatter keeps its random places and
+  // a dropped piece stays where it was dropped.
+  // The places the pieces of a scatter glide to, given the random ones (one per piece, in piece
+  // order; a list of another length is ignored).
+  std::function<std::vector<engine::Vector3>(const std::vector<engine::Vector3>& random)> scatterPlaces;
+  // Where piece `id`, released away from its place and left at `at` (world, after the bottom-edge
+  // rescue), glides to; `at` itself leaves it there.
+  std::function<engine::Vector3(int id, engine::Vector3 at)> dropPlace;
+  float dropGlideTime = 0.12f;               // smoothing time of that glide, seconds
 
   // Run-time state.
   PuzzleState state = PuzzleState::None;

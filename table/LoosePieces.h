@@ -1,19 +1,20 @@
 // LoosePieces: keeps the running puzzle's loose pieces where a small hand can use them.
 //
-//   - Spread. Once a puzzle has scattered, every piece is sent on from where the controller's
-//     random scatter sent it to the nearest free slot of the table's zones (TraySlots: bodies a
-//     footprint apart), so the pieces lie side by side rather than in piles. The zones are the
-//     controller's own; only the place within them changes.
+//   - Where pieces land. Attach hands a puzzle the table's say through the controller's hooks,
+//     before it scatters:
+//       - a scatter sends each piece from where the controller's random scatter would put it to
+//         the nearest free slot of the table's zones (TraySlots: bodies a footprint apart), so
+//         the pieces lie side by side rather than in piles. The zones are the controller's own;
+//         only the place within them changes.
+//       - a piece dropped not wholly inside `reach` (the band between the top bar and the
+//         banner strip at the starting view, in world units) glides to the nearest place inside
+//         it: a drop off the side, under the top bar or over the banner. This follows the
+//         controller's own bottom-edge rescue.
 //   - Drawing order follows picking order. Loose pieces rest in one plane with one sorting
 //     order, and a press lifts the one that entered the moved list first; each frame this gives
 //     every loose piece an orderInPlane so that piece is drawn on top, the next one under it, and
 //     so on (the held piece above them all). The pick rule itself is the puzzle controller's.
-//   - Pieces in reach. A loose piece at rest that is not wholly inside `reach` (the band
-//     between the top bar and the banner strip at the starting view, in world units) glides to
-//     the nearest place inside it. This runs after the controller's own bottom-edge rescue and
-//     catches what that leaves: a drop off the side, under the top bar or over the banner.
-//
-// It runs in LateUpdate, after the game controller has fed the pointer to the puzzle.
+//     This runs in LateUpdate, after the game controller has fed the pointer to the puzzle.
 #pragma once
 
 #include <vector>
@@ -33,17 +34,18 @@ class LoosePieces : public engine::Component {
   std::vector<engine::Rect> zones;
   engine::Vector2 cell, footprint;
 
+  // Sets `puzzle`'s scatter and drop hooks to this table's (they do nothing once it is gone).
+  void Attach(PuzzleController& puzzle);
+
   void LateUpdate() override;
 
   // The world position that puts a piece with bounds `b` at `position` wholly inside `area`
   // (or centred on it, along an axis where the piece is larger).
   static engine::Vector3 IntoReach(engine::Vector3 position, const engine::Bounds& b, const engine::Rect& area);
 
- private:
-  void Spread(PuzzleController& p);
-  // Sends piece `i` to `to` (world), whether it is still gliding or at rest.
-  void Redirect(PuzzleController& p, int i, engine::Vector3 to, float time);
-  engine::Ref<PuzzleController> spread_;  // the puzzle already spread
+  // The spread: for the random places of a scatter (one per piece, in piece order), each piece in
+  // turn to the free slot nearest its random place; the random places when the slots are too few.
+  std::vector<engine::Vector3> Spread(const std::vector<engine::Vector3>& random) const;
 };
 
 }  // namespace app

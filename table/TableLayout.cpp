@@ -5,6 +5,7 @@
 
 #include "look/Look.h"
 #include "generation/CutSettings.h"
+#include "play/PuzzleController.h"
 
 using namespace engine;
 
@@ -245,6 +246,16 @@ WonPlaces PlaceWonInTray(const TableLayout& l, int width, int height, Vector2 ne
   }
   const float left = middle.x - sideBySide.x / 2;
   return {{left + next.x / 2, middle.y}, {left + next.x + gap + sticker.x / 2, middle.y}};
+}
+
+void ScatterAsLaidOut(PuzzleController& puzzle, const TableLayout& l, float snapDistance) {
+  puzzle.decomposeToLeft = l.toLeft;
+  puzzle.decomposeToRight = false;
+  puzzle.decomposeToTop = l.toTop;
+  puzzle.decomposeToBottom = l.toBottom;
+  puzzle.decomposeDistance = l.decomposeDistance;
+  puzzle.decomposeOffset = l.decomposeOffset;
+  puzzle.allowedDistance = snapDistance * l.scale;
 }
 
 TableLayout LayoutTable(int width, int height, int cols, int rows) {

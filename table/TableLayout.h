@@ -35,6 +35,8 @@
 
 #include "platform/Math.h"
 
+class PuzzleController;
+
 namespace app {
 
 struct TableLayout {
@@ -76,6 +78,11 @@ struct TableLayout {
 
 // The layout for a screen of width × height pixels and a grid of cols × rows.
 TableLayout LayoutTable(int width, int height, int cols, int rows);
+
+// The layout's scatter on `puzzle` (its zones, the right one never: its fixed place lies on the
+// board) and its snap distance: `snapDistance` at the board's scale 1, growing with the board so a
+// piece home is as easy to hit at every size.
+void ScatterAsLaidOut(PuzzleController& puzzle, const TableLayout& l, float snapDistance);
 
 // The mapping between the world at the layout's starting view (camera on cameraCentre, at
 // orthographicSize) and a width × height screen: screen pixels (y up) of a world point, canvas

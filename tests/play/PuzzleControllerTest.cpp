@@ -596,6 +596,72 @@ TEST_F(PuzzleControllerTest, DecomposeWithEverySideOffOnlyReseeds) {
   EXPECT_TRUE(puzzle->IsAssembled());
 }
 
+// The table's scatter hook decides where the pieces go: it sees the random places and the pieces
+// glide to what it gives back, all still away from home, even one sent to a world place with the
+// coordinates of its local home (the puzzle moved off the origin, piece 0 to the origin); a list
+// of the wrong length leaves the random places.
+TEST_F(PuzzleControllerTest, TheScatterHookMovesThePieces) {
+  Make(2, 2);
+  puzzle->transform().set_position({30, 0, 0});
+  const Vector3 home0 = (*puzzle->pieces)[0].startPosition;
+  std::vector<Vector3> seen;
+  const Vector3 shift{-20, 3, 0};
+  puzzle->scatterPlaces = [&](const std::vector<Vector3>& random) {
+    seen = random;
+    std::vector<Vector3> places;
+    for (const Vector3& p : random) places.push_back(p + shift);
+    places[0] = home0;
+    return places;
+  };
+  puzzle->DecomposePuzzle();
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(*puzzle->movedPieces, (std::vector<int>{0, 1, 2, 3}));
+  StepUntilStill();
+  EXPECT_TRUE(T(0).position() == home0);
+  for (int i = 1; i < 4; ++i) EXPECT_TRUE(T(i).position() == seen[static_cast<size_t>(i)] + shift) << i;
+  EXPECT_FALSE(puzzle->IsAssembled());
+
+  GameObject::Destroy(&puzzle->gameObject());
+  GameObject::Destroy(&driver->gameObject());
+  world.Step();
+  Make(2, 2);
+  puzzle->scatterPlaces = [](const std::vector<Vector3>&) { return std::vector<Vector3>{{1, 1, 0}}; };
+  LogCapture log;
+  puzzle->DecomposePuzzle();
+  StepUntilStill();
+  for (int i = 0; i < 4; ++i) EXPECT_FALSE(T(i).position() == Vector3(1, 1, 0)) << i;
+  EXPECT_EQ(*puzzle->movedPieces, (std::vector<int>{0, 1, 2, 3}));
+}
+
+// The drop hook decides where a piece released away from home ends up: it is asked with the
+// piece and where the release (and the bottom-edge rescue) left it, and the piece glides to its
+// answer, still loose and listed once; an answer of the same place leaves it there.
+TEST_F(PuzzleControllerTest, TheDropHookMovesADroppedPiece) {
+  Make(2, 2);
+  puzzle->dropGlideTime = 0.05f;
+  std::vector<std::pair<int, Vector3>> asked;
+  Vector3 answer{-3, -2, 0};
+  puzzle->dropPlace = [&](int id, Vector3 at) {
+    asked.push_back({id, at});
+    return answer;
+  };
+  Loosen(1, {-4, -8, 0});  // too low: the rescue puts it at y -5 first
+  EXPECT_EQ(PickAndDropInPlace(1), PuzzleState::DropPiece);
+  ASSERT_EQ(asked.size(), 1u);
+  EXPECT_EQ(asked[0].first, 1);
+  EXPECT_FLOAT_EQ(asked[0].second.x, -4);
+  EXPECT_FLOAT_EQ(asked[0].second.y, -5);
+  StepUntilStill();
+  EXPECT_TRUE(T(1).position() == answer);
+  EXPECT_EQ(*puzzle->movedPieces, std::vector<int>{1});
+
+  answer = {-6, 1, 0};
+  Loosen(2, answer);
+  EXPECT_EQ(PickAndDropInPlace(2), PuzzleState::DropPiece);
+  EXPECT_TRUE(puzzle->piecesInMovement->empty());
+  EXPECT_TRUE(T(2).position() == answer);
+}
+
 TEST_F(PuzzleControllerTest, PieceScatteredNextToItsHomeLooksPlacedButStaysMoved) {
   Make();
   puzzle->MovePiece(6, HomePosition(*puzzle, 6) + Vector3(0.05f, 0.05f, 0), false, 0.05f);
