@@ -5,7 +5,8 @@
 // The picture (PNG or JPEG) is cut by the game's own generator inside a headless world, so the
 // puzzle's name, the clamping of the counts and the random edge layout are exactly the game's.
 // `--base` and `--ppu` default to the game's (CutSettings.h). `--seed N` makes the layout
-// repeatable; without it the cut is seeded from the clock, as in the game. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
+// repeatable; without it the cut is seeded from the clock, as in the game, and the manifest
+// records the seed either way. The tab template defaults to tab.png in the asset folder ($JIGSAW_ASSETS, else the
 // project's assets/).
 //
 // DIR receives one PNG per piece (named after the piece, e.g. piece_0x0.png) and manifest.json:
@@ -177,6 +178,8 @@ int Run(const Options& o) {
 
   World world;
   if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
+  // The seed used, given or fresh, goes into the manifest: with it the cut can be made again.
+  const int32_t seed = o.seed ? *o.seed : Random::NewSeed();
   LogCapture log;
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();
   gen->image = picture;
@@ -187,7 +190,7 @@ int Run(const Options& o) {
   cut.elementBaseSize = o.base;
   cut.pixelsPerUnit = o.ppu;
   cut.ApplyTo(*gen);
-  gen->seedOverride = o.seed;
+  gen->seedOverride = seed;
   PuzzleController* puzzle = gen->CreatePuzzle();
   if (!puzzle) {
     std::string why = "cannot cut '" + o.picture + "'";
@@ -216,7 +219,7 @@ int Run(const Options& o) {
   manifest["rows"] = rows;
   manifest["elementBaseSize"] = gen->elementBaseSize;
   manifest["pixelsPerUnit"] = gen->pixelsPerUnit;
-  manifest["seed"] = o.seed ? nlohmann::ordered_json(*o.seed) : nlohmann::ordered_json(nullptr);
+  manifest["seed"] = seed;
   manifest["sizeRatio"] = Xy(PuzzleGenerator_Runtime::SizeRatio(picture->width(), picture->height(), cols, rows,
                                                                 gen->elementBaseSize));
   manifest["cellSize"] =

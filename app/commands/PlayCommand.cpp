@@ -43,6 +43,9 @@ using namespace engine;
 
 namespace {
 
+const char* const kUsage =
+    "play [--fullscreen] [--size WxH] [--data-dir DIR] [--mouse-as-touch] [--automation] [--renderer gl|software]";
+
 void Reply(const std::string& s) {
   std::printf("%s\n", s.c_str());
   std::fflush(stdout);
@@ -136,7 +139,7 @@ int Play(const std::vector<std::string>& args) {
     } else if (a == "--renderer" && i + 1 < args.size() && (args[i + 1] == "gl" || args[i + 1] == "software")) {
       options.renderer = args[++i];
     } else {
-      std::fprintf(stderr, "usage: jigsaw [play] [--fullscreen] [--size WxH] [--data-dir DIR] [--mouse-as-touch] [--automation] [--renderer gl|software]\n");
+      std::fprintf(stderr, "usage: jigsaw %s\n", kUsage);
       return 2;
     }
   }
@@ -151,5 +154,4 @@ int Play(const std::vector<std::string>& args) {
 
 }  // namespace
 
-JIGSAW_COMMAND(play, "play [--fullscreen] [--size WxH] [--data-dir DIR] [--mouse-as-touch] [--automation]",
-               "Play the game in a window (the default)", Play);
+JIGSAW_COMMAND(play, kUsage, "Play the game in a window (the default)", Play);

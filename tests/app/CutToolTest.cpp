@@ -237,11 +237,20 @@ TEST_F(CutTool, TheDefaultTemplateComesFromTheAssetFolderOrItsOverride) {
     }
   EXPECT_EQ(tabs, 4);  // four inner edges, each a tab on one side
 
-  // Without a seed it is seeded from the clock, and still cuts.
+  // Without a seed it is seeded from the clock, still cuts, and records the seed it used: the
+  // same cut again with that seed gives the same files.
   r = Run("sea.png --cols 2 --rows 3 --out clock");
   ASSERT_EQ(r.exitCode, 0) << r.err;
-  EXPECT_EQ(Manifest("clock")["pieces"].size(), 6u);
-  EXPECT_TRUE(Manifest("clock")["seed"].is_null());
+  const Json clock = Manifest("clock");
+  EXPECT_EQ(clock["pieces"].size(), 6u);
+  ASSERT_TRUE(clock["seed"].is_number_integer()) << clock["seed"].dump();
+  r = Run("sea.png --cols 2 --rows 3 --seed " + std::to_string(clock["seed"].get<int>()) + " --out again");
+  ASSERT_EQ(r.exitCode, 0) << r.err;
+  EXPECT_EQ(ReadFile(dir / "again" / "manifest.json"), ReadFile(dir / "clock" / "manifest.json"));
+  for (const Json& p : clock["pieces"]) {
+    const std::string file = p["file"].get<std::string>();
+    EXPECT_TRUE(ReadFile(dir / "again" / file) == ReadFile(dir / "clock" / file)) << file;
+  }
 }
 
 TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
