@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <vector>
 
 namespace fs = std::filesystem;
 
@@ -70,6 +71,17 @@ TEST_F(RunTool, TheWindowSizeOfPlayIsBoundedToo) {
       << err;
 }
 
+// --help lists every option play takes: the list and play's own usage line are one text.
+TEST_F(RunTool, HelpListsEveryOptionOfPlay) {
+  const std::string command = "'" + std::string(JIGSAW_PROGRAM) + "' --help >'" + (dir / "help.txt").string() + "' 2>&1";
+  ASSERT_EQ(std::system(command.c_str()), 0);
+  std::ifstream in(dir / "help.txt");
+  const std::string help{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+  for (const char* option : {"--fullscreen", "--size WxH", "--data-dir DIR", "--mouse-as-touch", "--automation",
+                             "--renderer gl|software"})
+    EXPECT_NE(help.find(option), std::string::npos) << option << " in\n" << help;
+}
+
 TEST_F(RunTool, AnOutputFolderThatCannotBeWrittenIsAClearFailure) {
   std::string err;
   EXPECT_EQ(Run("--out a-file/out", err), 2);
@@ -95,6 +107,32 @@ TEST_F(RunTool, TheReadmeExampleRunsAndLayoutWritesTheScreen) {
                           "\"name\": \"Canvas/WinPanel/Next\"", "\"state\": \"placed\"", "\"index\": 8"})
     EXPECT_NE(json.find(key), std::string::npos) << key << " in " << json;
   EXPECT_EQ(json.find("\"state\": \"loose\""), std::string::npos) << json;
+}
+
+// Every runner script in the README (its fenced blocks without a language) runs as written on a
+// fresh data folder, the first launch's guide and all, so an edit there cannot quietly break one.
+TEST_F(RunTool, EveryRunnerExampleInTheReadmeRunsOnAFreshDataFolder) {
+  std::ifstream readme(std::string(JIGSAW_SOURCE_DIR) + "/README.md");
+  std::vector<std::string> examples;
+  bool inFence = false, runner = false;
+  for (std::string line; std::getline(readme, line);) {
+    if (line.rfind("```", 0) == 0) {
+      if (!inFence && (runner = line == "```")) examples.emplace_back();
+      inFence = !inFence;
+    } else if (inFence && runner) {
+      examples.back() += line + "\n";
+    }
+  }
+  ASSERT_FALSE(examples.empty()) << "no runner script in the README";
+  for (size_t i = 0; i < examples.size(); ++i) {
+    std::ofstream(dir / "script.txt") << examples[i];
+    const std::string n = std::to_string(i);
+    std::string err;
+    const int code = Run("--out out" + n + " --data-dir data" + n, err);
+    std::ifstream log(dir / ("out" + n) / "run.log");
+    const std::string logText{std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>()};
+    EXPECT_EQ(code, 0) << "the README's runner example " << i + 1 << ":\n" << examples[i] << err << logText;
+  }
 }
 
 // hold-piece leaves a piece under the finger (the layout says "held"); release drops it, and one
