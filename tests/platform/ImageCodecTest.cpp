@@ -19,6 +19,7 @@
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 #include "platform/headless/World.h"
+#include "support/TestData.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -96,7 +97,7 @@ std::vector<uint8_t> TwoBandJpeg(int w, int h) {
   return out;
 }
 
-fs::path PngSuite() { return fs::path(JIGSAW_TESTDATA) / "pngsuite"; }
+fs::path PngSuite() { return testdata::Folder() / "pngsuite"; }
 
 // Compares a decoded texture with reference pixels (a flat r, g, b, a array, rows top-down).
 // `shift` reduces the reference's values (8 for 16-bit ones); `tolerance` is per channel.
@@ -121,7 +122,7 @@ void ExpectPixels(const Texture& t, const nlohmann::json& want, int shift, int t
 }
 
 TEST(ImageCodec, PngSuiteImagesDecodeToTheirReferencePixels) {
-  if (!fs::is_directory(PngSuite() / "png")) GTEST_SKIP() << "PngSuite not found at " << PngSuite();
+  if (!fs::is_directory(PngSuite() / "png")) GTEST_SKIP() << testdata::Missing("PngSuite", PngSuite() / "png");
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(PngSuite() / "png")) {
     std::string stem = entry.path().stem().string();
@@ -146,7 +147,7 @@ TEST(ImageCodec, PngSuiteImagesDecodeToTheirReferencePixels) {
 }
 
 TEST(ImageCodec, PngSuiteCorruptImagesAreRefused) {
-  if (!fs::is_directory(PngSuite() / "png")) GTEST_SKIP() << "PngSuite not found at " << PngSuite();
+  if (!fs::is_directory(PngSuite() / "png")) GTEST_SKIP() << testdata::Missing("PngSuite", PngSuite() / "png");
   int checked = 0;
   for (const auto& entry : fs::directory_iterator(PngSuite() / "png")) {
     std::string stem = entry.path().stem().string();

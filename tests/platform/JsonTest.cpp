@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/Json.h"
+#include "support/TestData.h"
 
 namespace Json = engine::Json;
 using engine::JsonValue;
@@ -265,9 +266,9 @@ TEST(JsonTest, NestingIsCappedAndHugeInputRefused) {
 // JSONTestSuite: y_ must parse, n_ must be refused, i_ may go either way but must come back.
 TEST(JsonTest, ConformanceSuite) {
   namespace fs = std::filesystem;
-  fs::path folder = fs::path(JIGSAW_TESTDATA) / "jsontestsuite" / "test_parsing";
+  fs::path folder = testdata::Folder() / "jsontestsuite" / "test_parsing";
   std::error_code ec;
-  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << "JSONTestSuite not found at " << folder.string();
+  if (!fs::is_directory(folder, ec)) GTEST_SKIP() << testdata::Missing("JSONTestSuite", folder);
 
   int y = 0, n = 0, i = 0, iAccepted = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
