@@ -120,7 +120,14 @@ int main(int argc, char** argv) {
   app::Boot({std::string(JIGSAW_SOURCE_DIR) + "/assets", app::kMenuScene});
   Soak soak{world, {}, {}, {}, {}};
   soak.Frames(2);
-  if (!soak.TapNamed("Picture 1")) return std::fprintf(stderr, "no Picture 1 on the menu\n"), 1;
+  // A first launch shows the guide over the menu (the world's data folder is fresh): a grown-up
+  // skips it, or the tap below would land on the guide.
+  if (soak.WaitFor("GuideSkip", 60)) {
+    soak.TapNamed("GuideSkip");
+    for (int i = 0; i < 120 && app::automation::IsActive("Guide"); ++i) soak.Frame();
+  }
+  if (!soak.WaitFor("Picture 1", 120) || !soak.TapNamed("Picture 1"))
+    return std::fprintf(stderr, "no Picture 1 on the menu\n"), 1;
   std::printf("%d puzzles at %dx%d, every frame drawn\n", puzzles, width, height);
   std::printf("%8s %10s %14s %14s %14s\n", "puzzles", "RSS MiB", "update ms", "frame ms", "frame p99 ms");
   long baseline = -1, peak = 0;
