@@ -86,9 +86,9 @@ void Bind(Button* b, T* target, void (M::*method)()) {
   b->onClick.AddListener(Call(Ref<T>(target), method));
 }
 
-// A button that throws away a puzzle in progress: it clicks, then asks once (ConfirmTap) while a
-// puzzle is under way, and acts on the second tap. When the action clicks of its own (a scene
-// button), only the asking tap sends the click here.
+// A button that throws away a puzzle in progress: it clicks, then asks (ConfirmTap) while a
+// puzzle is under way, and acts on a second tap after a pause. When the action clicks of its own
+// (a scene button), only the taps that do not act send the click here.
 void BindGuarded(Button* b, GameController* game, std::function<void()> action, bool actionClicks = false) {
   auto* confirm = b->gameObject().AddComponent<ConfirmTap>();
   confirm->action = std::move(action);
@@ -143,6 +143,7 @@ GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::s
 // The world the puzzle lies in: the camera, the board and the preview of the chosen picture.
 struct Table {
   TableLayout layout;
+  int cols = 2, rows = 2;  // the grid the board is laid out for
   Camera* camera = nullptr;
   GameObject* backdrop = nullptr;
   SpriteRenderer* preview = nullptr;
@@ -177,7 +178,9 @@ Table BuildTable(MainAppManager* keeper, int chosen) {
   Table t;
   t.camera = NewMainCamera(look::kTable);
   const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
-  t.layout = LayoutTable(Screen::width(), Screen::height(), step ? step->cols : 2, step ? step->rows : 2);
+  t.cols = step ? step->cols : 2;
+  t.rows = step ? step->rows : 2;
+  t.layout = LayoutTable(Screen::width(), Screen::height(), t.cols, t.rows);
   FrameCamera(*t.camera, *t.camera->gameObject().AddComponent<CameraController>(), t.layout);
   const float s = t.layout.scale;
   const Vector3 centre = t.layout.boardCentre();
@@ -278,11 +281,41 @@ Vector2 TrayPoint(const TableLayout& l, float share) {
   return {(a.x + b.x) / 2, a.y + (b.y - a.y) * share};
 }
 
-GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const TableLayout& l) {
+// Start pressed for another count than the table was laid out for (the menu still open, its
+// slider just moved): the board's size and the tray's slots depend on the grid, so the screen is
+// built again for the chosen count and starts the puzzle as soon as it is up.
+bool startWhenBuilt = false;
+
+class StartOnArrival : public Component {
+ public:
+  Ref<OnPuzzleStart> screen;
+  void Update() override {
+    if (OnPuzzleStart* s = screen.get()) s->OnGeneratorPuzzleStart();
+    GameObject::Destroy(this);
+  }
+};
+
+void Start(OnPuzzleStart* screen, int laidOutCols, int laidOutRows) {
+  if (screen->cols == laidOutCols && screen->rows == laidOutRows) {
+    screen->OnGeneratorPuzzleStart();
+    return;
+  }
+  startWhenBuilt = true;
+  screen->OnResetPlay();  // the slider already stored the count
+}
+
+GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  PinAt(start, TrayPoint(l, 0.78f), {330, 116});
-  Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
+  PinAt(start, TrayPoint(t.layout, 0.78f), {330, 116});
+  start->onClick.AddListener([start] { MessageBus::Send(start, msg::PopButton, 0); });
+  start->onClick.AddListener([s = Ref<OnPuzzleStart>(p.screen), cols = t.cols, rows = t.rows] {
+    if (OnPuzzleStart* screen = s.get()) Start(screen, cols, rows);
+  });
+  if (startWhenBuilt) {
+    startWhenBuilt = false;
+    p.manager->AddComponent<StartOnArrival>()->screen = p.screen;
+  }
   return beforeStart;
 }
 
@@ -485,7 +518,7 @@ void BuildGameScene() {
 
   GameObject* canvas = NewCanvas("Canvas");
   BuildAlwaysButtons(canvas, parts);
-  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table.layout);
+  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table);
   GameObject* playing = BuildWhilePlaying(canvas, parts);
   // The piece-count menu shows before the start and once the puzzle is over: changing the count
   // mid-puzzle would throw the puzzle away.
