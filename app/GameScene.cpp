@@ -233,6 +233,7 @@ Parts BuildParts(const Table& t) {
   entry->gameController = game;
   game->gameCamera = t.camera;
   game->background = t.preview;
+  game->backgroundTransparency = look::kGuideAlpha;
   game->musicPlayer = p.manager->AddComponent<AudioSource>();
   game->soundPlayer = p.manager->AddComponent<AudioSource>();
   game->soundGrab = Clip("grab");

@@ -120,6 +120,7 @@ TEST(ToddlerSession, StartWithTheMenuOpenSpreadsThePiecesAsANormalStart) {
       EXPECT_LE(HeapedPairs(open), std::max(1, HeapedPairs(normal)))
           << size << " step " << n << ": heaped pairs with the menu open, against " << HeapedPairs(normal);
     }
+    if (!HasFailure()) fs::remove_all(run.dir);  // kept to look at when it failed
   }
 }
 
@@ -143,6 +144,7 @@ TEST(ToddlerSession, DoubleTapsOnTheButtonsThatThrowThePuzzleAwayLeaveIt) {
     EXPECT_EQ(run.status, 0) << size << ": " << run.Where();
     EXPECT_NE(run.Read("after.json").find("\"state\": \"placed\""), std::string::npos)
         << size << ": the piece put home is gone";
+    if (!HasFailure()) fs::remove_all(run.dir);
   }
 }
 
