@@ -5,15 +5,15 @@
 
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/Look.h"
+#include "look/Look.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 #include "play/GameController.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -1,8 +1,9 @@
-#include "app/ConfirmTap.h"
+#include "table/ConfirmTap.h"
 
 #include <cmath>
 
-#include "app/Look.h"
+#include "look/Look.h"
+#include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
