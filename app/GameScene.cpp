@@ -346,10 +346,11 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   return playing;
 }
 
-// The slide-in menu on the right edge: closed, only its arrow shows.
+// The slide-in menu on the right edge: closed, only its button shows.
 void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
-  constexpr Vector2 kMenu{420, 300};
-  constexpr Vector2 kSlider{350, 92};
+  constexpr Vector2 kMenu{480, 320};
+  constexpr Vector2 kSlider{460, 92};
+  constexpr float kGrid = 90;  // a grid button: the stops are 92 units apart
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
   // Closed: just off the left edge, at the height of the tray's lower part.
@@ -361,27 +362,32 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   At(count, Anchor::Top, {0, -12}, {380, 64});
   Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, 5, true);
   At(slider, Anchor::Bottom, {0, 30}, kSlider);
-  // The five grids above the slider's stops (the handle travels half its height from the ends).
+  // The five grids above the slider's stops (the handle travels half its height from the ends),
+  // each a button that chooses its count: the slider follows it, and the count is taken as from
+  // the slider.
   auto* chooser = menu->gameObject().AddComponent<GridChooser>();
   chooser->slider = slider;
   const char* grids[] = {"grid_2x2", "grid_2x3", "grid_3x3", "grid_3x4", "grid_3x5"};
   const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
   for (int k = 0; k < 5; ++k) {
-    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {60, 60}, Color::white(), 0);
+    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {kGrid, kGrid}, Color::white(), 0);
     g->texture = look::Icon(grids[k]);
     g->preserveAspect = true;
-    g->raycastTarget = false;
-    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 30}, {60, 60});
+    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 16}, {kGrid, kGrid});
+    auto* pick = g->gameObject().AddComponent<Button>();
+    pick->onClick.AddListener([pick] { MessageBus::Send(pick, msg::PopButton, 0); });
+    pick->onClick.AddListener([s = Ref<Slider>(slider), k] {
+      if (Slider* sl = s.get()) sl->set_value(static_cast<float>(k + 1));
+    });
     chooser->grids[static_cast<size_t>(k)] = g;
   }
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
   openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
-  Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "menu_arrow", look::kOrange);
+  // The button that opens and closes it shows a board in tiles, not an arrow: the screen's
+  // arrows all mean "go on". (The screen mirrors it while open; the tiles look the same.)
+  Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "pieces", look::kOrange);
   At(arrow, Anchor::Right, {look::kIconButton + 14, 0}, {look::kIconButton, look::kIconButton});
-  // The arrow points into the screen while closed; the screen mirrors the button when open.
-  Transform* icon = arrow->transform().Find("Icon");
-  if (icon) icon->set_localScale({-1, 1, 1});
   // The chosen grid beside the arrow: the count shows without opening the menu.
   Image* current = NewImage(&menu->gameObject(), "CurrentGrid", {92, 92}, Color::white(), 0);
   current->preserveAspect = true;

@@ -1,7 +1,7 @@
 // A small child's session on the puzzle screen, played through `jigsaw run` from a fresh data
 // folder at the phone, tablet and desktop sizes the game ships for: Start pressed with the
-// piece-count menu still open, and quick double taps on the buttons that would throw a puzzle
-// away.
+// piece-count menu still open, quick double taps on the buttons that would throw a puzzle away,
+// and the piece-count menu's grid pictures tapped.
 #include <gtest/gtest.h>
 
 #ifdef JIGSAW_PROGRAM
@@ -144,6 +144,24 @@ TEST(ToddlerSession, DoubleTapsOnTheButtonsThatThrowThePuzzleAwayLeaveIt) {
     EXPECT_EQ(run.status, 0) << size << ": " << run.Where();
     EXPECT_NE(run.Read("after.json").find("\"state\": \"placed\""), std::string::npos)
         << size << ": the piece put home is gone";
+    if (!HasFailure()) fs::remove_all(run.dir);
+  }
+}
+
+// Each grid picture in the piece-count menu is a button for its count: the label and the
+// slider follow it, closing the menu keeps it, and Start cuts it.
+TEST(ToddlerSession, EachGridPictureChoosesItsCount) {
+  static const char* const kCounts[] = {"4", "6", "9", "12", "15"};
+  for (const char* size : kSizes) {
+    std::string script = kToPuzzle;
+    for (int step : {3, 1, 5, 2, 4}) {
+      const std::string n = std::to_string(step), pieces = kCounts[step - 1];
+      script += "log case: grid " + n + "\ntap Arrow\nwait 0.6\ntap Grid " + n + "\nframes 2\nexpect-text Count " +
+                pieces + " Pieces\ntap Arrow\nframes 3\nexpect-text Count " + pieces + " Pieces\n";
+    }
+    script += "screenshot chosen\ntap Start\nwait 1.5\nexpect-pieces 12\n";
+    ScriptRun run = RunScript("grids", size, script);
+    EXPECT_EQ(run.status, 0) << size << ": " << run.Where();
     if (!HasFailure()) fs::remove_all(run.dir);
   }
 }

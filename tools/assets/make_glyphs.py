@@ -6,7 +6,7 @@ taken from emoji: one style for every control that means "do" (a bold white shap
 rim, readable on any button colour and by a child who cannot read), in place of grey keycaps.
 The grid pictures show the five piece counts (2x2, 2x3, 3x3, 3x4, 3x5) as a board cut into cells.
 
-- assets/ui/icons/{play,pause,next,restart,menu_arrow}.png: 256 x 256 with alpha.
+- assets/ui/icons/{play,pause,next,restart,menu_arrow,pieces}.png: 256 x 256 with alpha.
 - assets/ui/icons/grid_CxR.png: 256 x 256 with alpha.
 - assets/ui/icons/glyphs.json: what each file shows (read by write_sources.py).
 
@@ -55,6 +55,12 @@ GLYPHS = {
     "menu_arrow": ("a thick arrow pointing left (mirrored by the game where it must point right)",
                    lambda: f'<g transform="translate({SIZE} 0) scale(-1 1)">{arrow_right()}</g>'),
     "restart": ("a round arrow going back to its start", lambda: restart()),
+    # The piece-count chooser's button: a board in four tiles, not an arrow (the screen's arrows
+    # all mean "go on").
+    "pieces": ("four square tiles in a square: choose how many pieces",
+               lambda: "".join(shape(f"M {x} {y} h 70 a 10 10 0 0 1 10 10 v 70 a 10 10 0 0 1 -10 10 h -70 "
+                                     f"a 10 10 0 0 1 -10 -10 v -70 a 10 10 0 0 1 10 -10 Z")
+                               for x in (49, 147) for y in (49, 147))),
 }
 
 
