@@ -30,10 +30,12 @@
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
@@ -306,14 +308,54 @@ void Start(OnPuzzleStart* screen, int laidOutCols, int laidOutRows) {
   screen->OnResetPlay();  // the slider already stored the count
 }
 
+// Before the start a child taps the picture itself as often as the start button: a tap that
+// goes down and comes up on the picture, with no control in the way, starts as Start does.
+class TapPictureToStart : public Component {
+ public:
+  Ref<GameController> game;
+  Ref<SpriteRenderer> picture;
+  Ref<Camera> camera;
+  std::function<void()> start;
+
+  void Update() override {
+    GameController* g = game.get();
+    if (g && g->enabled() && g->puzzle) return;  // started: the picture is the board now
+    if (Input::GetMouseButtonDown(0)) pressedOnPicture_ = OnPicture();
+    if (Input::GetMouseButtonUp(0) && pressedOnPicture_) {
+      pressedOnPicture_ = false;
+      if (OnPicture() && start) start();
+    }
+  }
+
+ private:
+  bool OnPicture() const {
+    SpriteRenderer* r = picture.get();
+    Camera* cam = camera.get();
+    if (!r || !cam || ui::IsPointerOverUI()) return false;
+    Vector3 at = cam->ScreenToWorldPoint(Input::mousePosition());
+    Bounds b = r->bounds();
+    return at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
+  }
+  bool pressedOnPicture_ = false;
+};
+
 GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
   PinAt(start, TrayPoint(t.layout, 0.78f), {330, 116});
   start->onClick.AddListener([start] { MessageBus::Send(start, msg::PopButton, 0); });
-  start->onClick.AddListener([s = Ref<OnPuzzleStart>(p.screen), cols = t.cols, rows = t.rows] {
+  auto begin = [s = Ref<OnPuzzleStart>(p.screen), cols = t.cols, rows = t.rows] {
     if (OnPuzzleStart* screen = s.get()) Start(screen, cols, rows);
-  });
+  };
+  start->onClick.AddListener(begin);
+  auto* tap = p.manager->AddComponent<TapPictureToStart>();
+  tap->game = p.game;
+  tap->picture = t.preview;
+  tap->camera = t.camera;
+  tap->start = [begin, b = Ref<Button>(start)] {
+    if (Button* button = b.get()) MessageBus::Send(button, msg::PopButton, 0);
+    begin();
+  };
   if (startWhenBuilt) {
     startWhenBuilt = false;
     p.manager->AddComponent<StartOnArrival>()->screen = p.screen;

@@ -1,7 +1,7 @@
 // A small child's session on the puzzle screen, played through `jigsaw run` from a fresh data
 // folder at the phone, tablet and desktop sizes the game ships for: Start pressed with the
 // piece-count menu still open, quick double taps on the buttons that would throw a puzzle away,
-// and the piece-count menu's grid pictures tapped.
+// the piece-count menu's grid pictures tapped, and the picture tapped before the start.
 #include <gtest/gtest.h>
 
 #ifdef JIGSAW_PROGRAM
@@ -163,6 +163,23 @@ TEST(ToddlerSession, EachGridPictureChoosesItsCount) {
     ScriptRun run = RunScript("grids", size, script);
     EXPECT_EQ(run.status, 0) << size << ": " << run.Where();
     if (!HasFailure()) fs::remove_all(run.dir);
+  }
+}
+
+// Before the start a tap on the picture begins, as the start button does.
+TEST(ToddlerSession, ATapOnThePictureBeforeTheStartBegins) {
+  for (const char* size : kSizes) {
+    ScriptRun look = RunScript("picture-look", size, std::string(kToPuzzle) + "layout before.json\n");
+    ASSERT_EQ(look.status, 0) << size << ": " << look.Where();
+    JsonValue board = look.Layout("before.json")["board"];
+    ASSERT_TRUE(board.ok()) << size << ": no picture on the screen before the start";
+    Box b = BoxOf(board);
+    const std::string at = std::to_string(static_cast<int>(b.x + b.w / 2)) + " " + std::to_string(static_cast<int>(b.y + b.h / 2));
+    ScriptRun run = RunScript("picture", size,
+                              std::string(kToPuzzle) + "expect-pieces 0\ntap-at " + at +
+                                  "\nwait 1.5\nexpect-pieces 4\nexpect-active WhilePlaying\nexpect-inactive BeforeStart\n");
+    EXPECT_EQ(run.status, 0) << size << ": " << run.Where();
+    if (!HasFailure()) fs::remove_all(look.dir), fs::remove_all(run.dir);
   }
 }
 
