@@ -32,6 +32,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -168,10 +169,73 @@ void SendBody(httplib::Response& res, std::shared_ptr<std::string> data, const s
   }
 }
 
+// A gzip stream of `bytes` zero bytes, made once per size: deflate squeezes zeros about a
+// thousand to one, so a gigabyte costs a megabyte on the wire.
+std::shared_ptr<const std::string> GzipOfZeros(long long bytes) {
+  static std::mutex mutex;
+  static std::map<long long, std::shared_ptr<const std::string>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& slot = made[bytes];
+  if (slot) return slot;
+  auto out = std::make_shared<std::string>();
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) return slot = out;
+  const std::string zeros(1 << 20, '\0');
+  char buf[1 << 16];
+  long long left = bytes;
+  int rc = Z_OK;
+  do {
+    uInt n = static_cast<uInt>(std::min<long long>(left, static_cast<long long>(zeros.size())));
+    left -= n;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = n;
+    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      rc = deflate(&z, flush);
+      out->append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (left > 0);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) out->clear();
+  return slot = out;
+}
+
+// The answer of a huge or bomb fault: filler made as it is sent, or a gzip bomb.
+void SendOversized(httplib::Response& res, const std::string& type, const cs::Fault& f) {
+  if (f.bombBytes >= 0) {
+    std::shared_ptr<const std::string> packed = GzipOfZeros(f.bombBytes);
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content_provider(packed->size(), type, [packed](size_t offset, size_t length, httplib::DataSink& sink) {
+      return sink.write(packed->data() + offset, std::min<size_t>(length, 65536));
+    });
+    return;
+  }
+  const size_t total = static_cast<size_t>(f.hugeBytes);
+  auto filler = std::make_shared<std::string>(65536, ' ');
+  for (size_t i = 63; i < filler->size(); i += 64) (*filler)[i] = '\n';
+  auto next = [filler, total](size_t offset, httplib::DataSink& sink) {
+    return sink.write(filler->data(), std::min(filler->size(), total - offset));
+  };
+  if (f.chunked) {
+    res.set_chunked_content_provider(type, [next, total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
+        return true;
+      }
+      return next(offset, sink);
+    });
+  } else {
+    res.set_content_provider(total, type, [next](size_t offset, size_t, httplib::DataSink& sink) { return next(offset, sink); });
+  }
+}
+
 void Usage() {
   std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
                "                      [--mount PREFIX=FOLDER]... [--control] [--watch-stdin] FOLDER\n"
-               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL nofill\n";
+               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked\n"
+               "                           huge:BYTES bomb:BYTES redirect:URL nofill\n";
 }
 
 // What the command line asks for.
@@ -316,6 +380,11 @@ void ServeFile(const Options& o, const httplib::Request& req, httplib::Response&
     auto body = std::make_shared<std::string>(cs::kNoFillAnswer);
     LogRequest(req, 200, body->size(), shown);
     SendBody(res, body, "application/json", f);
+    return;
+  }
+  if (f.hugeBytes >= 0 || f.bombBytes >= 0) {
+    LogRequest(req, 200, static_cast<size_t>(f.bombBytes >= 0 ? f.bombBytes : f.hugeBytes), shown);
+    SendOversized(res, cs::ContentTypeFor(path), f);
     return;
   }
   if (!f.redirect.empty()) {
