@@ -201,6 +201,33 @@ TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
   StartAndLoad(world, server, 4);
 }
 
+// What stands in the feed's place: a Wi-Fi sign-in page served with status 200 in place of the
+// feed, or a cache file cut short. Neither is stored or read as the feed: the next start with the
+// real feed back loads everything, the feed cache then holding the feed.
+TEST_F(FeedCache, ASignInPageOrACacheCutShortIsNeverTakenForTheFeed) {
+  const std::string portal = "<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>";
+  const std::string realFeed = site.feedText;
+  site.dir.Write("feed.json", portal);
+  CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"));
+  ASSERT_TRUE(test::StepUntil(world, [&] { return promo->runningRoutineCount() == 0; }));
+  EXPECT_EQ(server.CountRequests("GET /feed.json "), 2);
+  EXPECT_NE(Files::ReadText(crosspromo::kFeedFile).value_or(""), portal);
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "");
+  EXPECT_EQ(promo->pictureCount(), 0);
+  StopPromo(world, promo);
+
+  site.dir.Write("feed.json", realFeed);
+  StopPromo(world, StartAndLoad(world, server, 4));
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), realFeed);
+
+  // The cache file cut short (a kill while it was written, a full disk): read, passed over,
+  // fetched again by the feed load and written whole; the pictures come from their files.
+  ASSERT_TRUE(Files::WriteText(crosspromo::kFeedFile, realFeed.substr(0, realFeed.size() / 2)));
+  promo = StartAndLoad(world, server, 6);
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), realFeed);
+  EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
+}
+
 // A picture that fails, because the server answers 404 or because it is gone: the whole feed load
 // starts again, after pauses of 0.5, 1, 2, 4, 4 ... seconds. In 12 seconds that is at most 6
 // tries (without the pause, one per round trip: hundreds). Restarts read the cached feed.
