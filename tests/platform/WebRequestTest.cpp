@@ -95,7 +95,9 @@ class WebRequestHttp : public ::testing::Test {
         site.path(), std::initializer_list<std::string>{
                          "/slow.json=delay:10000", "/missing.json=status:404", "/broken.json=status:500",
                          "/cut.png=truncate:100", "/drip.json=drip:40:100", "/stream.json=chunked,drip:40:150",
-                         "/hop.json=redirect:/feed.json", "/bad-hop.json=redirect:file:///etc/passwd"});
+                         "/hop.json=redirect:/feed.json", "/bad-hop.json=redirect:file:///etc/passwd",
+                         "/huge.json=huge:300000000,chunked", "/huge-announced.json=huge:300000000",
+                         "/bomb.png=bomb:100000000"});
     ASSERT_TRUE(server->ok()) << server->failure();
   }
 
@@ -244,6 +246,24 @@ TEST_F(WebRequestHttp, BodyOverTheCapFails) {
     EXPECT_LE(req->downloadedBytes(), 1000u);
   }
   EXPECT_EQ(WebRequest::Get("http://x/")->maxBodyBytes(), 32u * 1024u * 1024u);
+}
+
+// Oversized answers: 300 MB of filler, sent without a size and announced, fail at the cap as they
+// come, holding no more than it; a gzip bomb (about 100 KB on the wire, 100 MB inflated) is taken
+// as the bytes on the wire, all that this transport reads: it asks for no encoding and inflates
+// nothing.
+TEST_F(WebRequestHttp, OversizedAnswersStopAtTheCapAsTheyCome) {
+  for (const char* path : {"/huge.json", "/huge-announced.json"}) {
+    SCOPED_TRACE(path);
+    auto req = Fetch(path);
+    EXPECT_EQ(req->error(), "Response body larger than 33554432 bytes");
+    EXPECT_LT(req->progress(), 1.0f);
+    EXPECT_LE(req->downloadedBytes(), WebRequest::kDefaultMaxBodyBytes);
+  }
+  auto bomb = Fetch("/bomb.png");
+  EXPECT_EQ(bomb->error(), "");
+  EXPECT_LT(bomb->downloadedBytes(), 1u << 20);
+  EXPECT_EQ(bomb->text().substr(0, 2), "\x1f\x8b");  // still gzip
 }
 
 TEST_F(WebRequestHttp, RedirectsAreFollowedOnlyToTheWeb) {
