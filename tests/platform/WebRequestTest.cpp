@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Component.h"
@@ -453,6 +456,38 @@ TEST_F(WebRequestHttp, ServerLogsRequestsAndTakesNewFaults) {
   // A rule that does not parse is refused and changes nothing.
   EXPECT_FALSE(server->SetFaults({"/feed.json=explode:1"}));
   EXPECT_EQ(Fetch("/feed.json")->error(), "");
+}
+
+// 80 clients hold connections open: 10 idle (nothing sent) and 70 slow (a request begun, then
+// one more header byte every 200 ms, so no read ever times out). A request of another client is
+// answered all the same, and the idle ones are dropped by the server in time.
+TEST_F(WebRequestHttp, SlowAndIdleClientsNeverStarveOthers) {
+  std::vector<int> idle, slow;
+  for (int i = 0; i < 10; ++i) idle.push_back(test::Connect(server->port(), 60));
+  for (int i = 0; i < 70; ++i) {
+    int fd = test::Connect(server->port());
+    const std::string begun = "GET /feed.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    if (fd >= 0) ::send(fd, begun.data(), begun.size(), MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  std::atomic<bool> stop{false};
+  std::thread dripping([&] {
+    while (!stop) {
+      for (int fd : slow)
+        if (fd >= 0) ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  test::RawResponse r = test::RawRequest(server->port(), "GET", "/feed.json", {}, 30);
+  stop = true;
+  dripping.join();
+  char byte = 0;
+  EXPECT_EQ(idle[0] >= 0 ? ::recv(idle[0], &byte, 1, 0) : -1, 0);  // closed by the server
+  for (const auto* fds : {&idle, &slow})
+    for (int fd : *fds)
+      if (fd >= 0) ::close(fd);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, kFeed);
 }
 
 TEST_F(WebRequestHttp, StoppedServerRefusesConnections) {

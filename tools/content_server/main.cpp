@@ -18,6 +18,8 @@
 // bound). Every request is logged as one line on standard error:
 //   ADDR METHOD TARGET STATUS BYTES [FAULT]
 // Only GET and HEAD are served. No folder listings; paths outside FOLDER are refused (SafePath.h).
+// Every connection has a thread of its own, so slow clients, idle ones and delayed answers never
+// hold up another client's; a client that sends or takes nothing for 5 s is dropped.
 #include <httplib.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -27,6 +29,9 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -323,10 +328,56 @@ int ParseArgs(int argc, char** argv, Options& o) {
   return -1;
 }
 
-// Shared headers, thread pool and the encodings offered.
+// Each connection on a thread of its own, up to `most` at once (any more wait for one to end).
+// A connection holds its thread for as long as its client is slow, idle or held by a delay or a
+// drip, so a fixed pool of them is taken by that many such clients and every other request waits
+// for them to leave; here they only ever hold their own.
+class ThreadPerConnection final : public httplib::TaskQueue {
+ public:
+  explicit ThreadPerConnection(size_t most) : most_(most) {}
+
+  void enqueue(std::function<void()> task) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back(std::move(task));
+    StartWaiting();
+  }
+
+  // Waits for the connections in hand to end.
+  void shutdown() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [this] { return running_ == 0 && waiting_.empty(); });
+  }
+
+ private:
+  void StartWaiting() {  // under mutex_
+    while (running_ < most_ && !waiting_.empty()) {
+      std::function<void()> task = std::move(waiting_.front());
+      waiting_.pop_front();
+      ++running_;
+      std::thread([this, task = std::move(task)] {
+        task();
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        StartWaiting();
+        ended_.notify_all();
+      }).detach();
+    }
+  }
+
+  const size_t most_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::deque<std::function<void()>> waiting_;
+  size_t running_ = 0;
+};
+
+// Shared headers, connections and their time limits, and the encodings offered.
 void Configure(httplib::Server& server) {
-  // Delays and drips hold a thread each, and idle keep-alive connections too: many threads.
-  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  server.new_task_queue = [] { return new ThreadPerConnection(1024); };
+  // A client that sends nothing for 5 s, or takes nothing of an answer for 5 s, is dropped; an
+  // idle kept-alive connection after 2 s.
+  server.set_read_timeout(5);
+  server.set_write_timeout(5);
   server.set_keep_alive_timeout(2);
   server.set_payload_max_length(1 << 20);
   server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Cache-Control", "no-cache"}});
