@@ -3,9 +3,7 @@
 
 #include <emscripten.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
