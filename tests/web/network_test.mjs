@@ -11,8 +11,9 @@
 // away mid-transfer). Oversized answers: ad answers of 300 MB, gzip bombs (a megabyte on the wire
 // that inflates to a gigabyte) for the ads and for every cross-promotion picture, and the same
 // through a plain request. After each: no script error, frames still coming, the game still
-// answers a tap, and the program's memory (the WebAssembly heap) stayed under 300 MB all along;
-// the renderer process's resident memory is printed beside it.
+// answers a tap, and the program's memory (the WebAssembly heap) with the page's script heap
+// stayed under 300 MB all along; the renderer process's resident memory is printed beside them
+// (it also holds the bodies on their way, capped per download, and garbage not yet collected).
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import fs from 'node:fs';
@@ -43,13 +44,26 @@ async function waitForRequests(from, part, n, what, timeoutMs = 60000) {
   }
 }
 
-// The renderer processes' resident memory, in bytes (the largest of them), from /proc.
+// The resident memory of this browser's renderer processes, in bytes (the largest of them), from
+// /proc: only those under this test's own process (other browsers may run on the machine).
 function rendererRss() {
-  let most = 0;
-  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+  const root = process.pid;
+  const parent = {};
+  const pids = fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d));
+  for (const pid of pids) {
     try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!cmd.includes('--type=renderer')) continue;
+      const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
+      parent[pid] = Number(stat.slice(stat.lastIndexOf(')') + 2).split(' ')[1]);
+    } catch {}
+  }
+  const ours = (pid) => {
+    for (let p = Number(pid), hops = 0; p > 1 && hops < 20; p = parent[p], hops++) if (p === root) return true;
+    return false;
+  };
+  let most = 0;
+  for (const pid of pids) {
+    try {
+      if (!ours(pid) || !fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8').includes('--type=renderer')) continue;
       const rss = /VmRSS:\s+(\d+) kB/.exec(fs.readFileSync(`/proc/${pid}/status`, 'utf8'));
       if (rss) most = Math.max(most, Number(rss[1]) * 1024);
     } catch {}
@@ -74,12 +88,16 @@ async function visit(tag, faults, body) {
   page.on('pageerror', (e) => errors.push(String(e)));
   page.on('crash', () => errors.push('the page crashed'));
   const cdp = await context.newCDPSession(page);
-  const peak = {wasm: 0, rss: 0};
+  await cdp.send('Performance.enable');
+  const peak = {wasm: 0, js: 0, rss: 0};
   let sampling = true;
   const sampler = (async () => {
     while (sampling) {
       const wasm = await page.evaluate(() => window.wasmMemory ? window.wasmMemory.buffer.byteLength : 0).catch(() => 0);
+      const metrics = await cdp.send('Performance.getMetrics').catch(() => ({metrics: []}));
+      const js = (metrics.metrics.find((m) => m.name === 'JSHeapUsedSize') || {value: 0}).value;
       peak.wasm = Math.max(peak.wasm, wasm);
+      peak.js = Math.max(peak.js, js);
       peak.rss = Math.max(peak.rss, rendererRss());
       await new Promise((r) => setTimeout(r, 200));
     }
@@ -106,12 +124,14 @@ async function visit(tag, faults, body) {
   } finally {
     sampling = false;
     await sampler;
-    measured[tag] = {wasmMB: +(peak.wasm / MB).toFixed(1), rendererRssMB: +(peak.rss / MB).toFixed(1)};
+    measured[tag] = {wasmMB: +(peak.wasm / MB).toFixed(1), jsHeapMB: +(peak.js / MB).toFixed(1),
+                     rendererRssMB: +(peak.rss / MB).toFixed(1)};
     await page.screenshot({path: path.join(out, `network-${tag}.png`)}).catch(() => {});
     await context.close();
   }
   expect(errors.length === 0, `${errors.length} page errors:\n${errors.slice(0, 5).join('\n')}`);
-  expect(peak.wasm > 0 && peak.wasm < memoryLimit, `the program's memory reached ${(peak.wasm / MB).toFixed(0)} MB`);
+  expect(peak.wasm > 0 && peak.wasm + peak.js < memoryLimit,
+         `the program's memory and the page's script heap reached ${((peak.wasm + peak.js) / MB).toFixed(0)} MB`);
 }
 
 const pictures = '/content/crosspromo/pictures/';
