@@ -52,7 +52,6 @@ constexpr const char* kGentlePictures[] = {"08_duck", "16_teddy_bear", "06_cat"}
 // At the board's scale 1: the gentle puzzle snaps from further than the puzzle screen's
 // PuzzleController::kAllowedDistance.
 constexpr float kSnapDistance = 1.4f;
-constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
 constexpr float kWoodWidth = 9.9f;      // the wooden board under the picture, at scale 1
 
 // The won screen: Next and the new sticker stand together in the tray (PlaceWonInTray), each
@@ -130,7 +129,7 @@ void BuildFirstPuzzle() {
   GameObject* manager = GameObject::Create(std::string(names::object::GameManager));
   auto* game = manager->AddComponent<GameController>();
   game->set_enabled(false);  // the picker hands it its puzzle and starts it
-  game->backgroundTransparency = kGuideAlpha;
+  game->backgroundTransparency = look::kGuideAlpha;
   game->musicPlayer = manager->AddComponent<AudioSource>();
   game->soundPlayer = manager->AddComponent<AudioSource>();
   game->soundGrab = Clip("grab");
