@@ -255,7 +255,9 @@ void FeedCache::CheckRestarts(const std::string& fault) {  // "": the server is 
   EXPECT_FALSE(promo->IsReady);
   if (serverGone) return;
   EXPECT_EQ(server.CountRequests("GET /pics/p5.png ") - 1, restarts);
-  if (fault == "status:404") EXPECT_TRUE(log.HasWarning("HTTP/1.1 404 Not Found app pics/p5.png"));
+  if (fault == "status:404") {
+    EXPECT_TRUE(log.HasWarning("HTTP/1.1 404 Not Found app pics/p5.png"));
+  }
   EXPECT_EQ(server.CountRequests("GET /feed.json "), 3);
 
   // The picture is back: the next try brings it and the panel gets ready.
