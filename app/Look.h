@@ -52,7 +52,8 @@ engine::ui::Image* Panel(engine::GameObject* parent, const std::string& name, en
 // A bold label in the game's ink colour.
 engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
                         float fontSize, engine::Vector2 size, engine::Color color = kInk);
-// A full-screen translucent layer that blocks the pointer (behind a modal panel).
+// A full-screen translucent layer that blocks the pointer (behind a modal panel); the ad banner,
+// drawn above every scene, is dimmed with it while it shows.
 engine::ui::Image* Dimmer(engine::GameObject* parent, const std::string& name);
 
 }  // namespace app::look

@@ -1,7 +1,9 @@
 #include "platform/ads/AdStage.h"
 
+#include <algorithm>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -24,6 +26,7 @@ constexpr float kClose = 132;
 struct Stage {
   Ref<GameObject> root;
   Ref<Image> banner;
+  Ref<Image> shade;
   Ref<GameObject> full;
   Ref<Image> picture;
   Ref<GameObject> progress;
@@ -36,6 +39,33 @@ struct Stage {
   float savedTimeScale = 1, savedVolume = 1;
   std::map<const Creative*, std::pair<std::shared_ptr<const Creative>, TexturePtr>> pictures;
 };
+
+// The shades up now, in the order they came (outlive the stage: a panel may dim before any banner).
+std::vector<const BannerShade*>& Shades() {
+  static std::vector<const BannerShade*> up;
+  return up;
+}
+
+Color ShadeNow() {
+  Color c{0, 0, 0, 0};
+  float clear = 1;
+  for (const BannerShade* sh : Shades()) {
+    c = sh->color;
+    clear *= 1 - sh->color.a;
+  }
+  c.a = 1 - clear;
+  return c;
+}
+
+Stage& S();
+
+void ApplyShade() {
+  Image* shade = S().shade.get();
+  if (!shade) return;
+  Color c = ShadeNow();
+  shade->color = c;
+  shade->gameObject().SetActive(c.a > 0);
+}
 
 Stage& S() {
   static Stage s;
@@ -61,6 +91,8 @@ TexturePtr PictureOf(const std::shared_ptr<const Creative>& c) {
 // Advances a video and ends it.
 class StageView : public Component {
  public:
+  // A shade's colour may be set after it came up (AddComponent enables it at once).
+  void LateUpdate() override { ApplyShade(); }
   void Update() override {
     Stage& s = S();
     if (!s.showing) return;
@@ -97,6 +129,11 @@ void Build() {
   banner->preserveAspect = true;
   banner->gameObject().SetActive(false);
   s.banner = banner;
+  Image* shade = NewImage(&banner->gameObject(), "AdBannerShade", {0, 0}, Color{0, 0, 0, 0}, 10);
+  shade->GetComponent<UIRect>()->StretchToParent();
+  shade->raycastTarget = false;
+  s.shade = shade;
+  ApplyShade();
 
   Image* full = NewImage(root, "AdFullScreen", {0, 0}, kBackdrop, 0);
   full->GetComponent<UIRect>()->StretchToParent();
@@ -169,6 +206,8 @@ bool bannerShowing() {
 
 const void* bannerOwner() { return S().bannerOwner; }
 
+Color bannerShade() { return ShadeNow(); }
+
 bool ShowFullScreen(const std::shared_ptr<const Creative>& creative, bool video, std::function<void(bool)> closed) {
   Stage& s = S();
   if (s.showing || !creative) return false;
@@ -197,3 +236,18 @@ bool fullScreenShowing() { return S().showing; }
 void Close() { StageView::End(false); }
 
 }  // namespace engine::ads::AdStage
+
+namespace engine::ads {
+
+void BannerShade::OnEnable() {
+  AdStage::Shades().push_back(this);
+  AdStage::ApplyShade();
+}
+
+void BannerShade::OnDisable() {
+  auto& up = AdStage::Shades();
+  up.erase(std::remove(up.begin(), up.end(), this), up.end());
+  AdStage::ApplyShade();
+}
+
+}  // namespace engine::ads

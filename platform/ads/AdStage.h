@@ -14,6 +14,10 @@
 // volume is 0; both go back to what they were when it closes, before `closed` is called.
 // `closed(ended)` is called once, on the main thread: ended is true when a video ran out.
 //
+// A panel's dimming layer carries a BannerShade: while any shade is active and enabled, the
+// banner is covered by the same colour ("AdBannerShade"; two shades darken it as two layers do),
+// so it does not stay bright above a dimmed screen. The full-screen ad is never shaded.
+//
 // Main thread only. Pictures are decoded here (once per creative); a creative whose picture does
 // not decode is refused (ShowFullScreen returns false, ShowBanner shows nothing).
 #pragma once
@@ -21,8 +25,20 @@
 #include <functional>
 #include <memory>
 
+#include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/ads/HouseAds.h"
+
+namespace engine::ads {
+
+class BannerShade : public Component {
+ public:
+  Color color{0, 0, 0, 0.45f};
+  void OnEnable() override;
+  void OnDisable() override;
+};
+
+}  // namespace engine::ads
 
 namespace engine::ads::AdStage {
 
@@ -33,6 +49,8 @@ bool ShowBanner(const void* owner, const std::shared_ptr<const Creative>& creati
 void HideBanner(const void* owner);
 bool bannerShowing();
 const void* bannerOwner();
+// The banner's shade now: fully clear when no BannerShade is up.
+Color bannerShade();
 
 bool ShowFullScreen(const std::shared_ptr<const Creative>& creative, bool video, std::function<void(bool)> closed);
 bool fullScreenShowing();
