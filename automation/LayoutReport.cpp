@@ -1,4 +1,4 @@
-#include "app/LayoutReport.h"
+#include "automation/LayoutReport.h"
 
 #include <algorithm>
 #include <cstdio>

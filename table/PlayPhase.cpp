@@ -1,4 +1,4 @@
-#include "app/PlayPhase.h"
+#include "table/PlayPhase.h"
 
 #include "shell/MusicManager.h"
 

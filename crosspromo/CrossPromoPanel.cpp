@@ -1,13 +1,13 @@
-#include "app/CrossPromoPanel.h"
+#include "crosspromo/CrossPromoPanel.h"
 
 #include <string>
 
-#include "app/Deployment.h"
-#include "app/Look.h"
+#include "deployment/Deployment.h"
+#include "look/Look.h"
 #include "crosspromo/CanvasCrossPromo.h"
 #include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;

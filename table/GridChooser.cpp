@@ -1,4 +1,4 @@
-#include "app/GridChooser.h"
+#include "table/GridChooser.h"
 
 #include <cmath>
 

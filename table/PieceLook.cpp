@@ -1,4 +1,4 @@
-#include "app/PieceLook.h"
+#include "table/PieceLook.h"
 
 #include <algorithm>
 #include <cmath>

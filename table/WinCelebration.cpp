@@ -1,8 +1,8 @@
-#include "app/WinCelebration.h"
+#include "table/WinCelebration.h"
 
 #include <cmath>
 
-#include "app/Look.h"
+#include "look/Look.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Random.h"

@@ -2,12 +2,12 @@
 #include <algorithm>
 #include <string>
 
-#include "app/GrownUpsParts.h"
-#include "app/Look.h"
-#include "app/SettingsExtras.h"
+#include "grownups/GrownUpsParts.h"
+#include "look/Look.h"
+#include "grownups/SettingsExtras.h"
 #include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;

@@ -1,9 +1,9 @@
-#include "app/FirstLaunchGuide.h"
+#include "guide/FirstLaunchGuide.h"
 
 #include <string>
 
-#include "app/Look.h"
-#include "app/SettingsExtras.h"
+#include "look/Look.h"
+#include "grownups/SettingsExtras.h"
 #include "platform/Animation.h"
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
@@ -11,8 +11,8 @@
 #include "platform/Scene.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/UIRect.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 using namespace engine::ui;

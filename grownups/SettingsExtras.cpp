@@ -1,4 +1,4 @@
-#include "app/SettingsExtras.h"
+#include "grownups/SettingsExtras.h"
 
 #include <algorithm>
 

@@ -1,11 +1,11 @@
-#include "app/Pictures.h"
+#include "pictures/Pictures.h"
 
 #include <dirent.h>
 
 #include <algorithm>
 #include <string_view>
 
-#include "app/StandIns.h"
+#include "pictures/StandIns.h"
 #include "platform/Assets.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"

@@ -1,16 +1,16 @@
-#include "app/SoundsSwitch.h"
+#include "grownups/SoundsSwitch.h"
 
 #include <string>
 
-#include "app/Look.h"
-#include "app/SettingsExtras.h"
+#include "look/Look.h"
+#include "grownups/SettingsExtras.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 #include "play/GameController.h"
 #include "play/MainMenu.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -1,4 +1,4 @@
-#include "app/Deployment.h"
+#include "deployment/Deployment.h"
 
 #include "platform/Files.h"
 #include "platform/Log.h"

@@ -1,9 +1,9 @@
-#include "app/TableLayout.h"
+#include "table/TableLayout.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "app/Look.h"
+#include "look/Look.h"
 #include "generation/CutSettings.h"
 
 using namespace engine;

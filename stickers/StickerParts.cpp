@@ -1,9 +1,9 @@
-#include "app/StickerParts.h"
+#include "stickers/StickerParts.h"
 
 #include <map>
 
-#include "app/Look.h"
-#include "app/Pictures.h"
+#include "look/Look.h"
+#include "pictures/Pictures.h"
 #include "platform/Animation.h"
 #include "platform/ImageCodec.h"
 #include "platform/ui/Factory.h"

@@ -17,7 +17,7 @@
 //   rate-us:  "Star1" .. "Star5", "Rate", "CloseRate";
 //   gate:     "Year" (opens the number pad: keys "0" .. "9", "Delete", "OK"), "Confirm", "CloseGate".
 //
-// Deployment settings (app/Deployment.h), with their defaults:
+// Deployment settings (deployment/Deployment.h), with their defaults:
 //   links.titleApp       "Happy Jigsaw"          links.GplayBundleId  "org.happyjigsaw.kids"
 //   links.privacy        content/privacy.html    links.wxsite         content/maker/index.html
 //   links.likeus         content/maker/social.html

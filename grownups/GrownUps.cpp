@@ -1,8 +1,8 @@
-#include "app/GrownUps.h"
+#include "grownups/GrownUps.h"
 
-#include "app/Deployment.h"
-#include "app/GrownUpsParts.h"
-#include "app/Look.h"
+#include "deployment/Deployment.h"
+#include "grownups/GrownUpsParts.h"
+#include "look/Look.h"
 #include "platform/ui/Factory.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "app/Deployment.h"
+#include "deployment/Deployment.h"
 
 #include <gtest/gtest.h>
 

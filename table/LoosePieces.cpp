@@ -1,8 +1,8 @@
-#include "app/LoosePieces.h"
+#include "table/LoosePieces.h"
 
 #include <algorithm>
 
-#include "app/TableLayout.h"
+#include "table/TableLayout.h"
 #include "platform/Log.h"
 #include "platform/SpriteRenderer.h"
 

@@ -1,8 +1,8 @@
-#include "app/ConfirmTap.h"
+#include "table/ConfirmTap.h"
 
 #include <cmath>
 
-#include "app/Look.h"
+#include "look/Look.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"

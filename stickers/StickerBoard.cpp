@@ -1,4 +1,4 @@
-#include "app/StickerBoard.h"
+#include "stickers/StickerBoard.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,11 +1,11 @@
 // The rate-us popup: five stars, a rate button and a close button (see GrownUps.h).
 #include <string>
 
-#include "app/GrownUpsParts.h"
-#include "app/Look.h"
+#include "grownups/GrownUpsParts.h"
+#include "look/Look.h"
 #include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;

@@ -2,13 +2,13 @@
 // pad, confirm and close (see GrownUps.h).
 #include <string>
 
-#include "app/GrownUpsParts.h"
-#include "app/Look.h"
-#include "app/SceneParts.h"
+#include "grownups/GrownUpsParts.h"
+#include "look/Clips.h"
+#include "look/Look.h"
 #include "platform/Audio.h"
 #include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ui;

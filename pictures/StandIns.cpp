@@ -1,4 +1,4 @@
-#include "app/StandIns.h"
+#include "pictures/StandIns.h"
 
 #include <algorithm>
 #include <cmath>
