@@ -3,8 +3,8 @@
 #include <map>
 
 #include "platform/ImageCodec.h"
-#include "platform/ads/AdStage.h"
 #include "platform/ui/Factory.h"
+#include "platform/ui/ScreenShade.h"
 #include "platform/ui/UIRect.h"
 
 using namespace engine;
@@ -79,7 +79,7 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 Image* Dimmer(GameObject* parent, const std::string& name) {
   Image* d = NewImage(parent, name, {0, 0}, kDim, 0);
   d->GetComponent<UIRect>()->StretchToParent();
-  d->gameObject().AddComponent<ads::BannerShade>()->color = kDim;  // the banner dims with the rest
+  d->gameObject().AddComponent<ScreenShade>()->color = kDim;  // the banner dims with the rest
   return d;
 }
 

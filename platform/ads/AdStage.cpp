@@ -1,9 +1,7 @@
 #include "platform/ads/AdStage.h"
 
-#include <algorithm>
 #include <map>
 #include <string>
-#include <vector>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"
@@ -12,6 +10,7 @@
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/ui/Factory.h"
+#include "platform/ui/ScreenShade.h"
 
 namespace engine::ads::AdStage {
 
@@ -40,29 +39,12 @@ struct Stage {
   std::map<const Creative*, std::pair<std::shared_ptr<const Creative>, TexturePtr>> pictures;
 };
 
-// The shades up now, in the order they came (outlive the stage: a panel may dim before any banner).
-std::vector<const BannerShade*>& Shades() {
-  static std::vector<const BannerShade*> up;
-  return up;
-}
-
-Color ShadeNow() {
-  Color c{0, 0, 0, 0};
-  float clear = 1;
-  for (const BannerShade* sh : Shades()) {
-    c = sh->color;
-    clear *= 1 - sh->color.a;
-  }
-  c.a = 1 - clear;
-  return c;
-}
-
 Stage& S();
 
 void ApplyShade() {
   Image* shade = S().shade.get();
   if (!shade) return;
-  Color c = ShadeNow();
+  Color c = ScreenShade::Now();
   shade->color = c;
   shade->gameObject().SetActive(c.a > 0);
 }
@@ -91,7 +73,7 @@ TexturePtr PictureOf(const std::shared_ptr<const Creative>& c) {
 // Advances a video and ends it.
 class StageView : public Component {
  public:
-  // A shade's colour may be set after it came up (AddComponent enables it at once).
+  // Shades come and go between frames; the banner follows before it is drawn.
   void LateUpdate() override { ApplyShade(); }
   void Update() override {
     Stage& s = S();
@@ -206,7 +188,10 @@ bool bannerShowing() {
 
 const void* bannerOwner() { return S().bannerOwner; }
 
-Color bannerShade() { return ShadeNow(); }
+Color bannerShade() {
+  Image* shade = S().shade.get();
+  return shade && shade->gameObject().activeSelf() ? shade->color : Color{0, 0, 0, 0};
+}
 
 bool ShowFullScreen(const std::shared_ptr<const Creative>& creative, bool video, std::function<void(bool)> closed) {
   Stage& s = S();
@@ -237,17 +222,3 @@ void Close() { StageView::End(false); }
 
 }  // namespace engine::ads::AdStage
 
-namespace engine::ads {
-
-void BannerShade::OnEnable() {
-  AdStage::Shades().push_back(this);
-  AdStage::ApplyShade();
-}
-
-void BannerShade::OnDisable() {
-  auto& up = AdStage::Shades();
-  up.erase(std::remove(up.begin(), up.end(), this), up.end());
-  AdStage::ApplyShade();
-}
-
-}  // namespace engine::ads

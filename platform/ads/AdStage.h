@@ -14,9 +14,9 @@
 // volume is 0; both go back to what they were when it closes, before `closed` is called.
 // `closed(ended)` is called once, on the main thread: ended is true when a video ran out.
 //
-// A panel's dimming layer carries a BannerShade: while any shade is active and enabled, the
-// banner is covered by the same colour ("AdBannerShade"; two shades darken it as two layers do),
-// so it does not stay bright above a dimmed screen. The full-screen ad is never shaded.
+// While a panel's dimming layer is up (ui::ScreenShade), the banner is covered by the same shade
+// ("AdBannerShade"), so it does not stay bright above a dimmed screen; the full-screen ad is
+// never shaded.
 //
 // Main thread only. Pictures are decoded here (once per creative); a creative whose picture does
 // not decode is refused (ShowFullScreen returns false, ShowBanner shows nothing).
@@ -25,20 +25,8 @@
 #include <functional>
 #include <memory>
 
-#include "platform/Component.h"
 #include "platform/Math.h"
 #include "platform/ads/HouseAds.h"
-
-namespace engine::ads {
-
-class BannerShade : public Component {
- public:
-  Color color{0, 0, 0, 0.45f};
-  void OnEnable() override;
-  void OnDisable() override;
-};
-
-}  // namespace engine::ads
 
 namespace engine::ads::AdStage {
 
@@ -49,7 +37,7 @@ bool ShowBanner(const void* owner, const std::shared_ptr<const Creative>& creati
 void HideBanner(const void* owner);
 bool bannerShowing();
 const void* bannerOwner();
-// The banner's shade now: fully clear when no BannerShade is up.
+// The banner's shade as drawn now (clear when none is up).
 Color bannerShade();
 
 bool ShowFullScreen(const std::shared_ptr<const Creative>& creative, bool video, std::function<void(bool)> closed);

@@ -13,6 +13,7 @@
 #include "platform/ads/AdStage.h"
 #include "platform/ads/HouseAds.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenShade.h"
 #include "platform/ui/UIRect.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/headless/World.h"
@@ -95,14 +96,14 @@ TEST(AdStageTest, TheBannerIsShadedWhileAPanelsDimmingLayerIsUp) {
   };
 
   GameObject* dim = GameObject::Create("Dim");
-  dim->AddComponent<BannerShade>()->color = kDim;
+  dim->AddComponent<ui::ScreenShade>()->color = kDim;
   ASSERT_TRUE(AdStage::ShowBanner(this, creative, {728, 90}));
   Rgba8 once = bannerPixel();
   EXPECT_NEAR(once.r, 255 * 0.55f, 4);  // white under half of the shade's colour
   EXPECT_NEAR(once.b, 255 * 0.6f, 4);
 
   GameObject* gate = GameObject::Create("Gate dim");
-  gate->AddComponent<BannerShade>()->color = kDim;
+  gate->AddComponent<ui::ScreenShade>()->color = kDim;
   Rgba8 twice = bannerPixel();
   EXPECT_NEAR(AdStage::bannerShade().a, 0.75f, 1e-4f) << "two half shades";
   EXPECT_NEAR(twice.r, 255 * 0.325f, 4);  // 0.55 under a second half shade

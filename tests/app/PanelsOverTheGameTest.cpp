@@ -2,17 +2,20 @@
 // grown-ups' gate keeps working while the game under it is paused.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
+#include "platform/ImageCodec.h"
 #include "platform/Input.h"
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
+#include "platform/Texture.h"
 #include "platform/Time.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
 
@@ -36,9 +39,20 @@ void Type(World& world, const std::string& year) {
 
 bool Shaded() { return ads::AdStage::bannerShade().a > 0; }
 
+// A banner as the ad libraries put one up (it stays across scene loads).
+void ShowBanner() {
+  Texture t(8, 1, "banner");
+  auto creative = std::make_shared<ads::Creative>();
+  creative->image = "banner.png";
+  creative->bytes = ImageCodec::EncodePng(t);
+  static int owner;
+  ASSERT_TRUE(ads::AdStage::ShowBanner(&owner, creative, {728, 90}));
+}
+
 TEST(PanelsOverTheGame, EveryDimmedPanelDimsTheBannerWhileItIsUp) {
   World world;
   app::Boot({"", app::kMenuScene});  // a fresh data folder: the first-launch guide shows
+  ShowBanner();
   world.StepSeconds(0.5f);
   ASSERT_TRUE(app::automation::IsActive("Guide"));
   EXPECT_TRUE(Shaded()) << "the guide";

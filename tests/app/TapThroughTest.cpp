@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/ImageCodec.h"
 #include "platform/Prefs.h"
@@ -15,7 +15,7 @@
 #include "platform/Texture.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 
