@@ -259,7 +259,7 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   BindGuarded(next, p.game, Calling(p.screen, &OnPuzzleStart::OnGenerate));
-  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
+  BuildGrownUps(always, Anchor::BottomLeft, {look::kMargin, 0});  // away from the child's row
 }
 
 // Before the start: the big start button.

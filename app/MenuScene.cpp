@@ -82,7 +82,7 @@ void BuildMenu() {
   icon->GetComponent<UIRect>()->Place(Anchor::Top, {-320, -24}, {96, 96});
 
   // Settings, credits, links and the parent gate, for the grown-ups.
-  BuildGrownUps(canvas, Anchor::TopRight, {-look::kMargin, -look::kMargin});
+  BuildGrownUps(canvas, Anchor::BottomLeft, {look::kMargin, 0});  // away from the child's row
 
   // The chooser: a scroll view whose content holds both pages in the same place.
   ScrollRect* scroll = NewScrollView(canvas, "Chooser", {kGrid.x + 2 * kArrowRoom, kGrid.y + 40},

@@ -132,7 +132,7 @@ void Build() {
   badge->GetComponent<UIRect>()->Place(Anchor::TopLeft, {20, -16}, {80, 44});
 
   Button* close = NewButton(&full->gameObject(), "AdClose", "", {kClose, kClose});
-  close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-22, -22}, {kClose, kClose});
+  close->GetComponent<UIRect>()->Place(Anchor::Top, {0, -22}, {kClose, kClose});
   if (Image* face = close->GetComponent<Image>()) {
     face->color = Color::white();
     face->cornerRadius = kClose / 2;

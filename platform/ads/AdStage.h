@@ -7,8 +7,9 @@
 //                   owner's own.
 //   "AdFullScreen"  an interstitial or a video over the whole screen: an opaque calm backdrop
 //                   that takes every press (nothing beneath gets one), the creative fitted in
-//                   it, a small "Ad" badge, and the large round "AdClose" button in the top
-//                   right corner, away from where a child plays, shown from the first frame. A
+//                   it, a small "Ad" badge, and the large round "AdClose" button at the top
+//                   centre, shown from the first frame: not over a corner, where the screens
+//                   beneath keep their buttons (a second tap on it reaches nothing there). A
 //                   video also has a progress bar ("AdProgress") and closes by itself at its end.
 // While a full-screen ad is up the game is held: the time scale is 0 and the mixer's master
 // volume is 0; both go back to what they were when it closes, before `closed` is called.

@@ -29,6 +29,7 @@
 #include "catalogue/Messages.h"
 #include "shell/ParentLock.h"
 #include "support/ContentServer.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
@@ -88,11 +89,7 @@ class CrossPromoPanel : public ::testing::Test {
     });
   }
 
-  void Tap(const std::string& name) {
-    auto at = app::automation::WhereIs(name);
-    ASSERT_TRUE(at) << name << " is not on the screen";
-    world.Tap(*at);
-  }
+  void Tap(const std::string& name) { ASSERT_TRUE(test::PressControl(world, name)) << name << " is not on the screen"; }
 };
 
 std::vector<ui::Image*> Elements(const CanvasCrossPromo& p) {
@@ -263,7 +260,7 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     }
     EXPECT_TRUE(open.x >= 0 && open.xMax() <= w && open.yMax() <= h);
 
-    world.Tap(*app::automation::WhereIs("MoreApps"));
+    ASSERT_TRUE(test::PressControl(world, "MoreApps"));
     ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
     EXPECT_EQ(CheckControls("CrossPromoPanel/", w, h), 15u);  // close, headline, download, twelve apps
     for (int j = 0; j < CanvasCrossPromo::kApps; ++j) EXPECT_EQ(promo->IconName[j]->lineCount(), 1) << j;

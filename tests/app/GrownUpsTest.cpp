@@ -31,6 +31,7 @@
 #include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
@@ -47,10 +48,9 @@ struct Driver {
   explicit Driver(World& w) : world(w) {}
 
   bool Press(const std::string& name, float settle = 0.1f) {
-    auto at = app::automation::WhereIs(name);
+    bool at = test::PressControl(world, name);
     EXPECT_TRUE(at) << name << " is not on the screen";
     if (!at) return false;
-    world.Tap(*at);
     pressed.insert(SceneManager::activeSceneName() + ":" + name);
     world.StepSeconds(settle);
     return true;

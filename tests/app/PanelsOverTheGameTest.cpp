@@ -18,15 +18,14 @@
 #include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
 namespace {
 
 void Tap(World& world, const std::string& name, float settle = 0.6f) {
-  auto at = app::automation::WhereIs(name);
-  ASSERT_TRUE(at) << name << " is not on the screen";
-  world.Tap(*at);
+  ASSERT_TRUE(test::PressControl(world, name)) << name << " is not on the screen";
   world.StepSeconds(settle);
 }
 

@@ -23,6 +23,7 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/HoldButton.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -277,6 +278,50 @@ TEST(UiButton, TapThatClosesItsPanelGuardsTheSpotForAMoment) {
   world.Tap(Centre(other));
   world.Tap(Centre(other));
   EXPECT_EQ(others - before, 2);
+}
+
+// A press-and-hold button: a tap, a short press, a press that slides off do nothing; a press
+// held its time clicks once, while still down, on a paused game too; the fill shows the hold.
+TEST(UiHoldButton, ActsOnlyAfterAPressHeldForItsTime) {
+  World world;
+  GameObject* canvas = NewCanvas("Canvas");
+  Image* face = NewImage(canvas, "Gear", {100, 100}, Color::white(), 50);
+  auto* gear = face->gameObject().AddComponent<HoldButton>();
+  gear->holdSeconds = 1.5f;
+  Image* fill = NewImage(&face->gameObject(), "Fill", {0, 0}, Color::black(), 50);
+  fill->raycastTarget = false;
+  gear->fill = fill->GetComponent<UIRect>();
+  int clicks = 0;
+  gear->onClick.AddListener([&] { ++clicks; });
+  Vector2 c = Centre(gear);
+
+  world.Tap(c);
+  world.Tap(c);
+  EXPECT_EQ(clicks, 0) << "taps";
+  world.Hold(c, 1.2f);
+  EXPECT_EQ(clicks, 0) << "let go too early";
+  EXPECT_FALSE(fill->gameObject().activeSelf()) << "the fill goes with the press";
+
+  world.MouseDown(c);
+  world.StepSeconds(0.75f);
+  EXPECT_NEAR(gear->progress(), 0.5f, 0.05f);
+  EXPECT_NEAR(fill->GetComponent<UIRect>()->sizeDelta.x, 50, 5) << "half held, half filled";
+  world.MouseMove({c.x + 300, c.y});  // slides off: starts again
+  world.Step();
+  world.MouseMove(c);
+  world.StepSeconds(1.2f);
+  EXPECT_EQ(clicks, 0) << "slid off and back";
+  world.StepSeconds(0.4f);
+  EXPECT_EQ(clicks, 1) << "held its time, still down";
+  world.StepSeconds(2.0f);
+  world.MouseUp(c);
+  world.Step();
+  EXPECT_EQ(clicks, 1) << "one click per press";
+
+  Time::set_timeScale(0);
+  world.Hold(c, 1.6f);
+  Time::set_timeScale(1);
+  EXPECT_EQ(clicks, 2) << "on a paused game";
 }
 
 TEST(UiButton, ListenerCallIsSkippedOnceItsTargetIsGone) {

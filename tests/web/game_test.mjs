@@ -26,7 +26,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, hook, settled, skipGuide, tapOn, where, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+import {check, downloads, hook, settled, skipGuide, tapOn, holdOn, where, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -207,7 +207,7 @@ async function journey(tag, device, first, query = '') {
     await settled(page, 'Picture 1');
     expect(await hook(page, () => window.jigsawTest.musicOn()), 'the music is off before the switch');
     await shot('08-menu-again');
-    await tapOn(page, cdp, 'settingOpen');
+    await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     await tapOn(page, cdp, 'music');
     await waitFor(page, () => !window.jigsawTest.musicOn(), 'the music to stop', 5000);
     expect(await textOf(page, 'music/Label') === 'Off', `the switch reads "${await textOf(page, 'music/Label')}"`);
@@ -268,8 +268,7 @@ async function grownUps(tag, device) {
     await page.goto(`${server.url}/?test=1`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
     await skipGuide(page, cdp);
-    await tapOn(page, cdp, 'settingOpen');
-    await waitFor(page, () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
+    await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     expect(await textOf(page, 'music/Label') === 'On', `the switch reads "${await textOf(page, 'music/Label')}"`);
     await shot('1-settings');
     await tapOn(page, cdp, 'credits');
