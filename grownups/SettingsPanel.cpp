@@ -16,13 +16,15 @@ namespace app::grownups {
 
 namespace {
 
-constexpr float kRow = 80, kRowStep = 92, kFirstRow = -118;
+// Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger needs.
+constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118;
 constexpr int kExtraRoom = 2;  // rows below the panel's own three
 // As tall as the links need, and taller for each added row. 1000 wide: on the narrowest canvas
 // (1280 units, tablets and upright phones) its close button stays clear of the top-right
 // buttons of the screen beneath.
 constexpr float kPanelWidth = 1000, kLinkWidth = 232, kLinkStep = 244, kLinksLeft = 504;
-Vector2 PanelSize(int extras) { return {kPanelWidth, std::max(510.0f, -kFirstRow + (3 + extras) * kRowStep + 24)}; }
+// The left column: music, credits beside rate-us, then the extras.
+Vector2 PanelSize(int extras) { return {kPanelWidth, std::max(540.0f, -kFirstRow + (2 + extras) * kRowStep + 24)}; }
 
 // The six links, in the order a parent looks for them.
 struct LinkRow {
@@ -59,13 +61,12 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   settings->musicText = Ref<GameObject>(&music->gameObject().transform().Find("Label")->gameObject());
 
   y -= kRowStep;
-  Button* credits = QuietButton(m.panel, "credits", "Credits", {416, kRow}, "puzzle");
-  Put(credits, Anchor::TopLeft, {44, y}, {416, kRow});
+  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow}, "puzzle");
+  Put(credits, Anchor::TopLeft, {44, y}, {202, kRow});
   Bind(credits, settings, "credits");
 
-  y -= kRowStep;
-  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {416, kRow}, "star");
-  Put(rate, Anchor::TopLeft, {44, y}, {416, kRow});
+  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow}, "star");
+  Put(rate, Anchor::TopLeft, {258, y}, {202, kRow});
   Bind(rate, settings, "RateUs");
   rate->onClick.AddListener([rate] { MessageBus::Send(rate, msg::RATEUSPOPUP, 0); });
 

@@ -34,10 +34,10 @@ inline constexpr engine::Color kInk{0.24f, 0.18f, 0.14f, 1};
 inline constexpr engine::Color kShadow{0, 0, 0, 0.22f};
 inline constexpr engine::Color kDim{0.10f, 0.12f, 0.20f, 0.45f};
 
-inline constexpr float kIconButton = 100;  // side of the round icon buttons
+inline constexpr float kIconButton = 130;  // side of the round icon buttons
 inline constexpr float kMargin = 24;
 inline constexpr float kBannerReserve = 96;
-inline constexpr float kTopBar = 130;  // height kept for the top row of buttons
+inline constexpr float kTopBar = 166;  // height kept for the top row of buttons
 // The ways into the grown-ups' corner (settings, more apps): in the bottom strip beside the
 // banner, far from the child's top row and from every close button (those sit top right), and
 // opened by a press held for a second and a half: longer than a child's tap or a resting finger
