@@ -308,6 +308,16 @@ async function grownUps(tag, device) {
       expect(tabs.length === 1, `${tabs.length} tabs opened`);
       expect(!(await active('GatePanel')), 'the gate is still open');
     });
+    await check(`${tag}: a close tapped twice by finger opens nothing under it`, async () => {
+      // The drumming finger's second tap lands on the same spot at once.
+      const spot = await tapOn(page, cdp, 'closeSettings');
+      await tap(cdp, spot);
+      await framesPass(page, 10);
+      for (const panel of ['SettingsPanel', 'CreditsPanel', 'GatePanel', 'RatePanel', 'CrossPromoPanel', 'Guide'])
+        expect(!(await active(panel)), `${panel} is open after the second tap`);
+      expect(await hook(page, () => window.jigsawTest.scene()) === 'MainMenu', 'the second tap left the menu');
+      await shot('6-closed-twice');
+    });
   }
   await context.close();
 }
