@@ -61,11 +61,11 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   settings->musicText = Ref<GameObject>(&music->gameObject().transform().Find("Label")->gameObject());
 
   y -= kRowStep;
-  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow}, "puzzle");
+  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow});
   Put(credits, Anchor::TopLeft, {44, y}, {202, kRow});
   Bind(credits, settings, "credits");
 
-  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow}, "star");
+  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow});
   Put(rate, Anchor::TopLeft, {258, y}, {202, kRow});
   Bind(rate, settings, "RateUs");
   rate->onClick.AddListener([rate] { MessageBus::Send(rate, msg::RATEUSPOPUP, 0); });
