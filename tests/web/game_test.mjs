@@ -345,6 +345,30 @@ async function fixedResolution(name, pixels, picture) {
   await context.close();
 }
 
+// A phone held upright (a locked rotation): the game plays there too, a puzzle by finger to the win.
+async function upright() {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true,
+                                            isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`upright: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  await check('upright phone: a puzzle solved by finger to the win', async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 15000);
+    await skipGuide(page, cdp);
+    await page.screenshot({path: path.join(out, 'game-upright-1-menu.png')});
+    await tapOn(page, cdp, 'Picture 1');
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+    await tapOn(page, cdp, 'Start');
+    await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 5000);
+    await page.screenshot({path: path.join(out, 'game-upright-2-playing.png')});
+    await solve(page, cdp);
+    await waitFor(page, () => window.jigsawTest.active('WinPanel'), 'the win panel', 10000);
+    await page.screenshot({path: path.join(out, 'game-upright-3-won.png')});
+  });
+  await context.close();
+}
+
 // The later asset package over a bad, then slow network: the first frame does not wait for it,
 // the splash holds with its bar, a failed download is tried again, and the menu follows.
 async function slowAssets() {
@@ -387,6 +411,7 @@ try {
   await journey('tablet-software', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=software');
   await grownUps('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await grownUps('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
+  await upright();
   await slowAssets();
   await fixedResolution('tablet-full-resolution', 0, 3);
   await fixedResolution('tablet-default-budget', 1600 * 1000, 4);
