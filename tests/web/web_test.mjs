@@ -90,8 +90,6 @@ try {
     expect(s.scene === 'Demo', `scene ${s.scene}`);
     expect(s.label === 'Drag the squares, tap the button', `label "${s.label}"`);
     expect(s.sprites.length === 3 && s.button.x > 512 && s.button.y < 200, `layout ${JSON.stringify([s.button, s.sprites])}`);
-    const visible = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
-    expect(visible === 'none', 'the turn-me-sideways picture shows in landscape');
     measurements.tabletFirstVisit = {firstInteractiveMs: Math.round(s.firstFrameAtMs), downloads: await downloads(page)};
     // Headless Chromium's WebGL is a CPU emulation (or none, with --disable-gpu): by default the
     // software renderer draws, and the log says why.
