@@ -86,6 +86,31 @@ TEST(PanelsOverTheGame, EveryDimmedPanelDimsTheBannerWhileItIsUp) {
   EXPECT_FALSE(Shaded()) << "playing on";
 }
 
+// The ways into the grown-ups' corner take a held press: a child's tap, a drumming of taps or a
+// short press open nothing, on the menu and on the puzzle screen.
+TEST(PanelsOverTheGame, AChildsTapsOnTheGearOpenNothing) {
+  World world;
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  for (const char* scene : {"menu", "puzzle screen"}) {
+    auto gear = app::automation::WhereIs("settingOpen");
+    ASSERT_TRUE(gear) << scene;
+    world.Tap(*gear);
+    for (int i = 0; i < 6; ++i) {
+      world.Tap(*gear);
+      world.Step(2);
+    }
+    world.Hold(*gear, 1.0f);
+    world.StepSeconds(0.5f);
+    EXPECT_FALSE(app::automation::IsActive("SettingsPanel")) << scene;
+    ASSERT_TRUE(test::PressControl(world, "settingOpen"));  // a grown-up's held press
+    EXPECT_TRUE(app::automation::IsActive("SettingsPanel")) << scene;
+    Tap(world, "closeSettings");
+    if (std::string(scene) == "menu") Tap(world, "Picture 1");
+  }
+}
+
 // Escape pauses the game (time scale 0) while the gate is open; a wrong year must still shake
 // the panel shut, and the next request must work.
 TEST(PanelsOverTheGame, TheGateStaysUsableWhenEscapePausesTheGameUnderIt) {
