@@ -6,7 +6,9 @@
 //   frames N                N frames
 //   await-active NAME       frames until an active object NAME exists, for at most 20 s of real
 //                           time (what comes over the network takes real time, not game time)
-//   tap NAME                press and release on the centre of the UI object NAME
+//   tap NAME                press and release on the centre of the UI object NAME (a press-and-hold
+//                           control, the grown-ups' gear, is held until it acts)
+//   hold NAME SECONDS       press on NAME, keep it down SECONDS, release
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
 //                           "GuideSkip" in scripts that may run on a used data folder)
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
@@ -115,6 +117,10 @@ struct Runner {
     Step();
     world->MouseUp(p);
     Step();
+  }
+  void Hold(Vector2 p, float seconds) {
+    world->Hold(p, seconds);
+    FlushEngineLog();
   }
   void Drag(Vector2 from, Vector2 to, int steps = 8) {
     world->MouseDown(from);
@@ -235,7 +241,25 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        auto p = app::automation::WhereIs(l.rest);
        if (!p) return Fail(error, "nothing named " + l.rest + " on the screen");
-       r.Tap(*p);
+       float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
+       if (hold > 0) r.Hold(*p, hold);
+       else r.Tap(*p);
+       return true;
+     }},
+    {"hold",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       std::istringstream words(l.rest);
+       std::vector<std::string> w;
+       for (std::string word; words >> word;) w.push_back(word);
+       float seconds = 0;
+       if (w.size() < 2 || std::sscanf(w.back().c_str(), "%f", &seconds) != 1 || seconds < 0)
+         return Fail(error, "hold needs NAME SECONDS");
+       name = w[0];
+       for (size_t i = 1; i + 1 < w.size(); ++i) name += " " + w[i];
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       r.Hold(*p, seconds);
        return true;
      }},
     {"tap-at",

@@ -87,6 +87,13 @@ void World::Tap(Vector2 p) {
   MouseUp(p);
   Step();
 }
+void World::Hold(Vector2 p, float seconds) {
+  MouseDown(p);
+  Step();
+  StepSeconds(seconds);
+  MouseUp(p);
+  Step();
+}
 void World::Drag(Vector2 from, Vector2 to, int steps) {
   MouseDown(from);
   Step();

@@ -51,6 +51,8 @@ class World {
   void MouseUp(Vector2 p, int button = 0);
   // Press at p, step, release, step.
   void Tap(Vector2 p);
+  // Press at p, step, keep it down for `seconds` more, release, step.
+  void Hold(Vector2 p, float seconds);
   // Press at `from`, move in `steps` frames to `to`, release there; one frame per step.
   void Drag(Vector2 from, Vector2 to, int steps = 5);
   // Touches.

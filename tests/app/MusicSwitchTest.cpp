@@ -12,6 +12,7 @@
 #include "platform/headless/World.h"
 #include "shell/MusicManager.h"
 #include "catalogue/Names.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
@@ -23,7 +24,7 @@ AudioSource* Music() {
 }
 
 void PressMusic(World& world) {
-  world.Tap(*app::automation::WhereIs("settingOpen"));
+  test::PressControl(world, "settingOpen");
   world.Tap(*app::automation::WhereIs("music"));
 }
 
