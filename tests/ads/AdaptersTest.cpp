@@ -58,11 +58,13 @@ TEST_F(AdaptersTest, SuperAwesomeFullScreenEventsFollowTheirTables) {
       {true, SAEvent::adShown, "adShown for 30479", -1, 0, true},
       {true, SAEvent::adFailedToShow, "adFailedToShow for 30479", 0, 1, true},
       {true, SAEvent::adClosed, "adClicked for 30479", 0, 1, true},
+      {true, SAEvent::adAlreadyLoaded, "Ad already loaded for 30479", 1, 0, false},
       {true, SAEvent::adEnded, nullptr, -1, 0, false},
       {false, SAEvent::adLoaded, "Ad loaded for 30473", 1, 0, false},
       {false, SAEvent::adShown, "adShown for 30473", -1, 0, true},
-      {false, SAEvent::adFailedToShow, "adFailedToShow for 30473", 0, 0, true},
+      {false, SAEvent::adFailedToShow, "adFailedToShow for 30473", 0, 1, true},
       {false, SAEvent::adClosed, "adClicked for 30473", 0, 1, true},
+      {false, SAEvent::adAlreadyLoaded, "Ad already loaded for 30473", 1, 0, false},
       {false, SAEvent::adEmpty, nullptr, -1, 0, false},
   };
   for (const Row& r : rows) {
