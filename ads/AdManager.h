@@ -19,8 +19,10 @@
 // AdMob show request, false, nothing reset.
 //
 // Configuration (at the first frame): GET `url`; a success (progress exactly 1, no error) logs
-// "good", takes "update" as jsonVersion and, when it differs from the stored "jsonversion",
-// stores it and writes the text to the cache "/JsonFile.json" in the data folder; then the
+// "good", takes "update" as jsonVersion and, when it is new (shell/SharedVersion.h: it differs
+// from the stored "jsonversion", which the cross-promotion feed shares, or from the version of
+// the cached document), stores it and writes the text to the cache "/JsonFile.json" in the data
+// folder; then the
 // document is read from the cache (or downloaded again when there is none): weights
 // "interstitial" -> "admob", "saVideo", "saIntertitial" (decimal integers) and the banner owner
 // "banners" -> "admobBanner", "saBanner" (on when "True"); a missing key or a bad weight stops the
@@ -37,6 +39,8 @@
 //  - A cached document that is not JSON is downloaded again instead of being read (it would
 //    stop every later start's reading while the version stays the same).
 //  - The second download counts only without an error (an error page was cached as the document).
+//  - A version is also new when the cached document carries another one: with the feed's version
+//    equal to this one, whichever check stored it first left the other's cache stale for good.
 //  - Each SuperAwesome banner fall-back waits twice as long as the one before (1 s, 2 s, ... 64 s):
 //    with both banners failing, the fall-backs went round every second for good.
 #pragma once

@@ -26,6 +26,8 @@
 namespace crosspromo {
 
 inline constexpr int kPictureCount = 31;
+// The feed's version: any scalar, read as text.
+inline constexpr std::string_view kVersionKey = "lastNetworkUpdate";
 // The feed's cache file, directly in the data folder.
 inline constexpr std::string_view kFeedFile = "crosspromo.json";
 

@@ -167,23 +167,20 @@ TEST_F(FeedCache, PicturesArrivingAfterANewVersionIsStoredKeepTheirOwnVersionsNa
   EXPECT_EQ(server.CountRequests("GET /pics/"), 3 * kAll);
 }
 
-TEST_F(FeedCache, AVersionTheAdSchedulerStoredAlreadyLeavesTheOlderFeedInTheCache) {
+TEST_F(FeedCache, AVersionTheAdSchedulerStoredAlreadyStillBringsTheNewFeed) {
   LoadOnce();
-  std::string olderFeed = site.feedText;
 
-  // Both documents now carry 8, and the ad scheduler's check has stored it first.
+  // Both documents now carry 8, and the ad scheduler's check has stored it first: the cached
+  // feed is still of 7, so the check takes the new one and the next start fetches its pictures.
   site.Publish("8");
   Prefs::SetString(names::prefs::jsonversion, "8");
-  for (int start = 0; start < 2; ++start) {
-    CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"));
-    ASSERT_TRUE(test::StepUntil(world, [&] { return server.CountRequests("GET /feed.json ") == 3 + start && promo->runningRoutineCount() == 0; }));
-    EXPECT_EQ(promo->pictureCount(), kAll);
-    EXPECT_EQ(promo->jsonVersion, "8");  // the check read it, and found no change
-    StopPromo(world, promo);
-  }
-  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), olderFeed);
+  StopPromo(world, StartAndLoad(world, server, 3));
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), site.feedText);
   EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
-  EXPECT_FALSE(fs::exists(PictureFile(1, "8")));
+  CanvasCrossPromo* promo = StartAndLoad(world, server, 4);
+  EXPECT_EQ(promo->jsonVersion, "8");
+  EXPECT_EQ(server.CountRequests("GET /pics/"), 2 * kAll);
+  EXPECT_TRUE(fs::exists(PictureFile(1, "8")));
 }
 
 TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
