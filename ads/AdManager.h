@@ -56,7 +56,16 @@
 
 class AdManager : public engine::Component {
  public:
-  // Scene settings.
+  // Scene settings, with the game's values (app/AdsSetup.h lets the deployment change them).
+  // Thresholds: a menu arrival brings 17 scene points (the button home, or the click keeper at
+  // launch, and the 16 picture buttons) and nothing else in play sends any, so 51 makes the first
+  // try on the third menu arrival: never at launch, never inside a puzzle. A shown ad (and its
+  // close) starts the count over, so the next needs three more menu arrivals (fewer when the
+  // cross-promotion panel is closed on the way: 8 points each). A try that finds nothing loaded
+  // keeps the points: every later scene change tries again (up to 17 in one arrival) until one
+  // shows. The weights fill the draw (45 + 40 + 14 = 99): a draw above them would ask AdMob to
+  // show without starting the count over. Seven activity points are three finished puzzles (2.5
+  // each): they make an ad due but show nothing on their own.
   int AdmobWeight = 45;
   int SuperAIntertitialWeight = 40;
   int SuperAVideoWeight = 14;
