@@ -2,11 +2,17 @@
 // events from the library's own thread to the main thread, in order.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
+#include "platform/Time.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
 #include "shell/Messages.h"
@@ -155,16 +161,50 @@ TEST_F(AdaptersTest, ABannerShownEventHandsTheBannerToAdmobLikeAFailure) {
   }
 }
 
-TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPause) {
-  service.answer = [](const std::string&) { return adtest::Answer("", 500); };
+// Frames on the virtual clock until `seconds` of unscaled time have passed since `from`.
+void StepTo(World& world, float from, float seconds) {
+  while (Time::unscaledTime() < from + seconds) world.Step();
+}
+
+// Waits in real time, without a frame, for what a frame already handed to the service.
+bool SeenWithoutFrames(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPauseThatALoadStartsOver) {
+  // The first two loads fail, the third fills.
+  std::atomic<int> answers{0};
+  service.answer = [&answers](const std::string& url) {
+    if (url.find("video.json") != std::string::npos && answers++ < 2) return adtest::Answer("", 500);
+    return adtest::Answer(url.find(".png") != std::string::npos ? adtest::CreativePng()
+                                                                : R"({"fill": true, "creatives": [{"image": "a.png"}]})");
+  };
   auto o = adtest::MakeAdObject(false, true);
   o.sa->IsNetworkAvail = true;
+  // Fails, then waits the pause it has earned (2 s, then 4 s) before it asks again.
+  auto failThenRetry = [&](float pause) {
+    const int failures = log.Count("adFailedToLoad for 30479");
+    const int asked = service.Count("video.json");
+    ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Count("adFailedToLoad for 30479") > failures; }));
+    const float failedAt = Time::unscaledTime();
+    StepTo(world, failedAt, pause - 0.1f);
+    EXPECT_EQ(service.Count("video.json"), asked) << "asked again before " << pause << " s";
+    StepTo(world, failedAt, pause + 0.1f);
+    EXPECT_TRUE(SeenWithoutFrames([&] { return service.Count("video.json") > asked; })) << "not asked by " << pause << " s";
+  };
   o.sa->OnLoadDSAVideoAds();
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Has("adFailedToLoad for 30479"); }));
-  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 4);
-  world.StepSeconds(0.5f);
-  EXPECT_EQ(service.Count("video.json"), 1);  // not at once
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return service.Count("video.json") == 2; }));
+  ASSERT_TRUE(SeenWithoutFrames([&] { return service.Count("video.json") == 1; }));
+  failThenRetry(2);
+  failThenRetry(4);
+  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 8);
+  // The retry in flight fills: the next failure would wait the first pause again.
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.sa->canShowAds; }));
+  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 2);
 }
 
 TEST_F(AdaptersTest, ASuperAwesomeVideoPlaysAboveTheGameAndClosesItselfAtItsEnd) {
@@ -202,26 +242,33 @@ TEST_F(AdaptersTest, AdmobShowWithNothingLoadedLoadsAndHandsTheTurnOn) {
 
 TEST_F(AdaptersTest, AdmobShowsOnceReloadsThreeSecondsLaterAndACloseClearsTheFlag) {
   auto o = adtest::MakeAdObject(true, false);
-  int shown = 0;
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
-  int loads = service.Count("interstitial.json");
+  std::atomic<int> loaded{0};
+  const int loadedId = o.admob->interstitial->OnAdLoaded.Add([&loaded] { ++loaded; });
   o.admob->HandleShowAdmobInterstitual();
+  const float shownAt = Time::unscaledTime();
   EXPECT_TRUE(ads::AdStage::fullScreenShowing());
   EXPECT_FALSE(o.admob->admobInterstitualReceived);
   log.Clear();
-  o.admob->HandleShowAdmobInterstitual();  // the second request finds nothing
+  o.admob->HandleShowAdmobInterstitual();  // the second request finds nothing (and loads at once)
   EXPECT_TRUE(log.Has("No Ad Loaded "));
-  (void)shown;
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 1);
   // The reload comes 3 s after the show although the ad is still up (game time stands still).
-  world.StepSeconds(2.5f);
+  StepTo(world, shownAt, 2.9f);
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 1) << "reloaded before 3 s";
+  StepTo(world, shownAt, 3.1f);
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 2) << "not reloaded by 3 s";
   ASSERT_TRUE(ads::AdStage::fullScreenShowing());
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
-  EXPECT_GE(service.Count("interstitial.json"), loads + 1);
+  // Both loads (the second request's and the reload) land before the close, so the close is last.
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return loaded == 2; }));
+  world.Step(2);
+  EXPECT_TRUE(o.admob->admobInterstitualReceived);
   CountCloses();
   ads::AdStage::Close();
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return closed == 1; }));
   EXPECT_FALSE(o.admob->admobInterstitualReceived);
   EXPECT_TRUE(log.Has("OnClose Ads"));
+  o.admob->interstitial->OnAdLoaded.Remove(loadedId);
 }
 
 TEST_F(AdaptersTest, LibraryEventsRaisedOffTheMainThreadAreHandledOnItInArrivalOrder) {
