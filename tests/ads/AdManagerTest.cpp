@@ -256,6 +256,24 @@ TEST_F(AdManagerTest, ASuperAwesomeInterstitialThatCannotShowBringsTheBannerBack
   EXPECT_FALSE(o.manager->isAdsReady);
 }
 
+// AdMob had nothing to show: SuperAwesome's video takes the turn, or its interstitial when no
+// video slot is filled.
+TEST_F(AdManagerTest, AFailedAdmobShowHandsTheTurnToTheSuperAwesomeVideoFirst) {
+  for (bool videoSlot : {true, false}) {
+    SCOPED_TRACE(videoSlot ? "both slots filled" : "only the interstitial slot");
+    service.answer = [](const std::string&) { return adtest::Answer(R"({"fill": false})"); };
+    auto o = adtest::MakeAdObject(true, false);
+    world.Step();
+    Probe probe;
+    if (videoSlot) probe.Watch(AdManager::ShowSuperAVideo, "ShowSuperAVideo");
+    probe.Watch(AdManager::ShowSuperAInterstitual, "ShowSuperAInterstitual");
+    o.admob->HandleShowAdmobInterstitual();
+    EXPECT_EQ(probe.calls, std::vector<std::string>{videoSlot ? "ShowSuperAVideo" : "ShowSuperAInterstitual"});
+    GameObject::Destroy(o.go);
+    world.Step();
+  }
+}
+
 TEST_F(AdManagerTest, EachSuperAwesomeBannerFallBackWaitsTwiceAsLongAsTheOneBefore) {
   auto o = adtest::MakeAdObject(false, false);
   int setups = 0;

@@ -240,6 +240,21 @@ TEST_F(AdaptersTest, AdmobShowWithNothingLoadedLoadsAndHandsTheTurnOn) {
   AdmobController::InterstitualNotLoaded.Remove(this);
 }
 
+TEST_F(AdaptersTest, AnAdmobInterstitialWhosePictureCannotBeShownIsReportedClosed) {
+  service.answer = [](const std::string& url) {
+    return adtest::Answer(url.find(".png") != std::string::npos ? "not a picture"
+                                                                : R"({"fill": true, "creatives": [{"image": "a.png"}]})");
+  };
+  auto o = adtest::MakeAdObject(true, false);
+  CountCloses();
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
+  o.admob->HandleShowAdmobInterstitual();
+  EXPECT_FALSE(ads::AdStage::fullScreenShowing());
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return closed == 1; }));
+  EXPECT_TRUE(log.Has("OnClose Ads"));
+  EXPECT_TRUE(log.Contains("Interstitial could not be shown"));
+}
+
 TEST_F(AdaptersTest, AdmobShowsOnceReloadsThreeSecondsLaterAndACloseClearsTheFlag) {
   auto o = adtest::MakeAdObject(true, false);
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
