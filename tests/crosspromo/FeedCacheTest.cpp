@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -198,6 +199,15 @@ TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
   StartAndLoad(world, server, 4);
 }
 
+// The pauses the panel announced before each restart of its feed load, in order.
+std::vector<std::string> Pauses(const LogCapture& log) {
+  const std::string prefix = "Cross-promotion feed load starts again in ";
+  std::vector<std::string> pauses;
+  for (const LogLine& line : log.lines())
+    if (line.text.rfind(prefix, 0) == 0) pauses.push_back(line.text.substr(prefix.size(), line.text.size() - prefix.size() - 2));
+  return pauses;
+}
+
 // A picture that fails, because the server answers 404 or because it is gone: the whole feed load
 // starts again, after pauses of 0.5, 1, 2, 4, 4 ... seconds. In 12 seconds that is at most 6
 // tries (without the pause, one per round trip: hundreds). Restarts read the cached feed.
@@ -214,12 +224,13 @@ void FeedCache::CheckRestarts(bool serverGone) {
   world.Step();
   EXPECT_EQ(promo->pictureCount(), kAll - 1);
   RunFor(world, 12.0f);
-  int restarts = 0;
-  for (const LogLine& line : log.lines())
-    restarts += line.text.rfind("Cross-promotion feed load starts again in ", 0) == 0 ? 1 : 0;
-  EXPECT_GE(restarts, 3);
+  const std::vector<std::string> pauses = Pauses(log);
+  const int restarts = static_cast<int>(pauses.size());
+  EXPECT_GE(restarts, 5);
   EXPECT_LE(restarts, 6);
-  EXPECT_TRUE(log.Has("Cross-promotion feed load starts again in 4.000000 s"));
+  // Doubling, and held at the panel's maximum.
+  const std::vector<std::string> expected = {"0.500000", "1.000000", "2.000000", "4.000000", "4.000000", "4.000000"};
+  EXPECT_EQ(pauses, std::vector<std::string>(expected.begin(), expected.begin() + std::min(restarts, 6)));
   EXPECT_EQ(promo->pictureCount(), kAll - 1);
   EXPECT_FALSE(promo->IsReady);
   if (serverGone) return;
@@ -233,6 +244,23 @@ void FeedCache::CheckRestarts(bool serverGone) {
 }
 
 TEST_F(FeedCache, APictureAnsweredWithAnErrorRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts(false); }
+
+// Two pictures missing: the first keeps failing, then comes; the second's failure after that
+// waits the first pause again.
+TEST_F(FeedCache, APictureThatArrivesStartsTheRetryPauseOver) {
+  LoadOnce();
+  ASSERT_TRUE(Files::Delete(PictureFile(5, "7")));
+  ASSERT_TRUE(Files::Delete(PictureFile(6, "7")));
+  ASSERT_TRUE(server.SetFaults({"/pics/p5.png=status:404", "/pics/p6.png=delay:300"}));
+  LogCapture log;
+  CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"), 0.5f, 60.0f);
+  ASSERT_TRUE(test::StepUntil(world, [&] { return Pauses(log).size() == 2; }));
+  // While the second pause runs: picture 5 comes at once from now on, picture 6 fails after it.
+  ASSERT_TRUE(server.SetFaults({"/pics/p6.png=delay:300,status:404"}));
+  ASSERT_TRUE(test::StepUntil(world, [&] { return Pauses(log).size() == 3; }));
+  EXPECT_EQ(Pauses(log), (std::vector<std::string>{"0.500000", "1.000000", "0.500000"}));
+  EXPECT_TRUE(promo->UIObj[4]);
+}
 TEST_F(FeedCache, WithTheServerGoneAMissingPictureIsAskedForWithAGrowingPause) { CheckRestarts(true); }
 
 // Names and versions from the feed become parts of file names: whatever they say, every file the
