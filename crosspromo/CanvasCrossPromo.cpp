@@ -11,8 +11,8 @@
 #include "platform/OpenUrl.h"
 #include "platform/Sprite.h"
 #include "platform/WebRequest.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "shell/SharedVersion.h"
 

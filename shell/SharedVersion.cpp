@@ -3,7 +3,7 @@
 #include "platform/Files.h"
 #include "platform/Json.h"
 #include "platform/Prefs.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -15,7 +15,7 @@
 #include "platform/Prefs.h"
 #include "platform/headless/World.h"
 #include "support/ContentServer.h"
-#include "../crosspromo/PromoSite.h"
+#include "crosspromo/PromoSite.h"
 
 using namespace engine;
 using namespace promotest;

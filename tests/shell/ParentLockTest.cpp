@@ -16,7 +16,7 @@
 #include "platform/Transform.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/ParentLock.h"
 #include "shell/ShellTestSupport.h"
 
