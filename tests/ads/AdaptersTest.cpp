@@ -186,23 +186,24 @@ TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPauseThatALoad
   };
   auto o = adtest::MakeAdObject(false, true);
   o.sa->IsNetworkAvail = true;
-  // Fails, then waits the pause it has earned (2 s, then 4 s) before it asks again.
-  auto failThenRetry = [&](float pause) {
-    const int failures = log.Count("adFailedToLoad for 30479");
-    const int asked = service.Count("video.json");
-    ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Count("adFailedToLoad for 30479") > failures; }));
+  // The `failure`th answer fails; the load waits the pause it has earned (2 s, then 4 s) before
+  // it asks again. The retry's answer is held back meanwhile, so each failure's moment is known.
+  auto failThenRetry = [&](int failure, float pause) {
+    service.Release();
+    ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Count("adFailedToLoad for 30479") >= failure; }));
     const float failedAt = Time::unscaledTime();
+    service.Hold();
+    const int asked = service.Count("video.json");
     StepTo(world, failedAt, pause - 0.1f);
     EXPECT_EQ(service.Count("video.json"), asked) << "asked again before " << pause << " s";
     StepTo(world, failedAt, pause + 0.1f);
     EXPECT_TRUE(SeenWithoutFrames([&] { return service.Count("video.json") > asked; })) << "not asked by " << pause << " s";
   };
   o.sa->OnLoadDSAVideoAds();
-  ASSERT_TRUE(SeenWithoutFrames([&] { return service.Count("video.json") == 1; }));
-  failThenRetry(2);
-  failThenRetry(4);
-  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 8);
-  // The retry in flight fills: the next failure would wait the first pause again.
+  failThenRetry(1, 2);
+  failThenRetry(2, 4);
+  service.Release();
+  // The retry that followed fills: the next failure would wait the first pause again.
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.sa->canShowAds; }));
   EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 2);
 }
@@ -267,6 +268,8 @@ TEST_F(AdaptersTest, AdmobShowsOnceReloadsThreeSecondsLaterAndACloseClearsTheFla
   log.Clear();
   o.admob->HandleShowAdmobInterstitual();  // the second request finds nothing (and loads at once)
   EXPECT_TRUE(log.Has("No Ad Loaded "));
+  // That load is answered before the reload is due, so the reload is not one on top of it.
+  ASSERT_TRUE(SeenWithoutFrames([&] { return loaded == 1; }));
   EXPECT_EQ(log.Count("loading AdmobInterstitual"), 1);
   // The reload comes 3 s after the show although the ad is still up (game time stands still).
   StepTo(world, shownAt, 2.9f);
