@@ -36,7 +36,7 @@ void BuildAdKeeper() {
   sa->placementIdBanner = d.Int("ads.superawesome.banner", sa->placementIdBanner);
   sa->placementIdInterstitial = d.Int("ads.superawesome.interstitial", sa->placementIdInterstitial);
   sa->placementIdVideo = d.Int("ads.superawesome.video", sa->placementIdVideo);
-  sa->TestMode = d.Bool("ads.TestMode", true);
+  sa->TestMode = d.Bool("ads.TestMode", sa->TestMode);
 
   go->AddComponent<NetWorkCheck>()->url_ = config;
 }

@@ -7,13 +7,13 @@
 //   ads.config   "content/crosspromo/MarivelJsonFile.json"  the remote configuration (also probed)
 //   ads.service  "content/ads/"                              the house-ad service
 //   ads.AdmobWeight, ads.SuperAIntertitialWeight, ads.SuperAVideoWeight,
-//   ads.numberOfScenesBetweenAds, ads.numberOfActivitiesBetweenAds   (the scheduler's defaults,
-//                                                                    AdManager.h, why below)
+//   ads.numberOfScenesBetweenAds, ads.numberOfActivitiesBetweenAds   (their values and why:
+//                                                                    AdManager.h)
 //   ads.admob.banner / .interstitial / .iosBanner / .iosInterstitial   ad unit ids
 //   ads.superawesome.banner / .interstitial / .video                   placement ids
-//   ads.TestMode true
+//   ads.TestMode                                                     SuperAwesome test ads
 // A component's own value is the default of every setting it has (the unit ids, placements,
-// weights, thresholds), so each is written once.
+// weights, thresholds, test mode), so each is written once.
 //
 // A copy built when a scene is entered again removes itself.
 #pragma once
