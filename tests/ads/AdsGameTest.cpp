@@ -116,11 +116,16 @@ TEST_F(AdsGameTest, BannerThenAnInterstitialOnTheThirdMenuArrivalThatItsButtonCl
   EXPECT_EQ(ads->AdmobWeight, 45);
   ASSERT_TRUE(test::StepUntil(world, [&] { return ads->GetComponent<AdmobController>()->admobInterstitualReceived; }));
 
+  auto* admob = ads->GetComponent<AdmobController>();
+  auto* sa = ads->GetComponent<SuperAwesomeScript>();
   int visits = 0;
   while (!ads::AdStage::fullScreenShowing() && visits < 12) {
     VisitPuzzleAndComeBack();
     ++visits;
-    test::StepUntil(world, [] { return false; }, 0.3);  // give loads that a try asked for time to land
+    // A try that found nothing loaded asked for a load: wait for one to land.
+    if (ads->scenePoints >= ads->numberOfScenesBetweenAds) {
+      ASSERT_TRUE(test::StepUntil(world, [&] { return admob->admobInterstitualReceived || sa->canShowAds; }));
+    }
   }
   ASSERT_TRUE(ads::AdStage::fullScreenShowing()) << "no ad after " << visits << " visits";
   EXPECT_GE(visits, 2);  // never before the third menu arrival
@@ -189,11 +194,14 @@ TEST_F(AdsGameTest, ASuperAwesomeVideoFromTheServerPlaysToItsEndAndTheGameComesB
   // The SuperAwesome banner is the owner now; the first video load comes from a try that finds none.
   ASSERT_TRUE(test::StepUntil(world, [&] { return ads->IsNetworkAvail && ads::AdStage::bannerShowing(); }));
   EXPECT_TRUE(log.Has("Admanager SA Start Banners"));
+  auto* sa = ads->GetComponent<SuperAwesomeScript>();
   int visits = 0;
   while (!ads::AdStage::fullScreenShowing() && visits < 8) {
     VisitPuzzleAndComeBack();
     ++visits;
-    test::StepUntil(world, [] { return false; }, 0.3);
+    if (ads->scenePoints >= ads->numberOfScenesBetweenAds) {
+      ASSERT_TRUE(test::StepUntil(world, [&] { return sa->canShowAds; }));
+    }
   }
   ASSERT_TRUE(ads::AdStage::fullScreenShowing());
   EXPECT_TRUE(log.Has("Going SA Ads Video"));
