@@ -177,6 +177,9 @@ bool SeenWithoutFrames(const std::function<bool()>& done) {
 }
 
 TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPauseThatALoadStartsOver) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "answers are held back on the service's own thread; there are none under node";
+#endif
   // The first two loads fail, the third fills.
   std::atomic<int> answers{0};
   service.answer = [&answers](const std::string& url) {
