@@ -9,7 +9,6 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PersistentSingleton.h"
-#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/WebRequest.h"
 #include "catalogue/Messages.h"
@@ -17,6 +16,7 @@
 #include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
 #include "play/GameController.h"
+#include "shell/SharedVersion.h"
 
 using namespace engine;
 
@@ -91,9 +91,8 @@ Routine AdManager::OnCheckUpdate() {
   JsonValue doc = Json::Parse(text);
   if (!doc.ok() || !doc.has("update")) co_return;
   jsonVersion = doc["update"].text();
-  if (Prefs::GetString(names::prefs::jsonversion, "") != jsonVersion) {
-    Prefs::SetString(names::prefs::jsonversion, jsonVersion);
-    Prefs::Save();
+  if (SharedVersion::IsNew(jsonVersion, CachePath(), "update")) {
+    SharedVersion::Store(jsonVersion);
     JsonString = text;
     Files::WriteText(CachePath(), JsonString);
   }

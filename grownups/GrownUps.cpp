@@ -86,8 +86,8 @@ Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
   GameObject* gateCanvas = NewCanvas("ParentGate", 200);
   ParentLock* gate = grownups::BuildParentGatePanel(gateCanvas);
   gate->AndroidParentGate = d.Bool("parentGate.on", true);
-  gate->oldestYear = d.Int("parentGate.oldestYear", ParentLock::YearsBack(100));
-  gate->validYear = d.Int("parentGate.validYear", ParentLock::YearsBack(18));
+  gate->oldestYear = d.Int("parentGate.oldestYear", gate->oldestYear);
+  gate->validYear = d.Int("parentGate.validYear", gate->validYear);
 
   // The way in: a quiet gear, not a bright button, held to open (look::kHoldSeconds).
   Button* open = look::HoldIconButton(parent, "settingOpen", "settings", grownups::kQuiet);

@@ -27,7 +27,7 @@
 //   links.rateme         content/store/app.html?id=   (the bundle id is appended)
 //   links.contactus      support@happyjigsaw.example  (the mailbox of the feedback mail)
 //   parentGate.on        true
-//   parentGate.oldestYear / parentGate.validYear    100 and 18 years before this year
+//   parentGate.oldestYear / parentGate.validYear    the gate's own (ParentLock.h)
 // Relative addresses resolve against the maker's server (Deployment::Url); the default pages are
 // placeholders under content/, served at /content/ by tools/serve_web.sh.
 #pragma once
