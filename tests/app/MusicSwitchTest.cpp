@@ -12,7 +12,7 @@
 #include <iterator>
 #include <thread>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -22,7 +22,7 @@
 #include "platform/SaveStore.h"
 #include "platform/headless/World.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -12,9 +12,9 @@
 #include "platform/SaveStore.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "shell/SettingController.h"
 #include "shell/ShellTestSupport.h"
@@ -187,11 +187,13 @@ TEST(SettingController, TheMusicSwitchActsAtOnceAndTheKeeperAgrees) {
   EXPECT_FALSE(s.music->isPlaying());
   EXPECT_EQ(s.label->text(), "Off");
   EXPECT_FALSE(s.keeper->musicStatus);
-  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 1) << "stored only when the controller is disabled";
+  // Stored at once: an app in the background may be ended with nothing disabled.
+  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 2);
   s.controller->BtnTapped("music");
   EXPECT_TRUE(s.music->isPlaying());
   EXPECT_EQ(s.label->text(), "On");
   EXPECT_TRUE(s.keeper->musicStatus);
+  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 1);
 }
 
 TEST(SettingController, TheMusicChoiceIsStoredWhenDisabledAndAtQuit) {
