@@ -92,6 +92,13 @@ bool WriteAll(const std::string& full, const void* data, size_t size) {
 
 void Files::SetDataFolder(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
+  // Made absolute, so that a path built on persistentDataPath() is not resolved against the
+  // folder once more ("data/data/...").
+  if (!path.empty() && path.front() != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + (path == "." ? "" : path);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+  }
   MakeDirs(path);
   S().folder = std::move(path);
 }

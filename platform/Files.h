@@ -24,7 +24,7 @@
 namespace engine {
 
 namespace Files {
-void SetDataFolder(std::string path);  // created if missing
+void SetDataFolder(std::string path);  // created if missing; a relative path is made absolute
 const std::string& persistentDataPath();
 // Joins a path relative to the data folder; absolute paths are returned unchanged.
 std::string Resolve(std::string_view path);
