@@ -65,16 +65,17 @@ done
 trap 'kill "${pids[@]}" 2>/dev/null || true' INT TERM
 wait "${pids[@]}" || true
 
-# The fork mode's last progress line carries the totals: "#RUNS: cov: ... exec/s N
-# oom/timeout/crash: A/B/C time: Ns ...".
+# The fork mode's last progress line carries the totals: "#RUNS: cov: ... oom/timeout/crash:
+# A/B/C time: Ns ..." (its exec/s is the last interval's; the average is worked out here).
 found=0
 {
   printf '%-14s %14s %10s %8s %s\n' target runs "runs/s" seconds findings
   for name in "${wanted[@]}"; do
     last=$(grep -E '^#[0-9]+: ' "$out/logs/$name.log" | tail -n 1 || true)
     runs=$(sed -E 's/^#([0-9]+):.*/\1/' <<<"$last")
-    rate=$(sed -nE "s/.* exec\/s:? ([0-9]+).*/\1/p" <<<"$last")
     time=$(sed -nE 's/.* time: ([0-9]+)s.*/\1/p' <<<"$last")
+    rate='?'
+    [[ -n $runs && -n $time && $time -gt 0 ]] && rate=$((runs / time))
     kept=$(find "$out/findings/$name" -type f | wc -l)
     [[ $kept -eq 0 ]] || found=1
     printf '%-14s %14s %10s %8s %s\n' "$name" "${runs:-?}" "${rate:-?}" "${time:-?}" "$kept"
