@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
@@ -178,7 +179,8 @@ void AdManager::OnNetWorkCheck(const Message& m) { IsNetworkAvail = m.AsBool(); 
 bool AdManager::OnCheckAds() {
   randomAd = Random::Range(1, 100);
   if (!IsNetworkAvail || !isAdsReady) return false;
-  const int A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
+  // Summed wide: weights near the integer limit would overflow the bands' ends.
+  const int64_t A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
   auto* admob = GetComponent<AdmobController>();
   auto* sa = GetComponent<SuperAwesomeScript>();
   const bool saReady = sa && sa->canShowAds;
@@ -210,7 +212,8 @@ void AdManager::chooseNetwork() {
   randomAd = Random::Range(1, 100);
   Log::Info("Ad choice number is " + std::to_string(randomAd));
   if (!IsNetworkAvail) return;
-  const int A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
+  // Summed wide: weights near the integer limit would overflow the bands' ends.
+  const int64_t A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
   if (randomAd <= A) ShowAdmobInterstitual.Invoke();
   else if (randomAd <= A + I) ShowSuperAInterstitual.Invoke();
   else if (randomAd <= A + I + V) ShowSuperAVideo.Invoke();

@@ -2,7 +2,7 @@
 # em++ never sees -I/usr/include (which would mix the host's libc headers into the web build).
 set(JIGSAW_THIRD_PARTY_INCLUDE "${CMAKE_BINARY_DIR}/third_party/include")
 file(MAKE_DIRECTORY "${JIGSAW_THIRD_PARTY_INCLUDE}")
-foreach(pair "nlohmann=/usr/include/nlohmann" "stb=/usr/include/stb")
+foreach(pair "nlohmann=/usr/include/nlohmann")
   string(REPLACE "=" ";" parts "${pair}")
   list(GET parts 0 name)
   list(GET parts 1 source)
@@ -13,6 +13,7 @@ foreach(pair "nlohmann=/usr/include/nlohmann" "stb=/usr/include/stb")
     file(CREATE_LINK "${source}" "${JIGSAW_THIRD_PARTY_INCLUDE}/${name}" SYMBOLIC)
   endif()
 endforeach()
+include(cmake/StbImage.cmake)
 add_library(third_party_headers INTERFACE)
 target_include_directories(third_party_headers SYSTEM INTERFACE "${JIGSAW_THIRD_PARTY_INCLUDE}")
 

@@ -2,6 +2,8 @@
 // full-screen ad. The adapters are real; their library answers from the test's own service.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
@@ -61,7 +63,10 @@ TEST_F(AdManagerTest, EachDrawGoesToItsBandAndANetworkWithNothingLoadedGetsALoad
   // r == A -> AdMob; r == A + I -> SA interstitial (asks for a video); r == A + I + V -> SA video.
   const Case cases[] = {{0, 50, 50, "Going Admob Ads", "LoadAdmobInterstitual"},
                         {-10, 10, 50, "Going SA Ads Interstitial", "LoadSuperAVideo"},
-                        {-10, 4, 6, "Going SA Ads Video", "LoadSuperAInterstitual"}};
+                        {-10, 4, 6, "Going SA Ads Video", "LoadSuperAInterstitual"},
+                        // Weights near the integer limit: the bands' ends do not overflow.
+                        {-10, INT_MAX, INT_MAX, "Going SA Ads Interstitial", "LoadSuperAVideo"},
+                        {-10, 4, INT_MAX, "Going SA Ads Video", "LoadSuperAInterstitual"}};
   for (const Case& c : cases) {
     Probe probe;
     probe.Watch(AdManager::LoadAdmobInterstitual, "LoadAdmobInterstitual");

@@ -255,7 +255,7 @@ TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
       {"notapicture.png --cols 2 --rows 2 --out x", "notapicture.png"},
       {"sea.png --cols 2 --rows 2 --template tall.png --out x", "higher"},
       {"sea.png --cols 2 --rows 2 --template missing-tab.png --out x", "missing-tab.png"},
-      {"sea.png --cols 2 --rows 2 --base 20 --out x", "SOMETHING WENT WRONG!"},  // template wider than a cell
+      {"sea.png --cols 2 --rows 2 --base 20 --out x", "with the tab template"},  // template wider than a cell
       {"tiny.png --cols 4 --rows 2 --out x", "too small for 4 x 2 pieces"},
   };
   for (const Case& c : cases) {
