@@ -74,6 +74,9 @@ class PuzzleGenerator_Runtime : public engine::Component {
   // Tools that need a repeatable cut (`jigsaw cut --seed N`) set this; the game leaves it empty
   // and every generation takes a fresh seed from Random::NewSeed().
   std::optional<int32_t> seedOverride;
+  // The seed the last CreatePuzzle cut with: cutting again with it as `seedOverride` gives the
+  // same pieces (the puzzle in progress comes back this way).
+  int32_t seedUsed = 0;
 
   PuzzleController* CreatePuzzle();
   // Fills puzzleGrid and returns the size ratio.

@@ -34,6 +34,9 @@ class LoosePieces : public engine::Component {
   engine::Vector2 cell, footprint;
 
   void LateUpdate() override;
+  // A puzzle whose loose pieces already lie where they should (one that came back as it was
+  // left): it is not spread.
+  void LaidOut(PuzzleController& p) { spread_ = &p; }
 
   // The world position that puts a piece with bounds `b` at `position` wholly inside `area`
   // (or centred on it, along an axis where the piece is larger).
