@@ -5,6 +5,7 @@
 
 #include "platform/KeyValueFile.h"
 #include "platform/Log.h"
+#include "platform/Screen.h"
 
 using namespace engine;
 
@@ -22,6 +23,8 @@ struct Codec {
     r.seed = *seed;
     r.cols = *cols;
     r.rows = *rows;
+    if (JsonValue sc = v["screen"]; sc.isArray() && sc.size() == 2)
+      r.screen = {static_cast<float>(sc[0].AsDouble(0)), static_cast<float>(sc[1].AsDouble(0))};
     for (size_t k = 0; k < loose.size(); ++k) {
       JsonValue e = loose[k];
       std::optional<int> i = e[0].TryInt();
@@ -35,7 +38,7 @@ struct Codec {
   static nlohmann::json Write(const PuzzleRecord& r) {
     nlohmann::json loose = nlohmann::json::array();
     for (const PuzzleRecord::Loose& l : r.loose) loose.push_back({l.index, l.at.x, l.at.y});
-    return {{"seed", r.seed}, {"cols", r.cols}, {"rows", r.rows}, {"loose", loose}};
+    return {{"seed", r.seed}, {"cols", r.cols}, {"rows", r.rows}, {"screen", {r.screen.x, r.screen.y}}, {"loose", loose}};
   }
 };
 
@@ -181,7 +184,8 @@ void PuzzleInProgress::Bring() {
     PuzzleRecords::Forget(key);
     return;
   }
-  if (LoosePieces* l = loose.get()) l->LaidOut(*p);
+  const bool sameScreen = r->screen == Vector2(static_cast<float>(Screen::width()), static_cast<float>(Screen::height()));
+  if (LoosePieces* l = loose.get()) l->LaidOut(*p, !sameScreen);
   key_ = key;
   seed_ = r->seed;
   written_ = Text(*r);
@@ -207,6 +211,7 @@ void PuzzleInProgress::Write(bool force) {
   OnPuzzleStart* s = screen.get();
   r.cols = s ? s->cols : 0;
   r.rows = s ? s->rows : 0;
+  r.screen = {static_cast<float>(Screen::width()), static_cast<float>(Screen::height())};
   if (r.loose.empty()) {  // every piece is home: the win follows
     PuzzleRecords::Forget(key_);
     written_.clear();

@@ -6,11 +6,13 @@
 // The record. One per picture and count, in its own file in the data folder ("inprogress.json",
 // KeyValueFile.h: written at once and atomically; a damaged file is moved aside and whatever can
 // be read of it kept), under the puzzle object's name ("Puzzle_<picture>_<cols>x<rows>"):
-//   {"seed": 417, "cols": 3, "rows": 3, "loose": [[4, 1.21, -0.30], [0, -0.42, -0.71], ...]}
+//   {"seed": 417, "cols": 3, "rows": 3, "screen": [2532, 1170],
+//    "loose": [[4, 1.21, -0.30], [0, -0.42, -0.71], ...]}
 // `seed` is the cut's (PuzzleGenerator_Runtime::seedUsed): cut again with it, the picture gives the
 // same pieces. `loose` lists the pieces away from home in the moved list's order, each with its
-// place relative to the board's top-left corner in board widths and heights (so a board drawn at
-// another size keeps the pieces in the same places around it); every other piece is placed.
+// place relative to the board's top-left corner in board widths and heights; every other piece is
+// placed. On a screen of another size (a window resized, a phone turned) the table has another
+// shape, and the loose pieces go from there to its nearest free slots (LoosePieces).
 //
 // The stored progress text under the same name in the preferences stays as it was: the game
 // controller writes it at quit and the generation entry deletes it at every cut, this one
@@ -48,6 +50,7 @@ namespace app {
 struct PuzzleRecord {
   int32_t seed = 0;
   int cols = 0, rows = 0;
+  engine::Vector2 screen;  // the screen's size in pixels when it was left
   struct Loose {
     int index = 0;
     engine::Vector2 at;  // from the board's top-left corner, in board widths and heights
