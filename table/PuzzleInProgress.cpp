@@ -90,6 +90,8 @@ void PuzzleRecords::Forget(std::string_view key) {
   if (Store().Has(key)) Store().Erase(key);
 }
 
+void PuzzleRecords::Reload() { Store().Reload(); }
+
 PuzzleRecord PuzzleInProgress::Take(const PuzzleController& p, int32_t seed) {
   PuzzleRecord r;
   r.seed = seed;

@@ -66,6 +66,8 @@ inline constexpr const char* kFileName = "inprogress.json";
 std::optional<PuzzleRecord> Find(std::string_view key);
 void Keep(std::string_view key, const PuzzleRecord& record);
 void Forget(std::string_view key);
+// Forget what is in memory so the next use reads the file again (a restart, for tests).
+void Reload();
 }  // namespace PuzzleRecords
 
 class PuzzleInProgress : public engine::Component {
