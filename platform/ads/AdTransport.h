@@ -10,7 +10,7 @@
 // (MainThread::Post) before touching the game.
 //
 // The native backends install a transport with one worker thread per library (blocking libcurl);
-// the browser's runs `done` from its fetch callbacks. With none installed, every Get fails at
+// the browser's runs `done` in the frame's transport step. With none installed, every Get fails at
 // once with "No ad transport" (tests install their own, see InstallAdTransportFactory).
 // Nothing here logs: Log is main-thread only.
 #pragma once
