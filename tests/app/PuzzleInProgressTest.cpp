@@ -117,8 +117,8 @@ TEST_F(PuzzleInProgressTest, TheSameCutComesBackThoughTheNextCutWouldTakeAnother
     EXPECT_NEAR(back.at[i].x, left.at[i].x, 1e-3f) << "piece " << i;
     EXPECT_NEAR(back.at[i].y, left.at[i].y, 1e-3f) << "piece " << i;
   }
-  world.StepSeconds(0.5f);
-  EXPECT_EQ(LaidOut().moved, left.moved) << "the pieces that came back were spread again";
+  world.Step();
+  EXPECT_EQ(GameObject::Find("Sparkle"), nullptr) << "the pieces already home snapped again";
 
   // Started afresh: the record goes, the next cut is a new one (seed 7 cuts otherwise).
   Tap("Restart");
@@ -131,6 +131,28 @@ TEST_F(PuzzleInProgressTest, TheSameCutComesBackThoughTheNextCutWouldTakeAnother
   ASSERT_TRUE(fresh) << "the new cut keeps no record";
   EXPECT_EQ(fresh->seed, 7);
   EXPECT_EQ(fresh->loose.size(), 9u);
+}
+
+// With no piece placed yet the puzzle looks freshly scattered; it is not tidied into the table's
+// slots as a fresh scatter is.
+TEST_F(PuzzleInProgressTest, NothingPlacedYetTheDroppedPiecesStayWhereTheyLay) {
+  OpenTheLion();
+  StartAndSettle();
+  auto loose = app::automation::LoosePieces();
+  ASSERT_FALSE(loose.empty());
+  world.Drag(loose[0].grab, loose[0].grab + Vector2{90, 70}, 6);
+  world.StepSeconds(0.6f);
+  const Laid left = LaidOut();
+  ASSERT_EQ(left.moved.size(), 9u);
+  LeaveForTheMenu();
+  OpenTheLion();
+  world.StepSeconds(0.6f);
+  const Laid back = LaidOut();
+  ASSERT_EQ(back.at.size(), left.at.size());
+  for (size_t i = 0; i < left.at.size(); ++i) {
+    EXPECT_NEAR(back.at[i].x, left.at[i].x, 1e-3f) << "piece " << i;
+    EXPECT_NEAR(back.at[i].y, left.at[i].y, 1e-3f) << "piece " << i;
+  }
 }
 
 // A kill may follow a release at once: the record has it on that frame, before any glide ends.
