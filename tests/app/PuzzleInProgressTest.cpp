@@ -88,9 +88,14 @@ class PuzzleInProgressTest : public ::testing::Test {
     world.Drag(loose[0].grab, loose[0].grab + Vector2{120, 40}, 6);
     world.StepSeconds(0.6f);
   }
+  // A button that would throw the puzzle away asks first, and acts on a second, unhurried tap.
+  void TapTwice(const std::string& name) {
+    Tap(name);
+    world.StepSeconds(1.0f);
+    Tap(name);
+  }
   void LeaveForTheMenu() {
-    Tap("Home");
-    Tap("Home");  // the second tap: a puzzle is under way
+    TapTwice("Home");
     ASSERT_EQ(SceneManager::activeSceneName(), names::scene::MainMenu);
   }
 };
@@ -121,8 +126,7 @@ TEST_F(PuzzleInProgressTest, TheSameCutComesBackThoughTheNextCutWouldTakeAnother
   EXPECT_EQ(GameObject::Find("Sparkle"), nullptr) << "the pieces already home snapped again";
 
   // Started afresh: the record goes, the next cut is a new one (seed 7 cuts otherwise).
-  Tap("Restart");
-  Tap("Restart");
+  TapTwice("Restart");
   EXPECT_FALSE(app::PuzzleRecords::Find(kKey));
   EXPECT_TRUE(app::automation::IsActive("Start"));
   StartAndSettle();

@@ -4,8 +4,9 @@
 #      killed (SIGKILL) while it runs on;
 #   2. the same picture and count again: the puzzle is back at once, the same pieces placed, the
 #      loose ones where they lay (the layout reports compared); solved: no record is left;
-#   3. half done again, then the restart button (asked once, tapped twice): the start button is
-#      back, the record is gone, and the next cut drops the stored progress text as every cut does;
+#   3. half done again, then the restart button (it asks; a second tap a second later acts):
+#      the start button is back, the record is gone, and the next cut drops the stored progress
+#      text as every cut does;
 #   4. a damaged record file: moved aside, the puzzle starts new;
 #   5. a record made on the phone opened on a tablet (2048 x 1536): every piece on the screen and
 #      the loose ones off the board, for the screenshots.
@@ -130,6 +131,7 @@ $open_elephant
 $half_done
 log half done again
 tap Restart
+wait 1
 tap Restart
 frames 3
 expect-active Start
