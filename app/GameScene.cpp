@@ -21,6 +21,7 @@
 #include "table/PieceLook.h"
 #include "pictures/Pictures.h"
 #include "table/PlayPhase.h"
+#include "table/PuzzleInProgress.h"
 #include "table/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "pictures/StandIns.h"
@@ -604,6 +605,23 @@ void BuildGameScene() {
   phase->beforeStart = beforeStart;
   phase->whilePlaying = playing;
   phase->chooser = chooser;
+
+  // The puzzle left half done comes back; the restart button starts afresh.
+  auto* kept = parts.manager->AddComponent<PuzzleInProgress>();
+  kept->game = parts.game;
+  kept->screen = parts.screen;
+  kept->cutter = parts.manager->GetComponent<PuzzleGenerator_Runtime>();
+  kept->loose = loose;
+  Transform* restart = playing->transform().Find("Restart");
+  auto* confirm = restart ? restart->gameObject().GetComponent<ConfirmTap>() : nullptr;
+  if (confirm) {
+    confirm->action = [k = Ref<PuzzleInProgress>(kept), then = std::move(confirm->action)] {
+      if (PuzzleInProgress* p = k.get()) p->StartAfresh();
+      if (then) then();
+    };
+  } else {
+    Log::Warning("no restart button to start a puzzle in progress afresh");
+  }
 }
 
 }  // namespace app

@@ -313,7 +313,8 @@ Vector2 PuzzleGenerator_Runtime::CellSize(int width, int height, int cols, int r
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
-  Random::InitState(seedOverride ? *seedOverride : Random::NewSeed());
+  seedUsed = seedOverride ? *seedOverride : Random::NewSeed();
+  Random::InitState(seedUsed);
 
   pixelsPerUnit = Mathf::Clamp(pixelsPerUnit, 10, 1024);
   cols = Mathf::Clamp(cols, 2, 35);
