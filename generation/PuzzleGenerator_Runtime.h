@@ -38,9 +38,11 @@
 // target has SSE2, in the same single-precision steps); the bytes are those of reading the
 // block with GetPixels and masking it with the pixel-array TextureUtility::ApplyMask
 // (ExtractFromImage uses TextureUtility::ApplyMaskToBlock, the same bytes again). Nothing is kept
-// between generations.
+// between generations. The edges, outlines and blocks are worked out cell by cell first; the
+// masking, most of the time, then spreads over worker threads (engine::ParallelFor), each piece
+// read only from the picture and its outline.
 //
-// Main thread only.
+// Main thread only (the workers touch nothing but the pieces' pixels).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +76,9 @@ class PuzzleGenerator_Runtime : public engine::Component {
   // Tools that need a repeatable cut (`jigsaw cut --seed N`) set this; the game leaves it empty
   // and every generation takes a fresh seed from Random::NewSeed().
   std::optional<int32_t> seedOverride;
+  // Threads that mask the pieces (natively; the browser uses one): 0 takes engine::FreeCores().
+  // The pieces are the same bytes whatever the count.
+  int workerThreads = 0;
 
   PuzzleController* CreatePuzzle();
   // Fills puzzleGrid and returns the size ratio.
