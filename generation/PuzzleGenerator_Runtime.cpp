@@ -224,18 +224,19 @@ void CheckInside(const Texture& image, const PieceBlock& block) {
 }
 
 // The block of `image` at (block.x, block.y) of block.width × block.height (inside the picture:
-// CheckInside), masked by the outline, as a new texture (committed). `layout` is the outline's
-// Prepare for the block's size (unused for an empty outline or block). Reads only the picture and
-// the outline: safe on several threads at once.
-TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, const MaskRuns& runs, const MaskRuns::Layout* layout) {
+// CheckInside), masked by the outline, written into `result` (of the block's size, every pixel
+// written) and committed. `layout` is the outline's Prepare for the block's size (unused for an
+// empty outline or block). Reads only the picture and the outline and writes only `result`: safe
+// on several threads at once.
+void MaskBlock(const Texture& image, const PieceBlock& block, const MaskRuns& runs, const MaskRuns::Layout* layout,
+               Texture* result) {
   const int W = block.width, H = block.height;
-  TexturePtr result = MakeUninitializedTexture(W, H);  // every pixel is written below
   if (W == 0 || H == 0 || runs.empty()) {
     // An empty outline samples as transparent everywhere (as ApplyMask reads it).
     for (int y = 0; y < H; ++y)
       CopyWithAlpha(&image.at(block.x, block.y + y), result->data() + static_cast<size_t>(y) * static_cast<size_t>(W), W, 0);
     result->Apply();
-    return result;
+    return;
   }
   const int* c0 = layout->cols.i0.data();
   const int* c1 = layout->cols.i1.data();
@@ -304,7 +305,6 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, const MaskRu
     blend(x, W);
   }
   result->Apply();
-  return result;
 }
 
 const Texture& Need(const TexturePtr& t, const char* what) {
@@ -393,15 +393,21 @@ Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, cons
         const PieceBlock block = ToBlock(r);
         CheckInside(picture, block);
         const bool blank = block.width == 0 || block.height == 0 || outline->runs.empty();
-        jobs.push_back({block, &outline->runs, blank ? nullptr : &outline->runs.Prepare(block.width, block.height)});
+        const MaskRuns::Layout* layout = blank ? nullptr : &outline->runs.Prepare(block.width, block.height);
+        // Allocated here, filled by a worker: the pieces' memory comes from this thread's heap as
+        // when the cut ran on one thread (no per-thread arenas holding freed pieces).
+        TexturePtr texture = MakeUninitializedTexture(block.width, block.height);
+        jobs.reserve(puzzleGrid.capacity());
+        jobs.push_back({block, &outline->runs, layout});
         puzzleGrid.push_back(outline->element);
+        puzzleGrid.back().texture = std::move(texture);
       }
     }
   } catch (...) {
     failure = std::current_exception();
   }
   ParallelFor(jobs.size(), workerThreads ? static_cast<unsigned>(workerThreads) : FreeCores(), [&](size_t i) {
-    puzzleGrid[i].texture = MaskBlock(picture, jobs[i].block, *jobs[i].runs, jobs[i].layout);
+    MaskBlock(picture, jobs[i].block, *jobs[i].runs, jobs[i].layout, puzzleGrid[i].texture.get());
   });
   for (PuzzleElement& element : puzzleGrid)
     element.pivot = Vector2(ratio.x * element.pixelOffset.x / static_cast<float>(element.texture->width()),
