@@ -19,14 +19,20 @@ cmake --build --preset desktop --target jigsaw content_server
 # Ads and cross-promotion come from the maker's server, by default the local content server on
 # 127.0.0.1:8080: start one for this game when none answers there, or play on without it.
 server_pid=
+game_pid=
+# The server and the game go together, however the script ends (the window closed, Ctrl-C, a
+# closed terminal, a `kill` of this script): bash runs a trap only between commands, so the game
+# runs in the background and the script waits for it.
+trap 'for p in $game_pid $server_pid; do kill "$p" 2>/dev/null || true; done' EXIT
+trap 'exit 130' INT TERM HUP
 if ! (exec 3<>/dev/tcp/127.0.0.1/8080) 2>/dev/null; then
   build/desktop/tools/content_server/content_server --port 8080 --mount "/content=$PWD/content" "$PWD/content" \
     >/dev/null 2>"${TMPDIR:-/tmp}/jigsaw-content-server.log" </dev/null &
   server_pid=$!
-  # The server goes with the game, however the game ends (a closed terminal or Ctrl-C included).
-  trap 'kill "$server_pid" 2>/dev/null || true' EXIT
-  trap 'exit 130' INT TERM HUP
 fi
+build/desktop/app/jigsaw "$@" &
+game_pid=$!
 status=0
-build/desktop/app/jigsaw "$@" || status=$?
+wait "$game_pid" || status=$?
+game_pid=
 exit $status

@@ -12,9 +12,9 @@
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/WebRequest.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
 
 using namespace engine;

@@ -4,7 +4,7 @@
 #include "platform/Log.h"
 #include "platform/MainThread.h"
 #include "platform/MessageBus.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ads::admob;

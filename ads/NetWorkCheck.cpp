@@ -3,7 +3,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/WebRequest.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -5,7 +5,7 @@
 #include "ads/AdManager.h"
 #include "platform/Log.h"
 #include "platform/MainThread.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 using namespace engine::ads::superawesome;

@@ -4,7 +4,7 @@
 #include "ads/AdmobController.h"
 #include "ads/NetWorkCheck.h"
 #include "ads/SuperAwesomeScript.h"
-#include "app/Deployment.h"
+#include "deployment/Deployment.h"
 #include "platform/GameObject.h"
 #include "platform/ads/HouseAds.h"
 

@@ -17,13 +17,14 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/Look.h"
-#include "app/LoosePieces.h"
-#include "app/PieceLook.h"
-#include "app/Pictures.h"
+#include "look/Clips.h"
+#include "look/Look.h"
+#include "table/LoosePieces.h"
+#include "table/PieceLook.h"
+#include "pictures/Pictures.h"
 #include "app/SceneParts.h"
-#include "app/StickerParts.h"
-#include "app/TableLayout.h"
+#include "stickers/StickerParts.h"
+#include "table/TableLayout.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "platform/ImageCodec.h"
@@ -35,8 +36,8 @@
 #include "platform/ui/UIRect.h"
 #include "play/ChoosePuzzleFromList.h"
 #include "play/GameController.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/buttonScript.h"
 
 using namespace engine;

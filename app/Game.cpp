@@ -2,14 +2,14 @@
 
 #include <cstdlib>
 
-#include "app/Deployment.h"
-#include "app/FirstLaunchGuide.h"
-#include "app/Pictures.h"
-#include "app/SoundsSwitch.h"
+#include "deployment/Deployment.h"
+#include "guide/FirstLaunchGuide.h"
+#include "pictures/Pictures.h"
+#include "grownups/SoundsSwitch.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 namespace app {
 

@@ -2,14 +2,15 @@
 
 #include <string>
 
-#include "app/FirstLaunchGuide.h"
-#include "app/Look.h"
+#include "guide/FirstLaunchGuide.h"
+#include "look/Clips.h"
+#include "look/Look.h"
 #include "app/SceneParts.h"
 #include "platform/ImageCodec.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/UIRect.h"
 #include "play/MainMenu.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/buttonScript.h"
 
 using namespace engine;

@@ -3,12 +3,12 @@
 // ProgressBtnScript that opens "GameScene" with its picture.
 #include <string>
 
-#include "app/CrossPromoPanel.h"
+#include "crosspromo/CrossPromoPanel.h"
 #include "app/Game.h"
-#include "app/GrownUps.h"
-#include "app/Look.h"
+#include "grownups/GrownUps.h"
+#include "look/Look.h"
 #include "app/MenuExtras.h"
-#include "app/Pictures.h"
+#include "pictures/Pictures.h"
 #include "app/SceneParts.h"
 #include "app/SplashScene.h"
 #include "crosspromo/CanvasCrossPromo.h"

@@ -1,27 +1,20 @@
 #include "app/SceneParts.h"
 
 #include <algorithm>
-#include <map>
 
 #include "app/AdsSetup.h"
-#include "app/Look.h"
+#include "look/Clips.h"
+#include "look/Look.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "shell/AudioManager.h"
 #include "shell/MainAppManager.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 
 namespace app {
-
-AudioClipPtr Clip(const std::string& name) {
-  static std::map<std::string, AudioClipPtr> cache;
-  auto [it, fresh] = cache.try_emplace(name);
-  if (fresh) it->second = AudioClip::Load("audio/" + name);
-  return it->second;
-}
 
 Camera* NewMainCamera(Color background, float orthographicSize) {
   GameObject* go = GameObject::Create("Main Camera");

@@ -3,14 +3,11 @@
 
 #include <string>
 
-#include "platform/Audio.h"
 #include "platform/Camera.h"
 #include "platform/Math.h"
 
 namespace app {
 
-// An audio clip from assets/audio/, decoded once per process (nullptr when missing).
-engine::AudioClipPtr Clip(const std::string& name);
 // The "Main Camera": orthographic, looking along +z from z = -10.
 engine::Camera* NewMainCamera(engine::Color background, float orthographicSize = 5);
 // Places an orthographic camera so the world area (left, right, top, bottom) fits, centred, into

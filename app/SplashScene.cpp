@@ -7,7 +7,7 @@
 #include <utility>
 
 #include "app/Game.h"
-#include "app/Look.h"
+#include "look/Look.h"
 #include "app/SceneParts.h"
 #include "app/SplashScene.h"
 #include "platform/Assets.h"

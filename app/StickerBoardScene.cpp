@@ -7,11 +7,12 @@
 #include <string>
 
 #include "app/Game.h"
-#include "app/Look.h"
-#include "app/Pictures.h"
+#include "look/Clips.h"
+#include "look/Look.h"
+#include "pictures/Pictures.h"
 #include "app/SceneParts.h"
-#include "app/StickerBoard.h"
-#include "app/StickerParts.h"
+#include "stickers/StickerBoard.h"
+#include "stickers/StickerParts.h"
 #include "platform/Animation.h"
 #include "platform/ImageCodec.h"
 #include "platform/SpriteRenderer.h"
@@ -20,8 +21,8 @@
 #include "play/MainMenu.h"
 #include "play/Rotation.h"
 #include "shell/DragScript.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/StickerBook.h"
 #include "shell/buttonScript.h"
 

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/Framebuffer.h"
 #include "platform/Log.h"

@@ -12,8 +12,8 @@
 #include "platform/Prefs.h"
 #include "platform/Sprite.h"
 #include "platform/WebRequest.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 
 using namespace engine;

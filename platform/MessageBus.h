@@ -16,7 +16,7 @@
 // error, no log line, nothing kept for later listeners. Removing a handle that is not registered
 // does nothing. Names compare exactly. The bus lives for the whole process (Reset() is for tests).
 //
-// The game's message names, each with its one data kind, are declared once in shell/Messages.h
+// The game's message names, each with its one data kind, are declared once in catalogue/Messages.h
 // as MessageName<T> constants; sending through them checks the kind at compile time: the value
 // must be a T (for a std::string message, anything a string_view takes), so
 // Send(nullptr, msg::QUESTIONOVER, 2) (an int for a float message) does not compile, nor does a

@@ -11,8 +11,8 @@
 #include "platform/Time.h"
 #include "platform/Transform.h"
 #include "platform/ui/EventRouter.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -2,7 +2,7 @@
 
 #include "platform/GameObject.h"
 #include "platform/PersistentSingleton.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "shell/CameraShake.h"
 
 #include "platform/Tween.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 #include "shell/LevelManagerScript.h"
 
 #include "platform/MessageBus.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -4,7 +4,7 @@
 #include "platform/PersistentSingleton.h"
 #include "platform/SaveStore.h"
 #include "platform/Time.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

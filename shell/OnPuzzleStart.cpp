@@ -8,7 +8,7 @@
 #include "platform/Sprite.h"
 #include "platform/Tween.h"
 #include "shell/MainAppManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/Tween.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

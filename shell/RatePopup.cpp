@@ -3,7 +3,7 @@
 #include <string>
 
 #include "platform/ui/Image.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -5,9 +5,9 @@
 #include "platform/OpenUrl.h"
 #include "platform/SaveStore.h"
 #include "platform/ui/Text.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 
 using namespace engine;

@@ -1,7 +1,7 @@
 #include "shell/StickerReward.h"
 
 #include "platform/Log.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/StickerBook.h"
 
 using namespace engine;

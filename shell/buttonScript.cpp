@@ -2,8 +2,8 @@
 
 #include "platform/MessageBus.h"
 #include "platform/Scene.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -39,8 +39,10 @@ if [ ! -x "$server" ]; then
   exit 1
 fi
 
-# The server prints "listening on http://HOST:PORT" first; show the address to open instead.
-"$server" --host "$host" --port "$port" --mount "/content=$root/content" "$site" |
+# The server prints "listening on http://HOST:PORT" first; show the address to open instead. It
+# runs in the background so that Ctrl+C or a `kill` of this script stops it too (bash runs a trap
+# only between commands).
+announce() {
   while IFS= read -r line; do
     case "$line" in
       "listening on http://"*)
@@ -61,3 +63,13 @@ fi
       *) echo "$line" ;;
     esac
   done
+}
+server_pid=
+trap '[ -n "$server_pid" ] && kill "$server_pid" 2>/dev/null; true' EXIT
+trap 'exit 130' INT TERM HUP
+"$server" --host "$host" --port "$port" --mount "/content=$root/content" "$site" > >(announce) &
+server_pid=$!
+status=0
+wait "$server_pid" || status=$?
+server_pid=
+exit $status

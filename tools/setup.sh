@@ -12,7 +12,7 @@ packages=(
   libgles-dev libgl1-mesa-dri
   emscripten
   fonts-sil-andika
-  xvfb xdotool xauth imagemagick
+  xvfb xdotool xauth imagemagick curl
   chromium
 )
 

@@ -33,7 +33,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Command.h"
+#include "app/commands/Command.h"
 #include "app/commands/NumberOption.h"
 #include "generation/CutSettings.h"
 #include "generation/PuzzleGenerator_Runtime.h"

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Command.h"
+#include "app/commands/Command.h"
 #include "app/DemoScene.h"
 #include "platform/Assets.h"
 #include "platform/Input.h"

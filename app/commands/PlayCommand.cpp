@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
-#include "app/Command.h"
+#include "automation/Automation.h"
+#include "app/commands/Command.h"
 #include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"

@@ -56,9 +56,9 @@
 #include <utility>
 #include <vector>
 
-#include "app/Automation.h"
-#include "app/Command.h"
-#include "app/LayoutReport.h"
+#include "automation/Automation.h"
+#include "app/commands/Command.h"
+#include "automation/LayoutReport.h"
 #include "app/commands/NumberOption.h"
 #include "app/Game.h"
 #include "platform/Files.h"

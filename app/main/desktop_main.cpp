@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Command.h"
+#include "app/commands/Command.h"
 
 namespace app {
 std::vector<Command>& Commands() {

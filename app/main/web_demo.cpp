@@ -12,10 +12,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/DemoScene.h"
 #include "app/Game.h"
-#include "app/Look.h"
+#include "look/Look.h"
 #include "platform/Assets.h"
 #include "platform/ImageCodec.h"
 #include "platform/Audio.h"
@@ -33,7 +33,7 @@
 #include "platform/web/WebApp.h"
 #include "platform/web/WebImageDecode.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 
@@ -244,7 +244,7 @@ EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_frame_rate(int fps) { Application::set
 
 EMSCRIPTEN_KEEPALIVE void jigsaw_test_set_max_pixels(int pixels) { web::SetMaxPixels(pixels); }
 
-// ---- the game's queries (app/Automation.h), points in page CSS pixels ----
+// ---- the game's queries (automation/Automation.h), points in page CSS pixels ----
 
 EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_where(const char* name) {
   auto p = app::automation::WhereIs(name);

@@ -24,7 +24,7 @@
 //                               holds it (look::Icon) against the file decoded afresh, pixel for
 //                               pixel, and how many PNGs were decoded ahead and taken by the game
 //                               before this check (web::preparedPngs)
-// The game's queries (app/Automation.h), read between frames:
+// The game's queries (automation/Automation.h), read between frames:
 //   where(name)                 {x, y} of the UI object's (or world sprite's, a sticker's) centre,
 //                               or null when it is not on screen
 //   pieces()                    [{index, grab: {x, y}, drop: {x, y}}]: the resting loose pieces,

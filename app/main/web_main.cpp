@@ -21,8 +21,8 @@
 
 #include <emscripten.h>
 
-#include "app/Deployment.h"
-#include "app/FirstLaunchGuide.h"
+#include "deployment/Deployment.h"
+#include "guide/FirstLaunchGuide.h"
 #include "app/Game.h"
 #include "app/main/web_demo.h"
 #include "platform/Assets.h"

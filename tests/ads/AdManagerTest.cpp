@@ -12,7 +12,7 @@
 #include "platform/Time.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/MusicManager.h"
 #include "AdTestSupport.h"
 

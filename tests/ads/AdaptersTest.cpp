@@ -9,7 +9,7 @@
 #include "platform/MessageBus.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "AdTestSupport.h"
 
 using namespace engine;

@@ -13,8 +13,8 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
-#include "app/Automation.h"
-#include "app/Deployment.h"
+#include "automation/Automation.h"
+#include "deployment/Deployment.h"
 #include "app/Game.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -30,8 +30,8 @@
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
 #include "shell/MainAppManager.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "support/ContentServer.h"
 
 using namespace engine;

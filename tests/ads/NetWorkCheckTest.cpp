@@ -7,7 +7,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "support/ContentServer.h"
 
 using namespace engine;

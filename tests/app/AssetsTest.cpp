@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Game.h"
-#include "app/Pictures.h"
+#include "pictures/Pictures.h"
 #include "platform/Assets.h"
 #include "platform/Audio.h"
 #include "platform/ImageCodec.h"

@@ -7,9 +7,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/LayoutReport.h"
+#include "automation/LayoutReport.h"
 #include "app/SceneChecks.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
@@ -21,7 +21,7 @@
 #include "platform/ui/Font.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/StickerBook.h"
 
 using namespace engine;

@@ -4,13 +4,13 @@
 
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/MessageBus.h"
 #include "platform/Prefs.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -5,12 +5,12 @@
 
 #include <string>
 
-#include "app/Automation.h"
-#include "app/ConfirmTap.h"
+#include "automation/Automation.h"
+#include "table/ConfirmTap.h"
 #include "app/Game.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 

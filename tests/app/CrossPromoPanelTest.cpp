@@ -10,9 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
-#include "app/CrossPromoPanel.h"
-#include "app/Deployment.h"
+#include "automation/Automation.h"
+#include "crosspromo/CrossPromoPanel.h"
+#include "deployment/Deployment.h"
 #include "app/Game.h"
 #include "crosspromo/CanvasCrossPromo.h"
 #include "crosspromo/PromoSite.h"
@@ -26,7 +26,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/ParentLock.h"
 #include "support/ContentServer.h"
 

@@ -9,14 +9,14 @@
 #include <fstream>
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/Pictures.h"
-#include "app/StandIns.h"
+#include "pictures/Pictures.h"
+#include "pictures/StandIns.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/headless/World.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 namespace fs = std::filesystem;

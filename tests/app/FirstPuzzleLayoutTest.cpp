@@ -5,9 +5,9 @@
 
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/LayoutReport.h"
+#include "automation/LayoutReport.h"
 #include "app/SceneChecks.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
@@ -16,7 +16,7 @@
 #include "platform/Screen.h"
 #include "platform/headless/World.h"
 #include "platform/ui/UIRect.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 using app::layout::ScreenBox;

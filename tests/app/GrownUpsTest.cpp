@@ -15,11 +15,11 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
-#include "app/Deployment.h"
+#include "automation/Automation.h"
+#include "deployment/Deployment.h"
 #include "app/Game.h"
-#include "app/GrownUpsParts.h"
-#include "app/SettingsExtras.h"
+#include "grownups/GrownUpsParts.h"
+#include "grownups/SettingsExtras.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
@@ -28,7 +28,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
 

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/LayoutReport.h"
+#include "automation/LayoutReport.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
@@ -18,7 +18,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/UIRect.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "app/Automation.h"
-#include "app/FirstLaunchGuide.h"
+#include "automation/Automation.h"
+#include "guide/FirstLaunchGuide.h"
 #include "app/Game.h"
 #include "app/SceneChecks.h"
 #include "platform/Camera.h"
@@ -20,8 +20,8 @@
 #include "platform/ui/EventRouter.h"
 #include "play/GameController.h"
 #include "play/MainMenu.h"
-#include "shell/Messages.h"
-#include "shell/Names.h"
+#include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/StickerBook.h"
 
 using namespace engine;

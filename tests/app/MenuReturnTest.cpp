@@ -5,7 +5,7 @@
 #include <set>
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/FrameRecorder.h"
 #include "platform/Framebuffer.h"
@@ -14,7 +14,7 @@
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Image.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

@@ -1,7 +1,7 @@
 // The music switch of the settings panel keeps the grown-up's choice across launches.
 #include <gtest/gtest.h>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/Audio.h"
 #include "platform/Files.h"
@@ -11,7 +11,7 @@
 #include "platform/SaveStore.h"
 #include "platform/headless/World.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

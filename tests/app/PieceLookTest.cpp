@@ -6,13 +6,13 @@
 
 #include <string>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/PieceLook.h"
-#include "app/WinCelebration.h"
+#include "table/PieceLook.h"
+#include "table/WinCelebration.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
 #include "play/GameController.h"

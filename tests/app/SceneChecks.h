@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "app/Automation.h"
-#include "app/LayoutReport.h"
+#include "automation/Automation.h"
+#include "automation/LayoutReport.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
 #include "platform/headless/World.h"

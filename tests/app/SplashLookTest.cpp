@@ -8,9 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/Look.h"
+#include "look/Look.h"
 #include "app/SplashScene.h"
 #include "app/SceneChecks.h"
 #include "platform/Camera.h"
@@ -22,7 +22,7 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Image.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 
 using namespace engine;
 

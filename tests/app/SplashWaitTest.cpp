@@ -2,7 +2,7 @@
 // far they have come; with everything in it goes straight on to the menu.
 #include <gtest/gtest.h>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
 #include "platform/Assets.h"
 #include "platform/GameObject.h"

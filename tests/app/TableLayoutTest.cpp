@@ -13,16 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "app/Automation.h"
+#include "automation/Automation.h"
 #include "app/Game.h"
-#include "app/LayoutReport.h"
-#include "app/Look.h"
+#include "automation/LayoutReport.h"
+#include "look/Look.h"
 #include "platform/Camera.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/Time.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"

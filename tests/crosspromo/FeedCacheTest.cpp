@@ -23,7 +23,7 @@
 #include "platform/Prefs.h"
 #include "platform/Time.h"
 #include "platform/headless/World.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "support/ContentServer.h"
 #include "crosspromo/PromoSite.h"
 

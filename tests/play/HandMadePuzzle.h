@@ -23,7 +23,7 @@
 #include "platform/MessageBus.h"
 #include "platform/SpriteRenderer.h"
 #include "play/PuzzleController.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 // Readable states in test failures.
 inline void PrintTo(PuzzleState s, std::ostream* os) {

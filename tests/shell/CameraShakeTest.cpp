@@ -9,7 +9,7 @@
 #include "platform/Tween.h"
 #include "platform/headless/World.h"
 #include "shell/CameraShake.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 using namespace engine;
 

@@ -16,9 +16,9 @@
 #include "platform/headless/World.h"
 #include "shell/AudioManager.h"
 #include "shell/MainAppManager.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/MusicManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/ProgressBtnScript.h"
 #include "shell/buttonScript.h"
 

@@ -12,7 +12,7 @@
 #include "platform/Object.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/ParentLock.h"
 #include "shell/ShellTestSupport.h"
 

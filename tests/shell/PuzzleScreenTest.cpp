@@ -23,7 +23,7 @@
 #include "platform/ui/Factory.h"
 #include "play/GameController.h"
 #include "shell/MainAppManager.h"
-#include "shell/Names.h"
+#include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
 #include "shell/ProgressBtnScript.h"
 #include "shell/buttonScript.h"

@@ -9,7 +9,7 @@
 #include "platform/Texture.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/RatePopup.h"
 #include "shell/ShellTestSupport.h"
 

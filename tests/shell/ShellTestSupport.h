@@ -12,7 +12,7 @@
 #include "platform/Component.h"
 #include "platform/GameObject.h"
 #include "platform/MessageBus.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 
 namespace shelltest {
 

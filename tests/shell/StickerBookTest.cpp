@@ -6,7 +6,7 @@
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/headless/World.h"
-#include "shell/Messages.h"
+#include "catalogue/Messages.h"
 #include "shell/StickerBook.h"
 #include "shell/StickerReward.h"
 

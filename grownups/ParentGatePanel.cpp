@@ -1,0 +1,58 @@
+// The parent gate's panel: the birth-year question, a year field typed on the app's own number
+// pad, confirm and close (see GrownUps.h).
+#include <string>
+
+#include "grownups/GrownUpsParts.h"
+#include "look/Clips.h"
+#include "look/Look.h"
+#include "platform/Audio.h"
+#include "platform/MessageBus.h"
+#include "platform/ui/Factory.h"
+#include "catalogue/Messages.h"
+
+using namespace engine;
+using namespace engine::ui;
+
+namespace app::grownups {
+
+ParentLock* BuildParentGatePanel(GameObject* canvas) {
+  constexpr Vector2 kPanel{780, 490};
+  Modal m = NewModal(canvas, "GatePanel", kPanel, "lock", "Grown-ups only");
+
+  Words(m.panel, "Question", "Please type the year you were born.", 38, Anchor::Top, {0, -118}, {kPanel.x - 80, 60});
+  InputField* year = NewInputField(m.panel, "Year", {340, 110}, "Year");
+  year->contentType = InputField::ContentType::IntegerNumber;
+  year->characterLimit = 4;
+  Image* box = year->GetComponent<Image>();
+  box->color = Color::white();
+  box->outlineWidth = 4;
+  box->outlineColor = kQuietEdge;
+  if (Text* t = year->textComponent.get()) {
+    t->fontSize = 64;
+    t->fontStyle = FontStyle::Bold;
+  }
+  if (Text* p = year->placeholder.get()) p->fontSize = 44;
+  Put(year, Anchor::Top, {0, -196}, {340, 110});
+
+  GameObject* host = GameObject::Create("Gate");
+  host->transform().SetParent(&canvas->transform(), false);
+  auto* closeSound = host->AddComponent<AudioSource>();
+  closeSound->clip = Clip("click");
+  closeSound->volume = 0.8f;
+  auto* lock = host->AddComponent<ParentLock>();
+  lock->popUpPanel = Ref<GameObject>(m.root);
+  lock->textInput = Ref<InputField>(year);
+  // The panel is a UI object: its shake is in canvas units, a clear wobble of the whole panel.
+  lock->positionVibrate = {28, 0, 0};
+  lock->vibration = 6;
+  Ref<ParentLock> target(lock);
+
+  Button* confirm = QuietButton(m.panel, "Confirm", "Confirm", {320, 96}, "ok");
+  Put(confirm, Anchor::Bottom, {0, 36}, {320, 96});
+  confirm->onClick.AddListener([confirm] { MessageBus::Send(confirm, msg::PopButton, 0); });
+  confirm->onClick.AddListener(Call(target, &ParentLock::checkYearBirth));
+  CloseButton(m.panel, "CloseGate")->onClick.AddListener(Call(target, &ParentLock::closeTapped));
+  return lock;
+}
+
+}  // namespace app::grownups
