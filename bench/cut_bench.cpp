@@ -198,12 +198,13 @@ const std::vector<uint8_t>& BenchJpeg() {
   return jpeg;
 }
 
-// The cut tool as a whole process, as a user runs it: `jigsaw cut bench.jpg --cols 3 --rows 5
-// --seed 1 --out DIR` on the bench JPEG, start to exit (the program is JIGSAW_CUT_PROGRAM when
-// set, else the build's).
-void Process(benchmark::State& state) {
-  const char* env = std::getenv("JIGSAW_CUT_PROGRAM");
-  const std::string program = env && *env ? env : JIGSAW_PROGRAM;
+// The cut tool as a whole process, as a user runs it, start to exit, on the bench JPEG:
+// `jigsaw cut bench.jpg --cols 3 --rows 5 --seed 1 --out DIR` (the game's program, all its
+// libraries loaded) or `jigsaw-cut bench.jpg ...` (the cutter's own program). The programs are the
+// build's unless JIGSAW_PROGRAM / JIGSAW_CUT_PROGRAM name others (to time an older build).
+void Process(benchmark::State& state, bool own) {
+  const char* env = std::getenv(own ? "JIGSAW_CUT_PROGRAM" : "JIGSAW_PROGRAM");
+  const std::string program = env && *env ? env : own ? JIGSAW_CUT_PROGRAM : JIGSAW_PROGRAM;
   const std::filesystem::path dir = std::filesystem::temp_directory_path() / ("cut_bench." + std::to_string(getpid()));
   std::filesystem::create_directories(dir);
   const std::string picture = (dir / "bench.jpg").string(), out = (dir / "out").string();
@@ -211,7 +212,8 @@ void Process(benchmark::State& state) {
     std::ofstream f(picture, std::ios::binary);
     f.write(reinterpret_cast<const char*>(BenchJpeg().data()), static_cast<std::streamsize>(BenchJpeg().size()));
   }
-  std::vector<std::string> args = {program, "cut", picture, "--cols", "3", "--rows", "5", "--seed", "1", "--out", out};
+  std::vector<std::string> args = {program, picture, "--cols", "3", "--rows", "5", "--seed", "1", "--out", out};
+  if (!own) args.insert(args.begin() + 1, "cut");
   std::vector<char*> argv;
   for (std::string& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
@@ -220,7 +222,7 @@ void Process(benchmark::State& state) {
     int status = 0;
     if (posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ) != 0 || waitpid(pid, &status, 0) != pid ||
         !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      state.SkipWithError(("cannot run " + program + " cut").c_str());
+      state.SkipWithError(("cannot run " + program).c_str());
       break;
     }
   }
@@ -337,7 +339,8 @@ int main(int argc, char** argv) {
     benchmark::RegisterBenchmark((std::string(name) + "/2048x1536/3x5").c_str(), Tool, encoding)
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime();
-  benchmark::RegisterBenchmark("process/2048x1536/3x5", Process)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("process/2048x1536/3x5", Process, false)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("process-own/2048x1536/3x5", Process, true)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   Reporter reporter;
@@ -382,9 +385,11 @@ int main(int argc, char** argv) {
       std::printf("%-30s %8.2f ms   decode+cut %7.2f ms   %5.2fx decode + cut in process\n",
                   (std::string(tool) + "/2048x1536/3x5").c_str(), t, base, t / base);
   }
-  const double p = reporter.Best("process/2048x1536/3x5");
-  if (base > 0 && p > 0)
-    std::printf("%-30s %8.2f ms   decode+cut %7.2f ms   %5.2fx decode + cut in process (goal 2x: %s)\n",
-                "process/2048x1536/3x5", p, base, p / base, verdict(p / base, 2.0));
+  for (const char* process : {"process/2048x1536/3x5", "process-own/2048x1536/3x5"}) {
+    const double p = reporter.Best(process);
+    if (base > 0 && p > 0)
+      std::printf("%-30s %8.2f ms   decode+cut %7.2f ms   %5.2fx decode + cut in process (goal 2x: %s)\n", process, p,
+                  base, p / base, verdict(p / base, 2.0));
+  }
   return 0;
 }
