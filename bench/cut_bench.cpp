@@ -4,19 +4,26 @@
 // pass that replaces each pixel's alpha in place, 16 bytes at a time; the scalar byte loop it
 // replaced is kept as floor-scalar).
 //
-// The cut tool's path: a 2048 × 1536 JPEG decoded and cut into 15 pieces ("decode+cut"), then the
-// same with the pieces encoded as jigsaw cut encodes them ("tool": FastPng on every core) and as
-// it did before ("tool-stb": ImageCodec's stb, one piece after another); the tool's time is
-// printed as a multiple of decode + cut (goal: under 3x).
-//
-//   build/<folder>/bench/cut_bench --benchmark_min_time=1 --benchmark_repetitions=5
+//   build/desktop/bench/cut_bench --benchmark_min_time=0.5 --benchmark_repetitions=3
+//       --benchmark_report_aggregates_only=true      (one command line; see bench/README.md)
 //
 // Two sizes: the game's largest piece count (15 = 3 × 5) of a 2048 × 1536 picture, and the
 // generator's largest grid (35 × 35) of a 4096 × 3072 picture. The pictures are gradients plus
-// noise (BenchPicture.h); the template is assets/tab.png. After the run, each cut's time is
-// printed as a multiple of its floor's (the median over repetitions when aggregates are reported,
-// else the fastest repetition), with the goal: 15 pieces within 4x, 35 × 35 within 6x; and the
-// copy of the pieces' bytes alone (see Copy) against both.
+// noise (BenchPicture.h); the template is assets/tab.png. Each is cut on one thread ("cut") and
+// with the pieces masked on worker threads ("cut-threads": CUT_BENCH_THREADS, else every core up
+// to 8); "copy" is the pieces' bytes alone (each piece's block copied into a new texture).
+//
+// The cut tool's path: the 2048 × 1536 picture as a JPEG decoded and cut into 15 pieces
+// ("decode+cut", in this process), the same with the pieces encoded as jigsaw cut encodes them
+// ("tool": FastPng on the idle cores) and with ImageCodec's stb ("tool-stb"); and the tool as a
+// whole process, start to exit: `jigsaw cut` ("process", the game's program) and `jigsaw-cut`
+// ("process-own", the cutter's own program), with the process's CPU as the cpu_ms counter.
+//
+// After the run it prints the load average and each figure against its goal (the median over
+// repetitions when aggregates are reported, else the fastest repetition), "met" or "MISSED":
+//   cut 2048 × 1536 into 15       <= 4x the floor on one thread, <= 2x with worker threads
+//   cut 4096 × 3072 into 35 × 35  <= 5x the floor on one thread
+//   the cut tool as a process     <= 2x decode + cut in process
 #include <benchmark/benchmark.h>
 
 #include <spawn.h>
