@@ -13,7 +13,8 @@
 //      components start at once (Start, then a sweep of what their Starts destroyed), so the
 //      first frame drawn of a scene shows it as its Starts left it. A load that such a Start
 //      asks for follows in the same way, up to 8 in one frame (the rest waits a frame).
-// Rendering is not part of the frame: a backend draws after Frame() returns.
+// Rendering is not part of the frame: the frame loop (FrameLoop.h) has it drawn after Frame()
+// returns.
 #pragma once
 
 #include <functional>
@@ -84,7 +85,7 @@ class Runtime {
   int activeScene_ = -1;
 };
 
-// The engine's frame, as every backend calls it.
+// The engine's frame, as the frame loop calls it.
 inline void Frame(double realDeltaSeconds) { Runtime::Get().Frame(realDeltaSeconds); }
 
 }  // namespace engine

@@ -10,9 +10,10 @@
 
 #include "platform/Assets.h"
 #include "platform/AudioPacer.h"
+#include "platform/Backend.h"
 #include "platform/Files.h"
+#include "platform/FrameLoop.h"
 #include "platform/Framebuffer.h"
-#include "platform/Guard.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
@@ -51,7 +52,6 @@ struct Window {
   bool mouseIsFinger = false;
   // The window lost its pixels (exposed, resized): present the last frame again.
   bool presentNeeded = true;
-  uint64_t fadeSerial = 0;  // the screen fade last presented
 };
 
 void UpdateSizes(Window& w) {
@@ -175,29 +175,32 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
   return keepRunning;
 }
 
-// Uploads the rectangles the frame redrew (all of it into a new texture) and presents.
+// Uploads the rectangles the frame redrew (all of it into a new texture) and presents; before the
+// first frame is drawn, the screen's fade alone.
 void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& damage) {
-  if (fb.width() <= 0 || fb.height() <= 0) return;
+  const bool empty = fb.width() <= 0 || fb.height() <= 0;
+  if (empty && !ScreenFade::active()) return;
   bool whole = false;
-  if (!w.texture || w.texW != fb.width() || w.texH != fb.height()) {
+  if (!empty && (!w.texture || w.texW != fb.width() || w.texH != fb.height())) {
     if (w.texture) SDL_DestroyTexture(w.texture);
     w.texture = SDL_CreateTexture(w.renderer, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STREAMING, fb.width(), fb.height());
     w.texW = fb.width();
     w.texH = fb.height();
     whole = true;
   }
-  if (!w.texture) return;
-  if (whole) {
+  if (!empty && !w.texture) return;
+  if (!empty && whole) {
     SDL_UpdateTexture(w.texture, nullptr, fb.data(), fb.width() * 4);
-  } else {
+  } else if (!empty) {
     for (const PixelRect& r : damage) {
       SDL_Rect area{r.x0, r.y0, r.x1 - r.x0, r.y1 - r.y0};
       SDL_UpdateTexture(w.texture, &area, &fb.at(r.x0, r.y0), fb.width() * 4);
     }
   }
   w.presentNeeded = false;
+  SDL_SetRenderDrawColor(w.renderer, 0, 0, 0, 255);
   SDL_RenderClear(w.renderer);
-  SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
+  if (!empty) SDL_RenderCopy(w.renderer, w.texture, nullptr, nullptr);
   // The screen's fade over the frame as it is: a fade of a still scene uploads nothing.
   if (ScreenFade::active()) {
     const Rgba8 c = ScreenFade::colour();
@@ -205,7 +208,6 @@ void Present(Window& w, const Framebuffer& fb, const std::vector<PixelRect>& dam
     SDL_SetRenderDrawColor(w.renderer, c.r, c.g, c.b, ScreenFade::level());
     SDL_RenderFillRect(w.renderer, nullptr);
   }
-  w.fadeSerial = ScreenFade::serial();
   SDL_RenderPresent(w.renderer);
 }
 
@@ -284,6 +286,74 @@ bool OpenGl(Window& w, std::unique_ptr<GlRenderer>& gl) {
 
 }  // namespace
 
+namespace {
+
+// The desktop's steps of the frame loop (Backend.h).
+class Desktop final : public Backend {
+ public:
+  Desktop(Window& w, Audio& audio, GlRenderer* gl)
+      : w_(w), audio_(audio), gl_(gl), freq_(static_cast<double>(SDL_GetPerformanceFrequency())) {}
+
+  bool fullscreen = false;
+  bool quitStepDone = false;
+
+  Pacing pacing() const override { return Pacing::Self; }
+  double Now() override { return static_cast<double>(SDL_GetPerformanceCounter()) / freq_; }
+
+  bool TakeInput() override {
+    if (!PumpEvents(w_, quitStepDone) || g_signalled || g_closeRequested) return false;
+    if (Screen::fullScreen() != fullscreen) {
+      fullscreen = Screen::fullScreen();
+      SDL_SetWindowFullscreen(w_.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+      UpdateSizes(w_);
+    }
+    return true;
+  }
+
+  // A frame that changed nothing draws and presents nothing, unless the window lost its pixels.
+  bool Draw(bool whole) override {
+    if (gl_) {
+      if (whole || w_.presentNeeded) gl_->Invalidate();
+      w_.presentNeeded = false;
+      if (!gl_->Render()) return false;
+      SDL_GL_SwapWindow(w_.window);
+      return true;
+    }
+    if (whole) renderer_.Invalidate();
+    const bool drew = renderer_.Render(fb_);
+    if (!drew && !w_.presentNeeded) return false;
+    Present(w_, fb_, drew ? renderer_.damage() : std::vector<PixelRect>{});
+    return true;
+  }
+
+  // The fade over the frame as it is: a fade of a still (or hidden) scene uploads nothing.
+  void ShowFade(bool drew) override {
+    if (drew) return;
+    if (gl_) {
+      if (gl_->Render()) SDL_GL_SwapWindow(w_.window);
+    } else {
+      Present(w_, fb_, {});
+    }
+  }
+
+  void FeedAudio(double step, double) override { engine::desktop::FeedAudio(audio_, step); }
+  void AfterFrame(const FrameReport&) override { g_lastFrame = &fb_; }
+
+  void Next(double wait) override {
+    if (wait > 0) SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+  }
+
+ private:
+  Window& w_;
+  Audio& audio_;
+  GlRenderer* gl_;
+  double freq_;
+  SoftwareRenderer renderer_;
+  Framebuffer fb_;
+};
+
+}  // namespace
+
 int Run(const Options& options) {
   // The backend's services, as the web backend sets up its own.
   if (!options.dataFolder.empty()) Files::SetDataFolder(options.dataFolder);
@@ -346,57 +416,14 @@ int Run(const Options& options) {
   std::signal(SIGTERM, OnSignal);
   if (options.start) options.start();
 
-  SoftwareRenderer renderer;
-  Framebuffer fb;
-  bool fullscreen = options.fullscreen;
-  bool quitStepDone = false;
-  Uint64 freq = SDL_GetPerformanceFrequency();
-  Uint64 last = SDL_GetPerformanceCounter();
-  double step = 0;
-  bool warnedFrame = false;
-  for (;;) {
-    bool running = PumpEvents(w, quitStepDone) && !g_signalled && !g_closeRequested;
-    if (!running) break;
-    if (Screen::fullScreen() != fullscreen) {
-      fullscreen = Screen::fullScreen();
-      SDL_SetWindowFullscreen(w.window, fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-      UpdateSizes(w);
-    }
-    Guard("A frame", [&] {
-      Runtime::Get().Frame(step);
-      if (options.afterFrame) options.afterFrame();
-      // A frame that changed nothing draws and presents nothing.
-      if (gl) {
-        if (w.presentNeeded) gl->Invalidate();
-        if (gl->Render()) SDL_GL_SwapWindow(w.window);
-        w.presentNeeded = false;
-      } else if (renderer.Render(fb) || w.presentNeeded || ScreenFade::serial() != w.fadeSerial) {
-        Present(w, fb, renderer.damage());
-      }
-      g_lastFrame = &fb;
-    }, &warnedFrame);
-    FeedAudio(audio, step);
-
-    // Pace to the target frame rate; without one, to 60 frames a second (the renderer does not
-    // wait for the display's refresh, so the loop must).
-    int fps = Application::targetFrameRate();
-    Uint64 now = SDL_GetPerformanceCounter();
-    if (fps > 0) {
-      double budget = 1.0 / fps, spent = static_cast<double>(now - last) / freq;
-      if (spent < budget) SDL_Delay(static_cast<Uint32>((budget - spent) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    } else {
-      double spent = static_cast<double>(now - last) / freq;
-      if (spent < 1.0 / 60) SDL_Delay(static_cast<Uint32>((1.0 / 60 - spent) * 1000.0));
-      now = SDL_GetPerformanceCounter();
-    }
-    step = static_cast<double>(now - last) / freq;
-    last = now;
-  }
+  Desktop desktop(w, audio, gl.get());
+  desktop.fullscreen = options.fullscreen;
+  FrameLoop loop(desktop, options.afterFrame);
+  loop.Run();
 
   g_lastFrame = nullptr;
   g_gl = nullptr;
-  if (!quitStepDone) Runtime::Get().Quit();
+  if (!desktop.quitStepDone) Runtime::Get().Quit();
   if (audio.device) SDL_CloseAudioDevice(audio.device);
   if (w.texture) SDL_DestroyTexture(w.texture);
   gl.reset();

@@ -1,25 +1,25 @@
-// DesktopApp: the desktop backend. Opens a resizable, HiDPI-aware SDL2 window and runs the
-// engine's frame in a loop until the window closes (the contract is platform/Backend.h).
+// DesktopApp: the desktop backend. Opens a resizable, HiDPI-aware SDL2 window and runs the one
+// frame loop (FrameLoop.h) in it until the window closes; the contract is platform/Backend.h.
 //
 // Start-up, Run(options): the data folder (`dataFolder`, when given) and the asset root
 // (`assetRoot`, when given) are set, the libcurl transport and the link opener installed; the
 // window and the audio device open; options.start() runs once (scene build list, first scene);
 // then the frames begin.
 //
-// Each pass of the loop:
-//   1. SDL events become engine input (InputFeed): mouse buttons and position, touches (finger
-//      id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed text;
-//      the window's drawable size becomes the Screen size;
-//   2. Runtime::Frame(real step) runs the game (guarded: a failure is logged once, the loop goes on);
-//   3. the frame is drawn when anything visible changed, and presented: by the GPU renderer
-//      (GlRenderer.h) and swapped, or by the software renderer into the framebuffer, whose
-//      redrawn rectangles are uploaded to a streaming texture and presented, the screen's fade
-//      (ScreenFade.h) blended over it there; a frame without a change, fade included, draws and
-//      presents nothing (unless the window lost its pixels);
-//   4. the mixer's output tops up the audio device's queue to about 80 ms (with no audio device
-//      the game plays on silently: the mixer is still pulled in real time so voices end);
-//   5. the loop sleeps to hold Application::targetFrameRate, or 60 frames a second when there is
-//      none (-1): presenting does not wait for the display's refresh.
+// Its steps of each frame (Pacing::Self):
+//   - input: SDL events become engine input (InputFeed): mouse buttons and position, touches
+//     (finger id, position in framebuffer pixels, y up), Escape and F11 (full screen), typed
+//     text; the window's drawable size becomes the Screen size;
+//   - drawing: by the GPU renderer (GlRenderer.h) and swapped, or by the software renderer into
+//     the framebuffer, whose redrawn rectangles are uploaded to a streaming texture and
+//     presented; a frame without a change draws and presents nothing (unless the window lost its
+//     pixels). The screen's fade (ScreenFade.h) is the GPU renderer's last quad, or a rectangle
+//     blended over the presented texture, so a fade of a still (or wholly faded) frame uploads
+//     nothing;
+//   - sound: the mixer's output tops up the audio device's queue to about 80 ms (with no audio
+//     device the game plays on silently: the mixer is still pulled in real time so voices end);
+//   - pacing: the loop sleeps to hold Application::targetFrameRate, or 60 frames a second when
+//     there is none (-1): presenting does not wait for the display's refresh.
 // Closing the window, SIGINT/SIGTERM, the window being minimised and the system sending the app
 // to the background all run the quit step (Runtime::Quit) so the game saves; closing then ends
 // the loop.

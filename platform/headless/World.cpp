@@ -52,7 +52,7 @@ World::~World() {
 }
 
 void World::Step(int frames) {
-  for (int i = 0; i < frames; ++i) Runtime::Get().Frame(frameTime_);
+  for (int i = 0; i < frames; ++i) loop_.Step(frameTime_);
 }
 
 void World::StepSeconds(float seconds) {

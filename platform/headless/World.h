@@ -6,7 +6,9 @@
 //   world.Step();                             // one frame of 1/30 s on the virtual clock
 //   world.Tap(640, 360);                      // mouse press and release, one frame each
 //
-// Sound is pulled from the mixer every frame as a device would (keep an AudioCapture to read
+// Each Step is one frame of the one frame loop (FrameLoop.h) on the empty platform (Backend.h):
+// no input but what the calls below queue, nothing drawn (a run that wants pixels renders them
+// itself), guarded as on every backend. Sound is pulled from the mixer every frame as a device would (keep an AudioCapture to read
 // it). A World resets the engine when it is made and when it goes, so tests never see each other's
 // objects, listeners, clock or input; the random generator starts from the same seed in each, and
 // the engine's seed source is pinned (Random.h), so every cut and scatter repeats.
@@ -18,6 +20,8 @@
 #include <memory>
 #include <string>
 
+#include "platform/Backend.h"
+#include "platform/FrameLoop.h"
 #include "platform/Input.h"
 #include "platform/Math.h"
 
@@ -64,6 +68,8 @@ class World {
 
  private:
   float frameTime_ = 1.0f / 30.0f;
+  Backend backend_;
+  FrameLoop loop_{backend_};
   std::string dataFolder_;
   // Pulls the mixer every frame as a sound device would, so sounds end in headless runs too.
   std::unique_ptr<AudioCapture> device_;

@@ -18,13 +18,14 @@
 
 #include "platform/Assets.h"
 #include "platform/AudioPacer.h"
+#include "platform/Backend.h"
 #include "platform/Files.h"
+#include "platform/FrameLoop.h"
 #include "platform/Framebuffer.h"
 #include "platform/Guard.h"
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
-#include "platform/RestPacer.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/ScreenFade.h"
@@ -74,9 +75,7 @@ struct State {
   SoftwareRenderer renderer;
   Framebuffer fb;
   std::unique_ptr<GlRenderer> gl;  // drawing the frames, when a WebGL context could be had
-  uint64_t fadeSerial = 0;         // the screen fade last handed to the page
   std::vector<std::function<void()>> startSteps;  // the start's, BeforeFirstFrame's: still to run
-  bool covered = false;            // the page covers the canvas (it asks for the device turned)
   bool budgetSet = false;          // SetMaxPixels was called: its budget holds for the GPU too
   // Canvas geometry, as of the last frame.
   double left = 0, top = 0, cssW = 0, cssH = 0;
@@ -85,10 +84,9 @@ struct State {
   // frame costs since the last adjustment.
   double adaptScale = 1;
   std::vector<double> recent;
-  // Pacing: exactly one of a display frame (requestAnimationFrame) or the rest's timer is asked
-  // for at a time, once the frames run.
-  double lastFrameAt = -1;
-  RestPacer rest;
+  // The frames: exactly one of a display frame (requestAnimationFrame) or the rest's timer is
+  // asked for at a time, once they run.
+  std::unique_ptr<FrameLoop> loop;
   bool restTimerSet = false;
   long restTimer = 0;
   bool wokeFromRest = false;  // the next frame is the first after input ended a rest
@@ -111,7 +109,7 @@ struct State {
   bool mouseSeen = false;
   double mouseX = 0, mouseY = 0;
   bool fullScreen = false;
-  bool warnedFrame = false;
+  double renderMs = 0;  // this frame's drawing, without presenting
   Stats stats;
 };
 
@@ -232,7 +230,7 @@ void PageHidden() {
 void PageShown() {
   State& s = S();
   s.quitForHide = false;
-  s.lastFrameAt = -1;  // the time away is no frame step
+  s.loop->ForgetLastFrame();  // the time away is no frame step
   s.hidden = false;
   Wake();
   jigsaw_audio_hidden(0);
@@ -278,16 +276,14 @@ void Record(double total, double game, double render, double present, double aud
   ++st.frames;
 }
 
-void Tick(bool rested);
-
 EM_BOOL OnDisplayFrame(double, void*) {
-  Tick(false);
+  S().loop->Tick();
   return EM_FALSE;
 }
 
 void OnRestTimer(void*) {
   S().restTimerSet = false;
-  Tick(true);
+  S().loop->Tick(true);
 }
 
 // Asks for the next frame: the display's next one, or the rest's timer after `wait` seconds.
@@ -319,7 +315,7 @@ void RunStartSteps(void*) {
 // next one, which takes the input as it would have without the rest.
 void Wake() {
   State& s = S();
-  s.rest.Wake(emscripten_get_now() / 1000.0);
+  if (s.loop) s.loop->Wake();
   if (!s.restTimerSet) return;
   emscripten_clear_timeout(s.restTimer);
   s.restTimerSet = false;
@@ -328,41 +324,33 @@ void Wake() {
   Next(0);
 }
 
-void Tick(bool rested) {
-  State& s = S();
-  double now = emscripten_get_now();
-  int fps = Application::targetFrameRate();
-  // requestAnimationFrame follows the display; a lower target skips whole display frames. The
-  // slack keeps a 30 fps target from missing every other frame on timer jitter.
-  if (!rested && fps > 0 && s.lastFrameAt >= 0 && now - s.lastFrameAt < 1000.0 / fps - 3.0) {
-    Next(0);
-    return;
-  }
-  double step = s.lastFrameAt >= 0 ? (now - s.lastFrameAt) / 1000.0 : 0.0;
-  s.lastFrameAt = now;
+// The browser's steps of the frame loop (Backend.h).
+class Page final : public Backend {
+ public:
+  Pacing pacing() const override { return Pacing::Display; }
+  double Now() override { return emscripten_get_now() / 1000.0; }
 
-  if (UpdateCanvasSize()) Reanchor();
-  std::vector<std::function<void()>> events;
-  events.swap(s.pending);
-  for (auto& feed : events) feed();
-  double t0 = emscripten_get_now(), t1 = t0, t2 = t0, t3 = t0;
-  bool drew = false, faded = false;
-  Guard("A frame", [&] {
-    Runtime::Get().Frame(step);
-    if (s.options.afterFrame) s.options.afterFrame();
-    t1 = emscripten_get_now();
-    // A frame that changed nothing draws and presents nothing, and so does one that nobody
-    // could see: the page covers the canvas (the first frame after it is drawn whole), or the
-    // screen's fade hides it all (a new scene built under it is then drawn in a later task than
-    // its build, with all that changed since the last frame drawn).
-    const bool covered = jigsaw_canvas_covered() != 0;
-    if (s.covered && !covered) {
+  bool TakeInput() override {
+    State& s = S();
+    if (UpdateCanvasSize()) Reanchor();
+    std::vector<std::function<void()>> events;
+    events.swap(s.pending);
+    for (auto& feed : events) feed();
+    return true;
+  }
+
+  // Upright, the page asks for the device to be turned over the canvas.
+  bool Covered() override { return jigsaw_canvas_covered() != 0; }
+
+  bool Draw(bool whole) override {
+    State& s = S();
+    if (whole) {
       s.renderer.Invalidate();
       if (s.gl) s.gl->Invalidate();
     }
-    s.covered = covered;
-    if (!covered && ScreenFade::level() < 255) drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
-    t2 = emscripten_get_now();
+    const double t0 = emscripten_get_now();
+    const bool drew = s.gl ? s.gl->Render() : s.renderer.Render(s.fb);
+    s.renderMs = emscripten_get_now() - t0;
     if (drew && !s.gl) {
       PixelRect box;
       for (const PixelRect& r : s.renderer.damage()) box = Union(box, r);
@@ -371,44 +359,56 @@ void Tick(bool rested) {
       s.stats.webgl = how == 2;
     }
     if (drew) ++s.stats.drawnFrames;
-    // The page lays the screen's fade over the canvas: fading a still frame draws nothing.
-    if (ScreenFade::serial() != s.fadeSerial) {
-      s.fadeSerial = ScreenFade::serial();
-      const Rgba8 c = ScreenFade::colour();
-      jigsaw_screen_fade(s.options.canvas.c_str(), c.r, c.g, c.b, ScreenFade::level());
-      faded = true;
-    }
-    t3 = emscripten_get_now();
-  }, &s.warnedFrame);
-  // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed),
-  // and so does the later asset package while it arrives (the splash goes on the moment it is in).
-  bool busy = !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0 || Assets::arrived() < 1;
-  double wait = s.hidden ? 0.0 : s.rest.AfterFrame(now / 1000.0, drew || faded, busy);
-  FeedAudio(step, wait);
-  double t4 = emscripten_get_now();
-  if (Screen::fullScreen() != s.fullScreen) {
-    s.fullScreen = Screen::fullScreen();
-    jigsaw_request_fullscreen(s.fullScreen ? 1 : 0);
+    return drew;
   }
-  // A quiet moment after writes, or at the latest a few delays after the first unsaved one (a
-  // game that writes every frame is saved too).
-  if (s.dirty && (now - s.dirtyAt >= s.options.syncDelayMs || now - s.dirtySince >= 8 * s.options.syncDelayMs)) SyncNow();
-  s.stats.syncPending = s.dirty || jigsaw_sync_busy();
 
-  Record(t4 - t0, t1 - t0, t2 - t1, t3 - t2, t4 - t3);
-  if (rested) ++s.stats.restFrames;
-  if (s.wokeFromRest) {
-    s.wokeFromRest = false;
-    s.stats.wakeFrame = s.stats.frames;
-    s.stats.wakeFrameDrew = drew;
+  // The page lays the screen's fade over the canvas: fading a still frame draws nothing.
+  void ShowFade(bool) override {
+    const Rgba8 c = ScreenFade::colour();
+    jigsaw_screen_fade(S().options.canvas.c_str(), c.r, c.g, c.b, ScreenFade::level());
   }
-  Adapt(t4 - t0);
-  if (s.stats.firstFrameAtMs < 0) {
-    s.stats.firstFrameAtMs = emscripten_get_now();
-    jigsaw_first_frame();
+
+  // Held fingers and buttons and running tweens keep the display's frames (a hold may be timed),
+  // and so does the later asset package while it arrives (the splash goes on the moment it is
+  // in); a hidden page gets no display frames, and its frames must not go on on the timer.
+  bool Busy() override {
+    const State& s = S();
+    return s.hidden || !s.fingers.empty() || s.mouseButtons != 0 || Tween::activeCount() > 0 || Assets::arrived() < 1;
   }
-  Next(wait);
-}
+
+  void FeedAudio(double step, double wait) override { web::FeedAudio(step, wait); }
+
+  void AfterFrame(const FrameReport& r) override {
+    State& s = S();
+    if (Screen::fullScreen() != s.fullScreen) {
+      s.fullScreen = Screen::fullScreen();
+      jigsaw_request_fullscreen(s.fullScreen ? 1 : 0);
+    }
+    // A quiet moment after writes, or at the latest a few delays after the first unsaved one (a
+    // game that writes every frame is saved too).
+    const double now = r.began * 1000.0;
+    if (s.dirty && (now - s.dirtyAt >= s.options.syncDelayMs || now - s.dirtySince >= 8 * s.options.syncDelayMs)) SyncNow();
+    s.stats.syncPending = s.dirty || jigsaw_sync_busy();
+
+    const double total = (r.audioDone - r.began) * 1000.0, draw = (r.drawDone - r.gameDone) * 1000.0;
+    Record(total, (r.gameDone - r.began) * 1000.0, s.renderMs, std::max(0.0, draw - s.renderMs),
+           (r.audioDone - r.drawDone) * 1000.0);
+    s.renderMs = 0;
+    if (r.onTimer) ++s.stats.restFrames;
+    if (s.wokeFromRest) {
+      s.wokeFromRest = false;
+      s.stats.wakeFrame = s.stats.frames;
+      s.stats.wakeFrameDrew = r.drew;
+    }
+    Adapt(total);
+    if (s.stats.firstFrameAtMs < 0) {
+      s.stats.firstFrameAtMs = emscripten_get_now();
+      jigsaw_first_frame();
+    }
+  }
+
+  void Next(double wait) override { web::Next(wait); }
+};
 
 // ---- input ----
 
@@ -565,8 +565,10 @@ void Run(Options options) {
   State& s = S();
   if (s.running) return;
   s.options = std::move(options);
-  s.rest.quietSeconds = s.options.quietMs / 1000.0;
-  s.rest.restSeconds = s.options.restMs / 1000.0;
+  static Page page;
+  s.loop = std::make_unique<FrameLoop>(page, s.options.afterFrame);
+  s.loop->rest().quietSeconds = s.options.quietMs / 1000.0;
+  s.loop->rest().restSeconds = s.options.restMs / 1000.0;
   // Side by side: the browser decodes the sounds and pictures while the data folder loads.
   DecodeAssetAudio(s.options.assetRoot, [] {
     S().soundsReady = true;

@@ -20,8 +20,10 @@
 //   3. after the first frame is on the canvas, the page's Module.onFirstFrame() is called (the
 //      page takes its loading screen away).
 //
-// Each frame (requestAnimationFrame, paced down to Application::targetFrameRate when that is
-// lower than the display's rate; a still screen rests, see below):
+// Each frame of the one frame loop (FrameLoop.h; the contract is platform/Backend.h), with the
+// browser's steps (Pacing::Display: requestAnimationFrame, paced down to
+// Application::targetFrameRate when that is lower than the display's rate; a still screen rests,
+// see below):
 //   1. the canvas's size is checked: its backing store is its CSS size × a pixel ratio, at most
 //      the device pixel ratio and lowered until the framebuffer holds at most `maxPixels` pixels
 //      (the browser scales the picture up to the CSS size). With `adaptive` on, the ratio also
