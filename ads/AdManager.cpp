@@ -16,6 +16,7 @@
 #include "shell/MusicManager.h"
 #include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
+#include "play/GameController.h"
 
 using namespace engine;
 
@@ -267,8 +268,15 @@ Routine AdManager::delayBackAudio() {
     if (keeper && keeper->musicStatus && source) source->Play();
   }
   if (GameObject* game = GameObject::Find(names::object::GameManager)) {
-    Log::Info("Reset Game");
-    if (auto* screen = game->GetComponent<OnPuzzleStart>()) screen->OnGenerate();
+    // A puzzle the child has under way (started once the ad was gone) is never thrown away.
+    auto* screen = game->GetComponent<OnPuzzleStart>();
+    GameController* play = screen ? screen->PuzGameController.get() : nullptr;
+    if (play && play->enabled() && play->puzzle && !play->gameFinished) {
+      Log::Info("Reset Game skipped: a puzzle is under way");
+    } else {
+      Log::Info("Reset Game");
+      if (screen) screen->OnGenerate();
+    }
   }
   adPoints = 0;
   scenePoints = 0;

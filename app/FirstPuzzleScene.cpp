@@ -50,7 +50,6 @@ namespace {
 // Big, plain subjects a two-year-old knows.
 constexpr const char* kGentlePictures[] = {"08_duck", "16_teddy_bear", "06_cat"};
 constexpr float kSnapDistance = 1.4f;   // at the board's scale 1; the puzzle screen's is 0.5
-constexpr float kGuideAlpha = 0.35f;    // the picture behind the pieces
 constexpr float kWoodWidth = 9.9f;      // the wooden board under the picture, at scale 1
 
 // The won screen: Next and the new sticker stand together in the tray (PlaceWonInTray), each
@@ -139,7 +138,7 @@ void BuildFirstPuzzle() {
   GameObject* manager = GameObject::Create(std::string(names::object::GameManager));
   auto* game = manager->AddComponent<GameController>();
   game->set_enabled(false);  // the picker hands it its puzzle and starts it
-  game->backgroundTransparency = kGuideAlpha;
+  game->backgroundTransparency = look::kGuideAlpha;
   game->musicPlayer = manager->AddComponent<AudioSource>();
   game->soundPlayer = manager->AddComponent<AudioSource>();
   game->soundGrab = Clip("grab");

@@ -30,10 +30,12 @@
 #include "generation/PuzzleGenerator_Runtime.h"
 #include "generation/RuntimeGeneration.h"
 #include "platform/ImageCodec.h"
+#include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
@@ -87,9 +89,9 @@ void Bind(Button* b, T* target, void (M::*method)()) {
   b->onClick.AddListener(Call(Ref<T>(target), method));
 }
 
-// A button that throws away a puzzle in progress: it clicks, then asks once (ConfirmTap) while a
-// puzzle is under way, and acts on the second tap. When the action clicks of its own (a scene
-// button), only the asking tap sends the click here.
+// A button that throws away a puzzle in progress: it clicks, then asks (ConfirmTap) while a
+// puzzle is under way, and acts on a second tap after a pause. When the action clicks of its own
+// (a scene button), only the taps that do not act send the click here.
 void BindGuarded(Button* b, GameController* game, std::function<void()> action, bool actionClicks = false) {
   auto* confirm = b->gameObject().AddComponent<ConfirmTap>();
   confirm->action = std::move(action);
@@ -144,6 +146,7 @@ GameObject* ModalPanel(GameObject* canvas, const std::string& name, const std::s
 // The world the puzzle lies in: the camera, the board and the preview of the chosen picture.
 struct Table {
   TableLayout layout;
+  int cols = 2, rows = 2;  // the grid the board is laid out for
   Camera* camera = nullptr;
   GameObject* backdrop = nullptr;
   SpriteRenderer* preview = nullptr;
@@ -178,7 +181,9 @@ Table BuildTable(MainAppManager* keeper, int chosen) {
   Table t;
   t.camera = NewMainCamera(look::kTable);
   const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
-  t.layout = LayoutTable(Screen::width(), Screen::height(), step ? step->cols : 2, step ? step->rows : 2);
+  t.cols = step ? step->cols : 2;
+  t.rows = step ? step->rows : 2;
+  t.layout = LayoutTable(Screen::width(), Screen::height(), t.cols, t.rows);
   FrameCamera(*t.camera, *t.camera->gameObject().AddComponent<CameraController>(), t.layout);
   const float s = t.layout.scale;
   const Vector3 centre = t.layout.boardCentre();
@@ -231,6 +236,7 @@ Parts BuildParts(const Table& t) {
   entry->gameController = game;
   game->gameCamera = t.camera;
   game->background = t.preview;
+  game->backgroundTransparency = look::kGuideAlpha;
   game->musicPlayer = p.manager->AddComponent<AudioSource>();
   game->soundPlayer = p.manager->AddComponent<AudioSource>();
   game->soundGrab = Clip("grab");
@@ -279,11 +285,81 @@ Vector2 TrayPoint(const TableLayout& l, float share) {
   return {(a.x + b.x) / 2, a.y + (b.y - a.y) * share};
 }
 
-GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const TableLayout& l) {
+// Start pressed for another count than the table was laid out for (the menu still open, its
+// slider just moved): the board's size and the tray's slots depend on the grid, so the screen is
+// built again for the chosen count and starts the puzzle as soon as it is up.
+bool startWhenBuilt = false;
+
+class StartOnArrival : public Component {
+ public:
+  Ref<OnPuzzleStart> screen;
+  void Update() override {
+    if (OnPuzzleStart* s = screen.get()) s->OnGeneratorPuzzleStart();
+    GameObject::Destroy(this);
+  }
+};
+
+void Start(OnPuzzleStart* screen, int laidOutCols, int laidOutRows) {
+  if (screen->cols == laidOutCols && screen->rows == laidOutRows) {
+    screen->OnGeneratorPuzzleStart();
+    return;
+  }
+  startWhenBuilt = true;
+  screen->OnResetPlay();  // the slider already stored the count
+}
+
+// Before the start a child taps the picture itself as often as the start button: a tap that
+// goes down and comes up on the picture, with no control in the way, starts as Start does.
+class TapPictureToStart : public Component {
+ public:
+  Ref<GameController> game;
+  Ref<SpriteRenderer> picture;
+  Ref<Camera> camera;
+  std::function<void()> start;
+
+  void Update() override {
+    GameController* g = game.get();
+    if (g && g->enabled() && g->puzzle) return;  // started: the picture is the board now
+    if (Input::GetMouseButtonDown(0)) pressedOnPicture_ = OnPicture();
+    if (Input::GetMouseButtonUp(0) && pressedOnPicture_) {
+      pressedOnPicture_ = false;
+      if (OnPicture() && start) start();
+    }
+  }
+
+ private:
+  bool OnPicture() const {
+    SpriteRenderer* r = picture.get();
+    Camera* cam = camera.get();
+    if (!r || !cam || ui::IsPointerOverUI()) return false;
+    Vector3 at = cam->ScreenToWorldPoint(Input::mousePosition());
+    Bounds b = r->bounds();
+    return at.x >= b.min().x && at.x <= b.max().x && at.y >= b.min().y && at.y <= b.max().y;
+  }
+  bool pressedOnPicture_ = false;
+};
+
+GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
   Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  PinAt(start, TrayPoint(l, 0.78f), {330, 116});
-  Bind(start, p.screen, &OnPuzzleStart::OnGeneratorPuzzleStart);
+  PinAt(start, TrayPoint(t.layout, 0.78f), {330, 116});
+  start->onClick.AddListener([start] { MessageBus::Send(start, msg::PopButton, 0); });
+  auto begin = [s = Ref<OnPuzzleStart>(p.screen), cols = t.cols, rows = t.rows] {
+    if (OnPuzzleStart* screen = s.get()) Start(screen, cols, rows);
+  };
+  start->onClick.AddListener(begin);
+  auto* tap = p.manager->AddComponent<TapPictureToStart>();
+  tap->game = p.game;
+  tap->picture = t.preview;
+  tap->camera = t.camera;
+  tap->start = [begin, b = Ref<Button>(start)] {
+    if (Button* button = b.get()) MessageBus::Send(button, msg::PopButton, 0);
+    begin();
+  };
+  if (startWhenBuilt) {
+    startWhenBuilt = false;
+    p.manager->AddComponent<StartOnArrival>()->screen = p.screen;
+  }
   return beforeStart;
 }
 
@@ -312,10 +388,11 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   return playing;
 }
 
-// The slide-in menu on the right edge: closed, only its arrow shows.
+// The slide-in menu on the right edge: closed, only its button shows.
 void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
-  constexpr Vector2 kMenu{420, 300};
-  constexpr Vector2 kSlider{350, 92};
+  constexpr Vector2 kMenu{480, 320};
+  constexpr Vector2 kSlider{460, 92};
+  constexpr float kGrid = 90;  // a grid button: the stops are 92 units apart
   Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
   UIRect* menuRect = menu->GetComponent<UIRect>();
   // Closed: just off the left edge, at the height of the tray's lower part.
@@ -327,27 +404,32 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   At(count, Anchor::Top, {0, -12}, {380, 64});
   Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, 5, true);
   At(slider, Anchor::Bottom, {0, 30}, kSlider);
-  // The five grids above the slider's stops (the handle travels half its height from the ends).
+  // The five grids above the slider's stops (the handle travels half its height from the ends),
+  // each a button that chooses its count: the slider follows it, and the count is taken as from
+  // the slider.
   auto* chooser = menu->gameObject().AddComponent<GridChooser>();
   chooser->slider = slider;
   const char* grids[] = {"grid_2x2", "grid_2x3", "grid_3x3", "grid_3x4", "grid_3x5"};
   const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
   for (int k = 0; k < 5; ++k) {
-    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {60, 60}, Color::white(), 0);
+    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {kGrid, kGrid}, Color::white(), 0);
     g->texture = look::Icon(grids[k]);
     g->preserveAspect = true;
-    g->raycastTarget = false;
-    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 30}, {60, 60});
+    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 16}, {kGrid, kGrid});
+    auto* pick = g->gameObject().AddComponent<Button>();
+    pick->onClick.AddListener([pick] { MessageBus::Send(pick, msg::PopButton, 0); });
+    pick->onClick.AddListener([s = Ref<Slider>(slider), k] {
+      if (Slider* sl = s.get()) sl->set_value(static_cast<float>(k + 1));
+    });
     chooser->grids[static_cast<size_t>(k)] = g;
   }
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
   openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
-  Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "menu_arrow", look::kOrange);
+  // The button that opens and closes it shows a board in tiles, not an arrow: the screen's
+  // arrows all mean "go on". (The screen mirrors it while open; the tiles look the same.)
+  Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "pieces", look::kOrange);
   At(arrow, Anchor::Right, {look::kIconButton + 14, 0}, {look::kIconButton, look::kIconButton});
-  // The arrow points into the screen while closed; the screen mirrors the button when open.
-  Transform* icon = arrow->transform().Find("Icon");
-  if (icon) icon->set_localScale({-1, 1, 1});
   // The chosen grid beside the arrow: the count shows without opening the menu.
   Image* current = NewImage(&menu->gameObject(), "CurrentGrid", {92, 92}, Color::white(), 0);
   current->preserveAspect = true;
@@ -486,7 +568,7 @@ void BuildGameScene() {
 
   GameObject* canvas = NewCanvas("Canvas");
   BuildAlwaysButtons(canvas, parts);
-  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table.layout);
+  GameObject* beforeStart = BuildBeforeStart(canvas, parts, table);
   GameObject* playing = BuildWhilePlaying(canvas, parts);
   // The piece-count menu shows before the start and once the puzzle is over: changing the count
   // mid-puzzle would throw the puzzle away.

@@ -51,6 +51,7 @@ std::string CanvasCrossPromo::VersionOf(const std::string& text) const {
 
 Routine CanvasCrossPromo::OnCheckUpdate() {
   auto req = WebRequest::Get(url);
+  req->set_maxBodyBytes(kMaxFeedBytes);
   req->Send();
   co_await req->Wait();
   if (!Fetched(*req)) {
@@ -75,16 +76,25 @@ Routine CanvasCrossPromo::OnStart(float pause) {
   if (pause > 0) co_await WaitForSecondsRealtime(pause);
   std::string cache = saveImage + std::string(kFeedFile);
   if (Files::Exists(cache)) {
-    JsonString = Files::ReadText(cache).value_or("");
-    jsonVersion = VersionOf(JsonString);
-    OnDoneDownloadJson();
-    co_return;
+    std::string cached = Files::ReadText(cache).value_or("");
+    if (IsFeed(cached)) {
+      JsonString = std::move(cached);
+      jsonVersion = VersionOf(JsonString);
+      OnDoneDownloadJson();
+      co_return;
+    }
+    Log::Warning("Cross-promotion feed cache is unreadable; downloading it again");
   }
   auto req = WebRequest::Get(url);
+  req->set_maxBodyBytes(kMaxFeedBytes);
   req->Send();
   co_await req->Wait();
   if (!Fetched(*req)) {
     Log::Info("Cross-promotion feed not loaded: " + req->error());
+    co_return;
+  }
+  if (!IsFeed(req->text())) {
+    Log::Warning("Cross-promotion feed answer is no feed (a sign-in page?); nothing stored");
     co_return;
   }
   JsonString = req->text();
@@ -124,6 +134,7 @@ Routine CanvasCrossPromo::btn(int slot, int number, int generation) {
   std::string address = getItem(AppID, DownloadKey(number));
   if (address.empty()) co_return;
   auto req = WebRequest::Get(Resolve(url, address));
+  req->set_maxBodyBytes(kMaxPictureBytes);
   req->Send();
   co_await req->Wait();
   if (generation != generation_) co_return;

@@ -28,7 +28,9 @@
 //
 // Outside input: names and the version become cache file names only through PromoFeed's safe
 // form; links and picture addresses may be relative to the feed's address, and a link is opened
-// only when it is an http or https address. A response with an error status is never cached.
+// only when it is an http or https address. A response with an error status is never cached, nor
+// is an answer that is no feed (PromoFeed.h: a Wi-Fi sign-in page served with status 200); a
+// cache file that is no feed (cut short) is passed over and the feed fetched again.
 //
 // The per-frame steps run in LateUpdate, after the routines, so a picture that arrives in a frame
 // shows the button in that same frame. The component must sit on an object that stays active

@@ -3,9 +3,12 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "platform/Json.h"
 #include "platform/OpenUrl.h"
 
 namespace crosspromo {
+
+bool IsFeed(std::string_view text) { return engine::Json::Parse(std::string(text)).isObject(); }
 
 std::string NameKey(int n) {
   if (n < 1 || n > kPictureCount) return {};

@@ -16,10 +16,17 @@
 // whole, so no name can leave the folder, hide a file or fail for its length. Different unsafe
 // names may meet in one file name; that costs a download, never a wrong folder.
 //
+// What is taken for the feed: a JSON object. A Wi-Fi sign-in page answered with status 200 or a
+// cache file cut short is not, so it is neither stored as the feed nor read as one.
+//
+// Downloads are capped (WebRequest's maxBodyBytes) far above what the feed and its pictures
+// need, and far below what 31 pictures on their way at once could make of memory.
+//
 // Addresses in the feed may be relative: they are resolved against the feed's own address, so
 // the same static files serve from any server (the local one, a CDN, the page's origin).
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -28,6 +35,11 @@ namespace crosspromo {
 inline constexpr int kPictureCount = 31;
 // The feed's cache file, directly in the data folder.
 inline constexpr std::string_view kFeedFile = "crosspromo.json";
+inline constexpr size_t kMaxFeedBytes = size_t{1} << 20;
+inline constexpr size_t kMaxPictureBytes = size_t{4} << 20;
+
+// Whether `text` can be the feed: a JSON object.
+bool IsFeed(std::string_view text);
 
 // The name key of picture n (1 to 31): "image1Background" ... "image31app13"; "" outside.
 std::string NameKey(int n);

@@ -33,6 +33,11 @@ inline constexpr engine::Color kInk{0.24f, 0.18f, 0.14f, 1};
 inline constexpr engine::Color kShadow{0, 0, 0, 0.22f};
 inline constexpr engine::Color kDim{0.10f, 0.12f, 0.20f, 0.45f};
 
+// The picture to match on the board, behind the pieces: plain for a three-year-old on the wooden
+// board, yet well short of the pieces' own colours, so a piece home still stands out and the
+// child still has to look for where it goes.
+inline constexpr float kGuideAlpha = 0.3f;
+
 inline constexpr float kIconButton = 100;  // side of the round icon buttons
 inline constexpr float kMargin = 24;
 inline constexpr float kBannerReserve = 96;

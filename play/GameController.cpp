@@ -261,6 +261,7 @@ void GameController::SetPuzzleChildrenActive(bool on) {
 void GameController::ShowHint() {
   if (showHint || !background || !puzzle) return;
   showHint = true;
+  alphaBeforeHint_ = backgroundColor.a;
   SetPuzzleChildrenActive(false);
 }
 
@@ -273,6 +274,9 @@ void GameController::LateUpdate() {
     if (backgroundColor.a >= 0.9f) {
       backgroundColor.a = 1.0f;
       backColor = true;
+      // The whole picture has shown: the pieces come back while it fades, so the time with
+      // nothing to touch is the rise alone (about 1.4 s from a guide at 0.3).
+      SetPuzzleChildrenActive(true);
     }
   }
   if (backColor) {
@@ -280,11 +284,11 @@ void GameController::LateUpdate() {
     ApplyBackgroundColor();
     Log::Info(FormatFloat(backgroundColor.a) + " Back");
     if (backgroundColor.a <= 0.6f) {
-      backgroundColor.a = 0;
+      // Back to the guide it was, not to nothing: a hint must not leave the puzzle harder.
+      backgroundColor.a = alphaBeforeHint_;
       showHint = false;
       backColor = false;
       ApplyBackgroundColor();
-      SetPuzzleChildrenActive(true);
     }
   }
 }

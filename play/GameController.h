@@ -104,4 +104,6 @@ class GameController : public engine::Component {
   // A piece was held at the last camera switch: the zoom stays off through the release frame,
   // so the finger lifting off a piece never counts as the first tap of a double tap.
   bool heldAtLastSwitch_ = false;
+  // The picture's alpha when the hint began: its guide level, where the hint leaves it.
+  float alphaBeforeHint_ = 0;
 };

@@ -19,9 +19,8 @@ void GridChooser::Update() {
     ui::Image* img = grids[static_cast<size_t>(k)].get();
     if (!img) continue;
     bool chosen = k + 1 == step;
-    img->color.a = chosen ? 1.0f : 0.45f;
-    float scale = chosen ? 1.2f : 0.9f;
-    img->transform().set_localScale({scale, scale, 1});
+    // Faded, not shrunk: each grid is a button, and stays a finger's size.
+    img->color.a = chosen ? 1.0f : 0.4f;
   }
   ui::Image* now = current.get();
   ui::Image* chosen = step >= 1 && step <= 5 ? grids[static_cast<size_t>(step - 1)].get() : nullptr;

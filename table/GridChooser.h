@@ -1,7 +1,8 @@
 // GridChooser: the piece-count menu's pictures. Above the slider's five stops sit the five grids
-// (2×2 … 3×5) as pictures, the chosen one full and large, the others faded; beside the menu's
-// arrow a picture of the chosen grid shows the current count while the menu is closed. The
-// slider and its label stay the puzzle screen's own; this only reads the slider's value.
+// (2×2 … 3×5), each a button that sets the slider to its stop (built by the puzzle screen), the
+// chosen one full, the others faded; beside the menu's button a picture of the chosen
+// grid shows the current count while the menu is closed. The slider and its label stay the
+// puzzle screen's own; this only follows the slider's value.
 #pragma once
 
 #include <array>

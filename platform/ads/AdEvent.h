@@ -1,4 +1,5 @@
-// AdEvent: an event of our ad client libraries, raised from the library's event thread.
+// AdEvent: an event of our ad client libraries, raised from the library's event thread (a
+// full-screen ad's close: from the main thread, where it is seen).
 //
 //   int id = interstitial->OnAdLoaded.Add([] { ... });   // main thread
 //   interstitial->OnAdLoaded.Remove(id);

@@ -5,12 +5,13 @@
 // hand their work to the library's own event thread:
 //   Get(url, done)  an HTTP GET; `done` runs on the event thread with the whole answer.
 //   Run(work)       `work` runs on the event thread, after everything handed over before it.
-// So a library raises every event from that thread, in the order the work was handed over, never
-// from the main thread's frame: whoever handles the events must hand them to the main thread
-// (MainThread::Post) before touching the game.
+// So a library raises its events from that thread, in the order the work was handed over; only a
+// full-screen ad's close is raised at once where it is seen (the main thread), never held behind
+// a download. Whoever handles the events hands them to the main thread (MainThread::Post) before
+// touching the game.
 //
 // The native backends install a transport with one worker thread per library (blocking libcurl);
-// the browser's runs `done` from its fetch callbacks. With none installed, every Get fails at
+// the browser's runs `done` in the frame's transport step. With none installed, every Get fails at
 // once with "No ad transport" (tests install their own, see InstallAdTransportFactory).
 // Nothing here logs: Log is main-thread only.
 #pragma once

@@ -130,10 +130,11 @@ void InterstitialAd::Show() {
   if (!c) return;
   Forget();
   std::weak_ptr<InterstitialAd> weak = std::static_pointer_cast<InterstitialAd>(shared_from_this());
+  // Raised at once, on the thread that saw the close (the player's tap on the main thread), not
+  // handed to the event thread: a download there may hold it for many seconds, and the game
+  // would meanwhile go on under an ad it believes is still up.
   auto closed = [weak](bool) {
-    LibraryTransport()->Run([weak] {
-      if (auto s = weak.lock()) s->OnAdClosed.Raise();
-    });
+    if (auto s = weak.lock()) s->OnAdClosed.Raise();
   };
   if (!AdStage::ShowFullScreen(c, false, closed)) {
     Log::Warning("Interstitial could not be shown: " + c->image);

@@ -21,7 +21,9 @@
 //                 IsLoaded; nothing when none is loaded. OnAdClosed when the player closes it
 //                 (also at once, after a warning, if its picture cannot be shown, so the caller
 //                 is never left waiting).
-// Events come from the library's own thread (AdTransport.h), in the order they happened.
+// Events come from the library's own thread (AdTransport.h), in the order they happened, except
+// OnAdClosed, raised at once where the close is seen (the main thread) so that no download on
+// that thread can hold it back.
 // Everything else is called on the main thread.
 #pragma once
 

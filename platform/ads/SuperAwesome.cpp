@@ -87,13 +87,13 @@ struct Format : std::enable_shared_from_this<Format> {
     }
     std::weak_ptr<Format> weak = weak_from_this();
     bool isVideo = video;
+    // Raised at once, where the close is seen (see MobileAds' interstitial: not behind a
+    // download on the event thread).
     auto closed = [weak, placement, isVideo](bool ended) {
-      LibraryTransport()->Run([weak, placement, isVideo, ended] {
-        auto f = weak.lock();
-        if (!f) return;
-        if (isVideo && ended) f->Raise(placement, SAEvent::adEnded);
-        f->Raise(placement, SAEvent::adClosed);
-      });
+      auto f = weak.lock();
+      if (!f) return;
+      if (isVideo && ended) f->Raise(placement, SAEvent::adEnded);
+      f->Raise(placement, SAEvent::adClosed);
     };
     if (c && AdStage::ShowFullScreen(c, video, closed)) {
       RaiseLater(placement, SAEvent::adShown);

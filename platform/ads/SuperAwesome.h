@@ -24,7 +24,9 @@
 // Settings: test mode (per banner instance, and one switch each for interstitials and videos;
 // off until switched on), the banner's configuration (PRODUCTION until set), landscape
 // orientation for the full-screen formats, the video close button. Events come from the
-// library's own thread (AdTransport.h), in order; everything else is called on the main thread.
+// library's own thread (AdTransport.h), in order, except adEnded and adClosed, raised at once
+// where the ad goes (the main thread), never behind a download; everything else is called on
+// the main thread.
 #pragma once
 
 #include <functional>

@@ -102,7 +102,11 @@ class ThreadedAdTransport : public ads::AdTransport {
   void Get(const std::string& url, std::function<void(ads::AdHttpResult)> done) override {
     std::weak_ptr<Queue> weak = queue_;
     Run([weak, url, done] {
-      if (auto q = weak.lock()) done(Fetch(*q, url));
+      auto q = weak.lock();
+      if (!q) return;
+      ads::AdHttpResult r = Fetch(*q, url);
+      // A transport that went while this was on its way answers nobody: its library has gone.
+      if (!q->stop) done(std::move(r));
     });
   }
 

@@ -2,11 +2,8 @@
 #include "platform/web/FetchAdTransport.h"
 
 #include <emscripten.h>
-#include <emscripten/fetch.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -14,14 +11,14 @@
 #include "platform/TransferList.h"
 #include "platform/WebRequest.h"
 
-// Emscripten 3.1.6's emscripten_fetch_close() frees the transfer but leaves its XMLHttpRequest
-// running, and that request's handlers later write into the freed memory. So a transfer that
-// is dropped early is aborted here first (abort() fires no load or error handler), and closed
-// only then.
-EM_JS(void, jigsaw_fetch_abort, (unsigned id), {
-  var xhr = Fetch.xhrs[id - 1];
-  if (xhr) xhr.abort();
-});
+// The page side: platform/web/WebFetch.js.
+extern "C" {
+unsigned jigsaw_fetch_start(const char* url, size_t maxBytes);
+void jigsaw_fetch_state(unsigned id, double* out);
+void jigsaw_fetch_status_text(unsigned id, char* dst, size_t size);
+size_t jigsaw_fetch_take(unsigned id, char* dst, size_t size);
+void jigsaw_fetch_end(unsigned id);
+}
 
 namespace engine {
 
@@ -59,91 +56,36 @@ std::string StatusLine(int code, const char* text) {
   return "HTTP/1.1 " + std::to_string(code) + (reason.empty() ? "" : " " + reason);
 }
 
-// The announced body size from the raw header block ("name: value\r\n" lines), -1 if none.
-int64_t ContentLengthOf(const std::string& headers) {
-  size_t pos = 0;
-  while (pos < headers.size()) {
-    size_t end = headers.find('\n', pos);
-    if (end == std::string::npos) end = headers.size();
-    std::string line = headers.substr(pos, end - pos);
-    pos = end + 1;
-    size_t colon = line.find(':');
-    if (colon == std::string::npos) continue;
-    std::string name = line.substr(0, colon);
-    for (char& c : name)
-      if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    if (name != "content-length") continue;
-    int64_t v = 0;
-    bool any = false;
-    for (size_t i = colon + 1; i < line.size(); ++i) {
-      char c = line[i];
-      if (c >= '0' && c <= '9') {
-        if (v > (INT64_MAX - 9) / 10) return -1;
-        v = v * 10 + (c - '0');
-        any = true;
-      } else if (c != ' ' && c != '\t' && c != '\r') {
-        return -1;
-      }
-    }
-    return any ? v : -1;
+// What the page says of one transfer (jigsaw_fetch_state).
+struct PageState {
+  enum Phase { kWaiting = 0, kReceiving = 1, kComplete = 2, kFailed = 3 };
+  enum Failure { kNone = 0, kNoResponse = 1, kBrokeOff = 2, kTooLarge = 3 };
+  int phase = kWaiting;
+  int failure = kNone;
+  int status = 0;
+  int64_t length = -1;
+  uint64_t received = 0;
+  size_t statusTextBytes = 0;
+
+  static PageState Of(unsigned id) {
+    double v[6] = {};
+    jigsaw_fetch_state(id, v);
+    PageState s;
+    s.phase = static_cast<int>(v[0]);
+    s.failure = static_cast<int>(v[1]);
+    s.status = static_cast<int>(v[2]);
+    s.length = static_cast<int64_t>(v[3]);
+    s.received = static_cast<uint64_t>(v[4]);
+    s.statusTextBytes = static_cast<size_t>(v[5]);
+    return s;
   }
-  return -1;
-}
+};
 
 struct Transfer {
   std::shared_ptr<HttpExchange> exchange;
-  emscripten_fetch_t* fetch = nullptr;
+  unsigned id = 0;  // the page's transfer; 0 once released
   double startedAt = 0;
-  // Noted by the browser's callbacks, applied in Poll().
-  bool headers = false;
-  int status = 0;
-  int64_t contentLength = -1;
-  uint64_t received = 0;
-  bool ended = false;      // onsuccess or onerror came
-  bool responded = false;  // ... with a whole response (any status)
-  std::string statusText;
-  std::string body;
 };
-
-void NoteHeaders(Transfer& t, emscripten_fetch_t* f) {
-  // Status 0 at any state is a failed transfer, not a response.
-  if (t.headers || f->readyState < 2 || f->status == 0 || f->status >= 1000) return;
-  t.headers = true;
-  t.status = f->status;
-  size_t n = emscripten_fetch_get_response_headers_length(f);
-  if (n > 0) {
-    std::vector<char> buf(n + 1);
-    emscripten_fetch_get_response_headers(f, buf.data(), buf.size());
-    t.contentLength = ContentLengthOf(std::string(buf.data()));
-  }
-}
-
-void OnReadyState(emscripten_fetch_t* f) {
-  if (auto* t = static_cast<Transfer*>(f->userData)) NoteHeaders(*t, f);
-}
-
-void OnProgress(emscripten_fetch_t* f) {
-  auto* t = static_cast<Transfer*>(f->userData);
-  if (!t) return;
-  NoteHeaders(*t, f);
-  t->received = std::max<uint64_t>(t->received, f->dataOffset + f->numBytes);
-}
-
-void OnEnd(emscripten_fetch_t* f) {
-  auto* t = static_cast<Transfer*>(f->userData);
-  if (!t || t->ended) return;
-  NoteHeaders(*t, f);
-  t->ended = true;
-  // A status means the whole response came (2xx reach onsuccess, the others onerror); a network
-  // error (nothing came, or the body broke off) leaves it 0.
-  t->responded = f->status > 0 && f->status < 1000;
-  if (t->responded) {
-    t->status = f->status;
-    t->statusText = f->statusText;
-    if (f->data && f->numBytes > 0) t->body.assign(f->data, static_cast<size_t>(f->numBytes));
-    t->received = f->numBytes;
-  }
-}
 
 class FetchTransport final : public TransferList<Transfer> {
  public:
@@ -153,20 +95,7 @@ class FetchTransport final : public TransferList<Transfer> {
     auto t = std::make_unique<Transfer>();
     t->exchange = std::move(exchange);
     t->startedAt = emscripten_get_now();
-    emscripten_fetch_attr_t attr;
-    emscripten_fetch_attr_init(&attr);
-    std::strcpy(attr.requestMethod, "GET");
-    attr.attributes = EMSCRIPTEN_FETCH_LOAD_TO_MEMORY;
-    attr.onsuccess = OnEnd;
-    attr.onerror = OnEnd;
-    attr.onprogress = OnProgress;
-    attr.onreadystatechange = OnReadyState;
-    attr.userData = t.get();
-    t->fetch = emscripten_fetch(&attr, t->exchange->url.c_str());
-    if (!t->fetch) {
-      t->exchange->Finish("Cannot start a web transfer");
-      return;
-    }
+    t->id = jigsaw_fetch_start(t->exchange->url.c_str(), t->exchange->maxBodyBytes);
     Track(std::move(t));
   }
 
@@ -184,29 +113,38 @@ class FetchTransport final : public TransferList<Transfer> {
   }
 
  private:
-  // Applies what the browser said; true when the transfer is over.
+  // Applies what the page says; true when the transfer is over.
   static bool Step(Transfer& t, double now) {
     HttpExchange& x = *t.exchange;
-    if (t.headers && x.responseCode == 0) {
-      x.responseCode = t.status;
-      x.statusLine = StatusLine(t.status, "");
-      x.contentLength = t.contentLength;
+    const PageState s = PageState::Of(t.id);
+    if (s.phase >= PageState::kReceiving && s.status > 0 && x.responseCode == 0) {
+      x.responseCode = s.status;
+      x.statusLine = StatusLine(s.status, "");
+      x.contentLength = s.length;
     }
     const size_t cap = x.maxBodyBytes;
-    if ((t.contentLength >= 0 && static_cast<uint64_t>(t.contentLength) > cap) || t.received > cap) {
-      x.Finish("Response body larger than " + std::to_string(cap) + " bytes");
+    if (s.phase == PageState::kComplete) {
+      if (s.received > cap) {
+        x.Finish("Response body larger than " + std::to_string(cap) + " bytes");
+        return true;
+      }
+      std::string text(s.statusTextBytes + 1, '\0');
+      jigsaw_fetch_status_text(t.id, text.data(), text.size());
+      x.statusLine = StatusLine(s.status, text.c_str());
+      // The body moves straight into the exchange: one copy of it in the program's memory.
+      x.body.resize(static_cast<size_t>(s.received));
+      x.body.resize(jigsaw_fetch_take(t.id, x.body.data(), x.body.size()));
+      if (x.contentLength < 0) x.contentLength = static_cast<int64_t>(x.body.size());
+      x.Finish();
       return true;
     }
-    if (t.ended) {
-      if (t.responded) {
-        x.responseCode = t.status;
-        x.statusLine = StatusLine(t.status, t.statusText.c_str());
-        if (x.contentLength < 0) x.contentLength = static_cast<int64_t>(t.body.size());
-        if (x.Append(t.body.data(), t.body.size())) x.Finish();
-      } else if (t.headers && t.contentLength > 0 && t.received < static_cast<uint64_t>(t.contentLength)) {
-        x.Finish("transfer closed with " + std::to_string(static_cast<uint64_t>(t.contentLength) - t.received) +
+    if (s.phase == PageState::kFailed) {
+      if (s.failure == PageState::kTooLarge) {
+        x.Finish("Response body larger than " + std::to_string(cap) + " bytes");
+      } else if (s.failure == PageState::kBrokeOff && s.length > 0 && s.received < static_cast<uint64_t>(s.length)) {
+        x.Finish("transfer closed with " + std::to_string(static_cast<uint64_t>(s.length) - s.received) +
                  " bytes remaining to read");
-      } else if (t.headers) {
+      } else if (s.failure == PageState::kBrokeOff) {
         x.Finish("Network error while receiving " + x.url);
       } else {
         x.Finish("Network error: cannot fetch " + x.url +
@@ -217,25 +155,19 @@ class FetchTransport final : public TransferList<Transfer> {
     if (x.timeoutSeconds > 0 && now - t.startedAt >= x.timeoutSeconds * 1000.0) {
       char buf[160];
       std::snprintf(buf, sizeof buf, "Operation timed out after %.0f milliseconds with %llu bytes received",
-                    now - t.startedAt, static_cast<unsigned long long>(t.received));
+                    now - t.startedAt, static_cast<unsigned long long>(s.received));
       x.Finish(buf);
       return true;
     }
     return false;
   }
 
-  // Stops the browser's transfer (if it still runs) and frees it; no callback reaches `t` after.
+  // Aborts the page's transfer if it still runs and forgets it: the page keeps nothing of the
+  // program's, so nothing it hears of that transfer later can reach `t`.
   void Release(Transfer& t) override {
-    emscripten_fetch_t* f = t.fetch;
-    if (!f) return;
-    t.fetch = nullptr;
-    f->userData = nullptr;
-    f->__attributes.onsuccess = nullptr;
-    f->__attributes.onerror = nullptr;
-    f->__attributes.onprogress = nullptr;
-    f->__attributes.onreadystatechange = nullptr;
-    if (f->readyState != 4) jigsaw_fetch_abort(f->id);
-    emscripten_fetch_close(f);
+    if (!t.id) return;
+    jigsaw_fetch_end(t.id);
+    t.id = 0;
   }
 };
 
@@ -244,7 +176,7 @@ class FetchTransport final : public TransferList<Transfer> {
 void InstallFetchTransport() {
   static std::shared_ptr<FetchTransport> transport = std::make_shared<FetchTransport>();
   InstallHttpTransport(transport);
-  // The ad libraries fetch with callbacks of their own.
+  // The ad libraries' requests ride on it too.
   InstallFetchAdTransport();
 }
 

@@ -51,8 +51,35 @@ TEST(ThreadedAdTransportTest, AnswersComeOnTheLibrarysOwnThreadInTheOrderAsked) 
     EXPECT_NE(id, std::this_thread::get_id());
     EXPECT_EQ(id, threads[0]);
   }
-  // A transport that goes stops its thread at once, even with a slow answer on its way.
+  // A transport that goes stops its thread at once, even with a slow answer on its way, and
+  // that answer reaches nobody.
+  auto asked = [&] { return server.CountRequests("ad-request"); };
+  const int before = asked();
   transport->Get(server.Url("/ads/a.json"), [&](ads::AdHttpResult) { ++done; });
+  ASSERT_TRUE(test::StepUntil(world, [&] { return asked() > before; }));  // on its way
+  transport.reset();
+  EXPECT_EQ(done, 4);
+  ads::InstallAdTransportFactory(nullptr);
+}
+
+// 300 MB of filler, sent without a size: the answer fails once it passes the libraries' cap.
+TEST(ThreadedAdTransportTest, AnAnswerPastTheCapFailsAsItComes) {
+  World world;
+  test::TempDir site;
+  test::ContentServer server(site.path(), {"/ads/huge.json=huge:300000000,chunked"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  InstallThreadedAdTransport();
+  auto transport = ads::MakeAdTransport("test");
+  std::atomic<bool> done{false};
+  ads::AdHttpResult got;
+  transport->Get(server.Url("/ads/huge.json"), [&](ads::AdHttpResult r) {
+    got = std::move(r);
+    done = true;
+  });
+  ASSERT_TRUE(test::StepUntil(world, [&] { return done.load(); }, 30.0));
+  EXPECT_FALSE(got.ok);
+  EXPECT_FALSE(got.error.empty());
+  EXPECT_LE(got.body.size(), 8u << 20);
   transport.reset();
   ads::InstallAdTransportFactory(nullptr);
 }

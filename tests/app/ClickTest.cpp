@@ -46,8 +46,8 @@ TEST(ClickTest, EveryButtonClicksOnce) {
   press("Hint", 0.2f);
   press("Pause", 0.1f);
   press("Resume", 0.1f);
-  press("Restart", 0.3f);  // a puzzle is under way: the first tap only asks
-  press("Restart", 0.3f);  // the second restarts it
+  press("Restart", 1.0f);  // a puzzle is under way: the first tap only asks
+  press("Restart", 0.3f);  // the second, after a pause, restarts it
   press("NextPicture", 0.3f);
   press("Home", 0.3f);
   EXPECT_TRUE(app::automation::WhereIs("Picture 1"));  // back on the menu

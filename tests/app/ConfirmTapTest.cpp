@@ -1,6 +1,7 @@
 // A puzzle under way survives a stray tap on home, next picture or restart: the first tap only
-// asks (the button grows), a second tap within the window acts; once the window has passed a tap
-// asks again. With no puzzle under way one tap acts.
+// asks (the screen dims, the button grows), a second tap after a pause acts, a quicker one keeps
+// asking; once the window has passed a tap asks again, and a tap beside the button takes the
+// question back. With no puzzle under way one tap acts.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/Prefs.h"
 #include "catalogue/Names.h"
 #include "platform/Scene.h"
+#include "platform/Screen.h"
 #include "platform/headless/World.h"
 
 using namespace engine;
@@ -42,6 +44,8 @@ TEST(ConfirmTapTest, AStrayTapKeepsThePuzzleAndASecondTapActs) {
     world.Step(3);
     EXPECT_EQ(app::automation::PieceCount(), 4) << name << ": one tap threw the puzzle away";
     ASSERT_TRUE(Guard(name) && Guard(name)->armed()) << name;
+    EXPECT_TRUE(GameObject::Find("AskDim")) << name << ": the screen is not dimmed while it asks";
+    world.StepSeconds(Guard(name)->settle + 0.1f);
     world.Tap(*app::automation::WhereIs(name));
     world.Step(3);
     EXPECT_EQ(app::automation::PieceCount(), 0) << name << ": the second tap did not act";
@@ -61,6 +65,36 @@ TEST(ConfirmTapTest, AnArmedButtonCalmsDownAndAsksAgain) {
   EXPECT_FALSE(home->armed());
   world.Tap(*app::automation::WhereIs("Home"));
   world.Step(3);
+  EXPECT_EQ(SceneManager::activeSceneName(), "GameScene");
+  EXPECT_EQ(app::automation::PieceCount(), 4);
+}
+
+// A child drumming on the button, four taps a second for three seconds, never gets past it.
+TEST(ConfirmTapTest, DrummingKeepsItAsking) {
+  World world;
+  Enter(world);
+  world.Tap(*app::automation::WhereIs("Start"));
+  world.Step(3);
+  for (int tap = 0; tap < 12; ++tap) {
+    world.Tap(*app::automation::WhereIs("Restart"));
+    world.StepSeconds(0.25f);
+  }
+  EXPECT_EQ(app::automation::PieceCount(), 4);
+  ASSERT_TRUE(Guard("Restart")->armed());
+}
+
+TEST(ConfirmTapTest, ATapBesideTheButtonTakesTheQuestionBack) {
+  World world;
+  Enter(world);
+  world.Tap(*app::automation::WhereIs("Start"));
+  world.Step(3);
+  world.Tap(*app::automation::WhereIs("Home"));
+  world.Step();
+  ASSERT_TRUE(Guard("Home")->armed());
+  world.Tap({Screen::width() / 2.0f, Screen::height() / 2.0f});
+  world.Step(2);
+  EXPECT_FALSE(Guard("Home")->armed());
+  EXPECT_EQ(GameObject::Find("AskDim"), nullptr);
   EXPECT_EQ(SceneManager::activeSceneName(), "GameScene");
   EXPECT_EQ(app::automation::PieceCount(), 4);
 }

@@ -70,7 +70,7 @@ class FeedCache : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(server.ok()) << server.failure(); }
   // A first start that loads everything, and the app going away.
   void LoadOnce() { StopPromo(world, StartAndLoad(world, server, 2)); }
-  void CheckRestarts(bool serverGone);
+  void CheckRestarts(const std::string& fault);
 };
 
 TEST_F(FeedCache, FirstStartFetchesTheFeedTwiceAndFilesEveryPictureUnderItsVersion) {
@@ -201,16 +201,44 @@ TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
   StartAndLoad(world, server, 4);
 }
 
-// A picture that fails, because the server answers 404 or because it is gone: the whole feed load
+// What stands in the feed's place: a Wi-Fi sign-in page served with status 200 in place of the
+// feed, or a cache file cut short. Neither is stored or read as the feed: the next start with the
+// real feed back loads everything, the feed cache then holding the feed.
+TEST_F(FeedCache, ASignInPageOrACacheCutShortIsNeverTakenForTheFeed) {
+  const std::string portal = "<!DOCTYPE html><html><body>Sign in to the Wi-Fi</body></html>";
+  const std::string realFeed = site.feedText;
+  site.dir.Write("feed.json", portal);
+  CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"));
+  ASSERT_TRUE(test::StepUntil(world, [&] { return promo->runningRoutineCount() == 0; }));
+  EXPECT_EQ(server.CountRequests("GET /feed.json "), 2);
+  EXPECT_NE(Files::ReadText(crosspromo::kFeedFile).value_or(""), portal);
+  EXPECT_EQ(Prefs::GetString(names::prefs::jsonversion), "");
+  EXPECT_EQ(promo->pictureCount(), 0);
+  StopPromo(world, promo);
+
+  site.dir.Write("feed.json", realFeed);
+  StopPromo(world, StartAndLoad(world, server, 4));
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), realFeed);
+
+  // The cache file cut short (a kill while it was written, a full disk): read, passed over,
+  // fetched again by the feed load and written whole; the pictures come from their files.
+  ASSERT_TRUE(Files::WriteText(crosspromo::kFeedFile, realFeed.substr(0, realFeed.size() / 2)));
+  promo = StartAndLoad(world, server, 6);
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), realFeed);
+  EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
+}
+
+// A picture that fails, because the server answers 404, cuts it short or is gone: the whole feed load
 // starts again, after pauses of 0.5, 1, 2, 4, 4 ... seconds. In 12 seconds that is at most 6
 // tries (without the pause, one per round trip: hundreds). Restarts read the cached feed.
-void FeedCache::CheckRestarts(bool serverGone) {
+void FeedCache::CheckRestarts(const std::string& fault) {  // "": the server is gone
+  const bool serverGone = fault.empty();
   LoadOnce();
   ASSERT_TRUE(Files::Delete(PictureFile(5, "7")));
   if (serverGone)
     server.Stop();  // connections to its port are refused from now on
   else
-    ASSERT_TRUE(server.SetFaults({"/pics/p5.png=status:404"}));
+    ASSERT_TRUE(server.SetFaults({"/pics/p5.png=" + fault}));
 
   LogCapture log;
   CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"), 0.5f, 4.0f);
@@ -227,7 +255,7 @@ void FeedCache::CheckRestarts(bool serverGone) {
   EXPECT_FALSE(promo->IsReady);
   if (serverGone) return;
   EXPECT_EQ(server.CountRequests("GET /pics/p5.png ") - 1, restarts);
-  EXPECT_TRUE(log.HasWarning("HTTP/1.1 404 Not Found app pics/p5.png"));
+  if (fault == "status:404") EXPECT_TRUE(log.HasWarning("HTTP/1.1 404 Not Found app pics/p5.png"));
   EXPECT_EQ(server.CountRequests("GET /feed.json "), 3);
 
   // The picture is back: the next try brings it and the panel gets ready.
@@ -235,8 +263,9 @@ void FeedCache::CheckRestarts(bool serverGone) {
   ASSERT_TRUE(test::StepUntil(world, [&] { return promo->IsReady; }));
 }
 
-TEST_F(FeedCache, APictureAnsweredWithAnErrorRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts(false); }
-TEST_F(FeedCache, WithTheServerGoneAMissingPictureIsAskedForWithAGrowingPause) { CheckRestarts(true); }
+TEST_F(FeedCache, APictureAnsweredWithAnErrorRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts("status:404"); }
+TEST_F(FeedCache, APictureCutShortRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts("truncate:20"); }
+TEST_F(FeedCache, WithTheServerGoneAMissingPictureIsAskedForWithAGrowingPause) { CheckRestarts(""); }
 
 // Names and versions from the feed become parts of file names: whatever they say, every file the
 // panel writes is a plain, visible file directly in the data folder, and ordinary names keep the

@@ -51,9 +51,9 @@ tap Start
 wait 1.5
 expect-active AdBanner
 screenshot play-banner
-# A puzzle under way: the first tap on Home asks, the second goes home.
+# A puzzle under way: the first tap on Home asks, the second after a pause goes home.
 tap Home
-frames 2
+wait 1
 tap Home
 wait 1
 expect-scene MainMenu

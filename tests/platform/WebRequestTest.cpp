@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "platform/Component.h"
@@ -95,7 +98,9 @@ class WebRequestHttp : public ::testing::Test {
         site.path(), std::initializer_list<std::string>{
                          "/slow.json=delay:10000", "/missing.json=status:404", "/broken.json=status:500",
                          "/cut.png=truncate:100", "/drip.json=drip:40:100", "/stream.json=chunked,drip:40:150",
-                         "/hop.json=redirect:/feed.json", "/bad-hop.json=redirect:file:///etc/passwd"});
+                         "/hop.json=redirect:/feed.json", "/bad-hop.json=redirect:file:///etc/passwd",
+                         "/huge.json=huge:300000000,chunked", "/huge-announced.json=huge:300000000",
+                         "/bomb.png=bomb:100000000"});
     ASSERT_TRUE(server->ok()) << server->failure();
   }
 
@@ -244,6 +249,24 @@ TEST_F(WebRequestHttp, BodyOverTheCapFails) {
     EXPECT_LE(req->downloadedBytes(), 1000u);
   }
   EXPECT_EQ(WebRequest::Get("http://x/")->maxBodyBytes(), 32u * 1024u * 1024u);
+}
+
+// Oversized answers: 300 MB of filler, sent without a size and announced, fail at the cap as they
+// come, holding no more than it; a gzip bomb (about 100 KB on the wire, 100 MB inflated) is taken
+// as the bytes on the wire, all that this transport reads: it asks for no encoding and inflates
+// nothing.
+TEST_F(WebRequestHttp, OversizedAnswersStopAtTheCapAsTheyCome) {
+  for (const char* path : {"/huge.json", "/huge-announced.json"}) {
+    SCOPED_TRACE(path);
+    auto req = Fetch(path);
+    EXPECT_EQ(req->error(), "Response body larger than 33554432 bytes");
+    EXPECT_LT(req->progress(), 1.0f);
+    EXPECT_LE(req->downloadedBytes(), WebRequest::kDefaultMaxBodyBytes);
+  }
+  auto bomb = Fetch("/bomb.png");
+  EXPECT_EQ(bomb->error(), "");
+  EXPECT_LT(bomb->downloadedBytes(), 1u << 20);
+  EXPECT_EQ(bomb->text().substr(0, 2), "\x1f\x8b");  // still gzip
 }
 
 TEST_F(WebRequestHttp, RedirectsAreFollowedOnlyToTheWeb) {
@@ -433,6 +456,38 @@ TEST_F(WebRequestHttp, ServerLogsRequestsAndTakesNewFaults) {
   // A rule that does not parse is refused and changes nothing.
   EXPECT_FALSE(server->SetFaults({"/feed.json=explode:1"}));
   EXPECT_EQ(Fetch("/feed.json")->error(), "");
+}
+
+// 80 clients hold connections open: 10 idle (nothing sent) and 70 slow (a request begun, then
+// one more header byte every 200 ms, so no read ever times out). A request of another client is
+// answered all the same, and the idle ones are dropped by the server in time.
+TEST_F(WebRequestHttp, SlowAndIdleClientsNeverStarveOthers) {
+  std::vector<int> idle, slow;
+  for (int i = 0; i < 10; ++i) idle.push_back(test::Connect(server->port(), 60));
+  for (int i = 0; i < 70; ++i) {
+    int fd = test::Connect(server->port());
+    const std::string begun = "GET /feed.json HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Slow: ";
+    if (fd >= 0) ::send(fd, begun.data(), begun.size(), MSG_NOSIGNAL);
+    slow.push_back(fd);
+  }
+  std::atomic<bool> stop{false};
+  std::thread dripping([&] {
+    while (!stop) {
+      for (int fd : slow)
+        if (fd >= 0) ::send(fd, "x", 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+      std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+  });
+  test::RawResponse r = test::RawRequest(server->port(), "GET", "/feed.json", {}, 30);
+  stop = true;
+  dripping.join();
+  char byte = 0;
+  EXPECT_EQ(idle[0] >= 0 ? ::recv(idle[0], &byte, 1, 0) : -1, 0);  // closed by the server
+  for (const auto* fds : {&idle, &slow})
+    for (int fd : *fds)
+      if (fd >= 0) ::close(fd);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, kFeed);
 }
 
 TEST_F(WebRequestHttp, StoppedServerRefusesConnections) {

@@ -556,6 +556,8 @@ TEST_F(GameControllerTest, NoTimerNeverRunsOut) {
 
 // ---- Hint -----------------------------------------------------------------------------------
 
+// The hint hides the pieces while the picture rises to full, brings them back as it fades, and
+// leaves the picture at the guide level it had.
 TEST_F(GameControllerTest, HintHidesThePiecesFlashesThePictureAndBringsThemBack) {
   Enable();
   StepUntilStill();
@@ -579,6 +581,7 @@ TEST_F(GameControllerTest, HintHidesThePiecesFlashesThePictureAndBringsThemBack)
   }
   ASSERT_GT(expected.size(), 100u);
 
+  const float guide = pictureAlpha();
   LogCapture log;
   int frames = 0;
   while (game->showHint && frames < 1000) {
@@ -588,12 +591,14 @@ TEST_F(GameControllerTest, HintHidesThePiecesFlashesThePictureAndBringsThemBack)
       game->ShowHint();  // already running: no effect
       EXPECT_FALSE(game->backColor);
     }
+    // Nothing to touch only while the picture rises; the pieces are back as it fades.
+    EXPECT_EQ(T(0).gameObject().activeSelf(), game->backColor || !game->showHint) << "frame " << frames;
   }
   std::vector<std::string> got;
   for (const LogLine& l : log.lines()) got.push_back(l.text);
   EXPECT_EQ(got, expected);
   EXPECT_FALSE(game->backColor);
-  EXPECT_EQ(pictureAlpha(), 0.0f);
+  EXPECT_EQ(pictureAlpha(), guide) << "the picture is back at its guide level";
   for (int i = 0; i < 9; ++i) EXPECT_TRUE(T(i).gameObject().activeSelf());
   EXPECT_TRUE(picture->gameObject().activeSelf());
 }

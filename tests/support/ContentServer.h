@@ -114,14 +114,12 @@ struct RawResponse {
   }
 };
 
-// One HTTP/1.1 request on a plain socket, sent exactly as given (no URL clean-up on the way, so
-// "/../x" reaches the server as written). Reads until the server closes.
-inline RawResponse RawRequest(int port, const std::string& method, const std::string& target,
-                              const std::string& body = {}) {
-  RawResponse r;
+// A connection to 127.0.0.1:port whose reads and writes give up after `waitSeconds`; -1 when
+// it cannot be made. The caller closes it.
+inline int Connect(int port, int waitSeconds = 5) {
   int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-  if (fd < 0) return r;
-  timeval tv{5, 0};
+  if (fd < 0) return -1;
+  timeval tv{waitSeconds, 0};
   ::setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv);
   sockaddr_in addr{};
@@ -130,8 +128,19 @@ inline RawResponse RawRequest(int port, const std::string& method, const std::st
   addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   if (::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
     ::close(fd);
-    return r;
+    return -1;
   }
+  return fd;
+}
+
+// One HTTP/1.1 request on a plain socket, sent exactly as given (no URL clean-up on the way, so
+// "/../x" reaches the server as written). Reads until the server closes, or until nothing has
+// come for `waitSeconds`.
+inline RawResponse RawRequest(int port, const std::string& method, const std::string& target,
+                              const std::string& body = {}, int waitSeconds = 5) {
+  RawResponse r;
+  int fd = Connect(port, waitSeconds);
+  if (fd < 0) return r;
   std::string req = method + " " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
   if (!body.empty() || method == "POST") req += "Content-Length: " + std::to_string(body.size()) + "\r\n";
   req += "\r\n" + body;

@@ -68,7 +68,8 @@ for (const [tag, device] of [['phone', {viewport: {width: 844, height: 390}, dev
     await sleep(800);
     expect(await active(page, 'AdBanner'), 'no banner during play');
     await shot('02-play-banner');
-    await tapOn(page, cdp, 'Home');  // a puzzle under way: the first tap asks, the second goes home
+    await tapOn(page, cdp, 'Home');  // a puzzle under way: the first tap asks, the second after a pause goes home
+    await sleep(1000);  // the pause is the button's own rule: a quicker tap only keeps it asking
     await tapOn(page, cdp, 'Home');
     await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu again');
   });

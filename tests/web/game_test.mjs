@@ -170,6 +170,27 @@ async function journey(tag, device, first, query = '') {
     expect(compared.gpu === query.includes('renderer=gl'), `renderer ${m.renderer} for "${query}"`);
     if (compared.gpu)
       expect(compared.over4 < 0.002 && compared.mean < 0.2, `the GPU's frame is off: ${JSON.stringify(compared)}`);
+    // A double tap by finger (two touches 50 to 200 ms apart) on each button that would throw the
+    // puzzle away only asks: the puzzle stays; a touch beside the asking button takes it back.
+    for (const name of ['Home', 'NextPicture', 'Restart'])
+      for (const gap of [50, 120, 200]) {
+        const p = await settled(page, name);
+        await touch(cdp, 'touchStart', [p]);
+        await sleep(30);
+        await touch(cdp, 'touchEnd', []);
+        await sleep(gap - 30);
+        await touch(cdp, 'touchStart', [p]);
+        await sleep(30);
+        await touch(cdp, 'touchEnd', []);
+        await framesPass(page, 6);
+        expect(await scene(page) === 'GameScene' && await hook(page, () => window.jigsawTest.active('WhilePlaying')),
+               `${name} twice ${gap} ms apart left the puzzle`);
+        expect(await hook(page, () => window.jigsawTest.pieceCount()) === 9, `${name} twice ${gap} ms apart: a new puzzle`);
+        expect(await hook(page, () => window.jigsawTest.active('AskDim')), `${name} does not ask`);
+        if (name === 'Home' && gap === 120) await shot('05-asking');
+        await tap(cdp, {x: device.viewport.width / 2, y: device.viewport.height / 2});
+        await waitFor(page, () => !window.jigsawTest.active('AskDim'), 'the question taken back', 5000);
+      }
     const solved = await solve(page, cdp);
     m.frames = {...spread(solved.ms), drags: solved.drags, framebuffer: solved.framebuffer, pixelRatio: solved.pixelRatio};
     expect(solved.drags >= 9, `solved in ${solved.drags} drags`);

@@ -120,7 +120,8 @@ def download_button():
     w, h = 360, 110
     body = (f'<rect x="6" y="6" width="{w - 12}" height="{h - 12}" rx="49" fill="#5cc05c" stroke="#ffffff"'
             f' stroke-width="8"/>' + fit("down-arrow", (34, 23, 64, 64))
-            + text(w / 2 + 30, h / 2 + 2, 50, "Get it", "#ffffff", outline="#3d8f3d"))
+            # No descenders in the label: centred as the font's "central" line, it would sit high.
+            + text(w / 2 + 30, h / 2 + 11, 50, "Get it", "#ffffff", outline="#3d8f3d"))
     return render(svg_doc(w, h, body), "download.png", w, h)
 
 

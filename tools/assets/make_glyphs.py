@@ -6,7 +6,7 @@ taken from emoji: one style for every control that means "do" (a bold white shap
 rim, readable on any button colour and by a child who cannot read), in place of grey keycaps.
 The grid pictures show the five piece counts (2x2, 2x3, 3x3, 3x4, 3x5) as a board cut into cells.
 
-- assets/ui/icons/{play,pause,next,restart,menu_arrow}.png: 256 x 256 with alpha.
+- assets/ui/icons/{play,pause,next,restart,menu_arrow,pieces,turn_left,turn_right}.png: 256 x 256 with alpha.
 - assets/ui/icons/grid_CxR.png: 256 x 256 with alpha.
 - assets/ui/icons/glyphs.json: what each file shows (read by write_sources.py).
 
@@ -48,6 +48,26 @@ def restart():
     return rim + white
 
 
+def turn_right():
+    """A sticker (a star) with a ring arrow going clockwise round it: "turn this one", not the
+    curved back-and-forward arrows that read as undo and redo."""
+    import math
+    arc = "M 211 151 A 84 84 0 1 1 150 55"
+    head = "M 136 14 L 198 56 L 136 98 Z"
+    pts = []
+    for k in range(10):
+        r = 46 if k % 2 == 0 else 20
+        a = math.pi / 2 + k * math.pi / 5
+        pts.append(f"{128 + r * math.cos(a):.1f} {134 - r * math.sin(a):.1f}")
+    star = "M " + " L ".join(pts) + " Z"
+    rim = (f'<path d="{arc}" fill="none" stroke="{INK}" stroke-width="{26 + RIM * 2}" stroke-linecap="round"/>'
+           f'<path d="{head}" fill="{INK}" stroke="{INK}" stroke-width="{RIM * 2}" stroke-linejoin="round"/>')
+    white = (f'<path d="{arc}" fill="none" stroke="{WHITE}" stroke-width="26" stroke-linecap="round"/>'
+             f'<path d="{head}" fill="{WHITE}" stroke="{WHITE}" stroke-width="6" stroke-linejoin="round"/>')
+    # Drawn a little smaller so the arrow head's rim stays inside the picture.
+    return f'<g transform="translate(128 130) scale(0.86) translate(-128 -136)">{rim + white + shape(star)}</g>'
+
+
 GLYPHS = {
     "play": ("a triangle pointing right", lambda: shape("M 82 48 L 206 128 L 82 208 Z")),
     "pause": ("two upright bars", lambda: shape("M 62 50 H 110 V 206 H 62 Z") + shape("M 146 50 H 194 V 206 H 146 Z")),
@@ -55,6 +75,16 @@ GLYPHS = {
     "menu_arrow": ("a thick arrow pointing left (mirrored by the game where it must point right)",
                    lambda: f'<g transform="translate({SIZE} 0) scale(-1 1)">{arrow_right()}</g>'),
     "restart": ("a round arrow going back to its start", lambda: restart()),
+    "turn_right": ("a star with a ring arrow turning clockwise round it: turn a sticker to the right",
+                   turn_right),
+    "turn_left": ("a star with a ring arrow turning anticlockwise round it: turn a sticker to the left",
+                  lambda: f'<g transform="translate({SIZE} 0) scale(-1 1)">{turn_right()}</g>'),
+    # The piece-count chooser's button: a board in four tiles, not an arrow (the screen's arrows
+    # all mean "go on").
+    "pieces": ("four square tiles in a square: choose how many pieces",
+               lambda: "".join(shape(f"M {x} {y} h 70 a 10 10 0 0 1 10 10 v 70 a 10 10 0 0 1 -10 10 h -70 "
+                                     f"a 10 10 0 0 1 -10 -10 v -70 a 10 10 0 0 1 10 -10 Z")
+                               for x in (49, 147) for y in (49, 147))),
 }
 
 

@@ -39,8 +39,6 @@ ICONS = {
     "trophy": ("trophy", "win panel"),
     "timer": ("stopwatch", "timer"),
     "puzzle": ("puzzle-piece", "piece count"),
-    "turn_left": ("right-arrow-curving-left", "turn a sticker to the left"),
-    "turn_right": ("left-arrow-curving-right", "turn a sticker to the right"),
     "first_puzzle": ("hatching-chick", "the gentle first puzzles"),
 }
 

@@ -53,6 +53,10 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
       f.status = static_cast<int>(n);
     } else if (kind == "truncate" && ToNumber(arg, n)) {
       f.truncateAt = n;
+    } else if (kind == "huge" && ToNumber(arg, n)) {
+      f.hugeBytes = n;
+    } else if (kind == "bomb" && ToNumber(arg, n) && n <= (16ll << 30)) {
+      f.bombBytes = n;
     } else if (kind == "drip") {
       std::vector<std::string> a = Split(arg, ':');
       long long bytes = 64;

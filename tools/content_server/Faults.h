@@ -9,6 +9,10 @@
 //   truncate:N       announce the whole file's Content-Length, send N body bytes, close the connection
 //   drip:MS[:BYTES]  send the body BYTES (default 64) at a time, waiting MS between pieces
 //   chunked          send the body without Content-Length, in chunks
+//   huge:BYTES       answer BYTES bytes of filler instead of the file (made as it is sent, so the
+//                    size may be far beyond memory); with chunked, no size is announced
+//   bomb:BYTES       answer gzip (Content-Encoding: gzip) that inflates to BYTES zero bytes: about
+//                    a thousandth of that on the wire, announced in Content-Length
 //   redirect:URL     answer 302 with Location URL
 //   nofill           an ad request (AdRequests.h) is answered {"fill": false}
 //
@@ -32,6 +36,8 @@ struct Fault {
   int dripMs = 0;                 // 0: send at full speed
   size_t dripBytes = 64;
   bool chunked = false;
+  long long hugeBytes = -1;       // -1: the file (or status text) is the body
+  long long bombBytes = -1;       // -1: no gzip bomb
   std::string redirect;
   bool noFill = false;
   std::string text;               // as written, for the log

@@ -18,6 +18,8 @@
 // bound). Every request is logged as one line on standard error:
 //   ADDR METHOD TARGET STATUS BYTES [FAULT]
 // Only GET and HEAD are served. No folder listings; paths outside FOLDER are refused (SafePath.h).
+// Every connection has a thread of its own, so slow clients, idle ones and delayed answers never
+// hold up another client's; a client that sends or takes nothing for 5 s is dropped.
 #include <httplib.h>
 #include <pthread.h>
 #include <sys/socket.h>
@@ -27,11 +29,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <functional>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <sstream>
@@ -168,10 +174,73 @@ void SendBody(httplib::Response& res, std::shared_ptr<std::string> data, const s
   }
 }
 
+// A gzip stream of `bytes` zero bytes, made once per size: deflate squeezes zeros about a
+// thousand to one, so a gigabyte costs a megabyte on the wire.
+std::shared_ptr<const std::string> GzipOfZeros(long long bytes) {
+  static std::mutex mutex;
+  static std::map<long long, std::shared_ptr<const std::string>> made;
+  std::lock_guard<std::mutex> lock(mutex);
+  auto& slot = made[bytes];
+  if (slot) return slot;
+  auto out = std::make_shared<std::string>();
+  z_stream z{};
+  if (deflateInit2(&z, 9, Z_DEFLATED, 31, 9, Z_DEFAULT_STRATEGY) != Z_OK) return slot = out;
+  const std::string zeros(1 << 20, '\0');
+  char buf[1 << 16];
+  long long left = bytes;
+  int rc = Z_OK;
+  do {
+    uInt n = static_cast<uInt>(std::min<long long>(left, static_cast<long long>(zeros.size())));
+    left -= n;
+    z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(zeros.data()));
+    z.avail_in = n;
+    int flush = left == 0 ? Z_FINISH : Z_NO_FLUSH;
+    do {
+      z.next_out = reinterpret_cast<Bytef*>(buf);
+      z.avail_out = sizeof buf;
+      rc = deflate(&z, flush);
+      out->append(buf, sizeof buf - z.avail_out);
+    } while (z.avail_out == 0);
+  } while (left > 0);
+  deflateEnd(&z);
+  if (rc != Z_STREAM_END) out->clear();
+  return slot = out;
+}
+
+// The answer of a huge or bomb fault: filler made as it is sent, or a gzip bomb.
+void SendOversized(httplib::Response& res, const std::string& type, const cs::Fault& f) {
+  if (f.bombBytes >= 0) {
+    std::shared_ptr<const std::string> packed = GzipOfZeros(f.bombBytes);
+    res.set_header("Content-Encoding", "gzip");
+    res.set_content_provider(packed->size(), type, [packed](size_t offset, size_t length, httplib::DataSink& sink) {
+      return sink.write(packed->data() + offset, std::min<size_t>(length, 65536));
+    });
+    return;
+  }
+  const size_t total = static_cast<size_t>(f.hugeBytes);
+  auto filler = std::make_shared<std::string>(65536, ' ');
+  for (size_t i = 63; i < filler->size(); i += 64) (*filler)[i] = '\n';
+  auto next = [filler, total](size_t offset, httplib::DataSink& sink) {
+    return sink.write(filler->data(), std::min(filler->size(), total - offset));
+  };
+  if (f.chunked) {
+    res.set_chunked_content_provider(type, [next, total](size_t offset, httplib::DataSink& sink) {
+      if (offset >= total) {
+        sink.done();
+        return true;
+      }
+      return next(offset, sink);
+    });
+  } else {
+    res.set_content_provider(total, type, [next](size_t offset, size_t, httplib::DataSink& sink) { return next(offset, sink); });
+  }
+}
+
 void Usage() {
   std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
                "                      [--mount PREFIX=FOLDER]... [--control] [--watch-stdin] FOLDER\n"
-               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked redirect:URL nofill\n";
+               "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked\n"
+               "                           huge:BYTES bomb:BYTES redirect:URL nofill\n";
 }
 
 // What the command line asks for.
@@ -259,10 +328,56 @@ int ParseArgs(int argc, char** argv, Options& o) {
   return -1;
 }
 
-// Shared headers, thread pool and the encodings offered.
+// Each connection on a thread of its own, up to `most` at once (any more wait for one to end).
+// A connection holds its thread for as long as its client is slow, idle or held by a delay or a
+// drip, so a fixed pool of them is taken by that many such clients and every other request waits
+// for them to leave; here they only ever hold their own.
+class ThreadPerConnection final : public httplib::TaskQueue {
+ public:
+  explicit ThreadPerConnection(size_t most) : most_(most) {}
+
+  void enqueue(std::function<void()> task) override {
+    std::lock_guard<std::mutex> lock(mutex_);
+    waiting_.push_back(std::move(task));
+    StartWaiting();
+  }
+
+  // Waits for the connections in hand to end.
+  void shutdown() override {
+    std::unique_lock<std::mutex> lock(mutex_);
+    ended_.wait(lock, [this] { return running_ == 0 && waiting_.empty(); });
+  }
+
+ private:
+  void StartWaiting() {  // under mutex_
+    while (running_ < most_ && !waiting_.empty()) {
+      std::function<void()> task = std::move(waiting_.front());
+      waiting_.pop_front();
+      ++running_;
+      std::thread([this, task = std::move(task)] {
+        task();
+        std::lock_guard<std::mutex> lock(mutex_);
+        --running_;
+        StartWaiting();
+        ended_.notify_all();
+      }).detach();
+    }
+  }
+
+  const size_t most_;
+  std::mutex mutex_;
+  std::condition_variable ended_;
+  std::deque<std::function<void()>> waiting_;
+  size_t running_ = 0;
+};
+
+// Shared headers, connections and their time limits, and the encodings offered.
 void Configure(httplib::Server& server) {
-  // Delays and drips hold a thread each, and idle keep-alive connections too: many threads.
-  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  server.new_task_queue = [] { return new ThreadPerConnection(1024); };
+  // A client that sends nothing for 5 s, or takes nothing of an answer for 5 s, is dropped; an
+  // idle kept-alive connection after 2 s.
+  server.set_read_timeout(5);
+  server.set_write_timeout(5);
   server.set_keep_alive_timeout(2);
   server.set_payload_max_length(1 << 20);
   server.set_default_headers({{"Access-Control-Allow-Origin", "*"}, {"Cache-Control", "no-cache"}});
@@ -316,6 +431,11 @@ void ServeFile(const Options& o, const httplib::Request& req, httplib::Response&
     auto body = std::make_shared<std::string>(cs::kNoFillAnswer);
     LogRequest(req, 200, body->size(), shown);
     SendBody(res, body, "application/json", f);
+    return;
+  }
+  if (f.hugeBytes >= 0 || f.bombBytes >= 0) {
+    LogRequest(req, 200, static_cast<size_t>(f.bombBytes >= 0 ? f.bombBytes : f.hugeBytes), shown);
+    SendOversized(res, cs::ContentTypeFor(path), f);
     return;
   }
   if (!f.redirect.empty()) {
