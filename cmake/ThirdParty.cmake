@@ -20,8 +20,12 @@ target_include_directories(third_party_headers SYSTEM INTERFACE "${JIGSAW_THIRD_
 if(EMSCRIPTEN)
   # Emscripten 3.1.6 ships libc++ 13: coroutines live in <experimental/coroutine>.
   # WebAssembly SIMD (every current browser runs it): the rasterizer's SSE2 paths compile to it.
-  add_compile_options(-fcoroutines-ts -fexceptions -msimd128 -msse2)
-  add_link_options(-fexceptions)
+  # Exceptions are WebAssembly's own (every browser with SIMD has them), not emulated through
+  # JavaScript: a quarter less code to download (cmake/WebSize.cmake) and no call out to
+  # JavaScript around every call that may throw.
+  set(JIGSAW_WEB_EXCEPTIONS -fwasm-exceptions)
+  add_compile_options(-fcoroutines-ts ${JIGSAW_WEB_EXCEPTIONS} -msimd128 -msse2)
+  add_link_options(${JIGSAW_WEB_EXCEPTIONS})
   set(CMAKE_EXECUTABLE_SUFFIX ".js")
 endif()
 

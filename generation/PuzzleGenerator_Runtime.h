@@ -39,9 +39,11 @@
 // target has SSE2, in the same single-precision steps); the bytes are those of reading the
 // block with GetPixels and masking it with the pixel-array TextureUtility::ApplyMask
 // (ExtractFromImage uses TextureUtility::ApplyMaskToBlock, the same bytes again). Nothing is kept
-// between generations.
+// between generations. The edges, outlines and blocks are worked out cell by cell first; the
+// masking, most of the time, then spreads over worker threads (engine::ParallelFor), each piece
+// read only from the picture and its outline.
 //
-// Main thread only.
+// Main thread only (the workers touch nothing but the pieces' pixels).
 #pragma once
 
 #include <cstdint>
@@ -78,6 +80,9 @@ class PuzzleGenerator_Runtime : public engine::Component {
   // The seed the last CreatePuzzle cut with: cutting again with it as `seedOverride` gives the
   // same pieces (the puzzle in progress comes back this way).
   int32_t seedUsed = 0;
+  // Threads that mask the pieces (natively; the browser uses one): 0 takes engine::FreeCores().
+  // The pieces are the same bytes whatever the count.
+  int workerThreads = 0;
 
   PuzzleController* CreatePuzzle();
   // Fills puzzleGrid and returns the size ratio.

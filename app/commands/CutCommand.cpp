@@ -181,7 +181,7 @@ int Run(const Options& o) {
     return Fail("the tab template '" + templatePath + "' is higher than wide (" + std::to_string(tab->width()) + " x " +
                 std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
 
-  World world;
+  World world{World::Offline{}};  // a cut fetches nothing
   if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
   LogCapture log;
   auto* gen = GameObject::Create("PuzzleGenerator")->AddComponent<PuzzleGenerator_Runtime>();

@@ -32,6 +32,10 @@ class AudioCapture;
 class World {
  public:
   explicit World(int screenWidth = 1280, int screenHeight = 720);
+  // The same without the network (no HTTP transport installed): for tools that fetch nothing, so
+  // their program need not load the network library at all (World.cpp does not refer to it).
+  struct Offline {};
+  explicit World(Offline, int screenWidth = 1280, int screenHeight = 720);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
