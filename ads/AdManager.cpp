@@ -1,6 +1,7 @@
 #include "ads/AdManager.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
@@ -9,7 +10,6 @@
 #include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/PersistentSingleton.h"
-#include "platform/Prefs.h"
 #include "platform/Random.h"
 #include "platform/WebRequest.h"
 #include "catalogue/Messages.h"
@@ -17,6 +17,7 @@
 #include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
 #include "play/GameController.h"
+#include "shell/SharedVersion.h"
 
 using namespace engine;
 
@@ -91,9 +92,8 @@ Routine AdManager::OnCheckUpdate() {
   JsonValue doc = Json::Parse(text);
   if (!doc.ok() || !doc.has("update")) co_return;
   jsonVersion = doc["update"].text();
-  if (Prefs::GetString(names::prefs::jsonversion, "") != jsonVersion) {
-    Prefs::SetString(names::prefs::jsonversion, jsonVersion);
-    Prefs::Save();
+  if (SharedVersion::IsNew(jsonVersion, CachePath(), "update")) {
+    SharedVersion::Store(jsonVersion);
     JsonString = text;
     Files::WriteText(CachePath(), JsonString);
   }
@@ -179,7 +179,8 @@ void AdManager::OnNetWorkCheck(const Message& m) { IsNetworkAvail = m.AsBool(); 
 bool AdManager::OnCheckAds() {
   randomAd = Random::Range(1, 100);
   if (!IsNetworkAvail || !isAdsReady) return false;
-  const int A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
+  // Summed wide: weights near the integer limit would overflow the bands' ends.
+  const int64_t A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
   auto* admob = GetComponent<AdmobController>();
   auto* sa = GetComponent<SuperAwesomeScript>();
   const bool saReady = sa && sa->canShowAds;
@@ -211,7 +212,8 @@ void AdManager::chooseNetwork() {
   randomAd = Random::Range(1, 100);
   Log::Info("Ad choice number is " + std::to_string(randomAd));
   if (!IsNetworkAvail) return;
-  const int A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
+  // Summed wide: weights near the integer limit would overflow the bands' ends.
+  const int64_t A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
   if (randomAd <= A) ShowAdmobInterstitual.Invoke();
   else if (randomAd <= A + I) ShowSuperAInterstitual.Invoke();
   else if (randomAd <= A + I + V) ShowSuperAVideo.Invoke();

@@ -19,8 +19,10 @@
 // AdMob show request, false, nothing reset.
 //
 // Configuration (at the first frame): GET `url`; a success (progress exactly 1, no error) logs
-// "good", takes "update" as jsonVersion and, when it differs from the stored "jsonversion",
-// stores it and writes the text to the cache "/JsonFile.json" in the data folder; then the
+// "good", takes "update" as jsonVersion and, when it is new (shell/SharedVersion.h: it differs
+// from the stored "jsonversion", which the cross-promotion feed shares, or from the version of
+// the cached document), stores it and writes the text to the cache "/JsonFile.json" in the data
+// folder; then the
 // document is read from the cache (or downloaded again when there is none): weights
 // "interstitial" -> "admob", "saVideo", "saIntertitial" (decimal integers) and the banner owner
 // "banners" -> "admobBanner", "saBanner" (on when "True"); a missing key or a bad weight stops the
@@ -37,6 +39,8 @@
 //  - A cached document that is not JSON is downloaded again instead of being read (it would
 //    stop every later start's reading while the version stays the same).
 //  - The second download counts only without an error (an error page was cached as the document).
+//  - A version is also new when the cached document carries another one: with the feed's version
+//    equal to this one, whichever check stored it first left the other's cache stale for good.
 //  - Each SuperAwesome banner fall-back waits twice as long as the one before (1 s, 2 s, ... 64 s):
 //    with both banners failing, the fall-backs went round every second for good.
 #pragma once
@@ -52,7 +56,16 @@
 
 class AdManager : public engine::Component {
  public:
-  // Scene settings.
+  // Scene settings, with the game's values (app/AdsSetup.h lets the deployment change them).
+  // Thresholds: a menu arrival brings 17 scene points (the button home, or the click keeper at
+  // launch, and the 16 picture buttons) and nothing else in play sends any, so 51 makes the first
+  // try on the third menu arrival: never at launch, never inside a puzzle. A shown ad (and its
+  // close) starts the count over, so the next needs three more menu arrivals (fewer when the
+  // cross-promotion panel is closed on the way: 8 points each). A try that finds nothing loaded
+  // keeps the points: every later scene change tries again (up to 17 in one arrival) until one
+  // shows. The weights fill the draw (45 + 40 + 14 = 99): a draw above them would ask AdMob to
+  // show without starting the count over. Seven activity points are three finished puzzles (2.5
+  // each): they make an ad due but show nothing on their own.
   int AdmobWeight = 45;
   int SuperAIntertitialWeight = 40;
   int SuperAVideoWeight = 14;

@@ -11,7 +11,9 @@
 
 class NetWorkCheck : public engine::Component {
  public:
-  static constexpr const char* kDefaultUrl = "http://127.0.0.1:8080/content/crosspromo/MarivelJsonFile.json";
+  // The remote configuration's fixed path on the maker's server; the host is the deployment's
+  // (the local content server serves its folder at the root as well as under /content/).
+  static constexpr const char* kDefaultUrl = "http://127.0.0.1:8080/crosspromo/MarivelJsonFile.json";
   std::string url_ = kDefaultUrl;
 
   void Start() override;

@@ -109,6 +109,12 @@ void SuperAwesomeScript::OnFullScreenEvent(int placementId, SAEvent e, bool vide
       canShowAds = true;
       retry = kFirstRetry;
       break;
+    case SAEvent::adAlreadyLoaded:
+      // The load that followed "shown" may land while the ad is still up; the close then clears
+      // the flag and every later load is answered this way. The ad is there: it may be shown.
+      Log::Info("Ad already loaded for " + id);
+      canShowAds = true;
+      break;
     case SAEvent::adFailedToLoad:
       Log::Info("adFailedToLoad for " + id);
       canShowAds = false;
@@ -124,7 +130,8 @@ void SuperAwesomeScript::OnFullScreenEvent(int placementId, SAEvent e, bool vide
     case SAEvent::adFailedToShow:
       Log::Info("adFailedToShow for " + id);
       canShowAds = false;
-      if (video) AdsClosed.Invoke();
+      // Reported as a close in both formats: the scheduler has hidden the banner for it.
+      AdsClosed.Invoke();
       loadAgain();
       break;
     case SAEvent::adClosed:

@@ -12,14 +12,21 @@
 //
 // canShowAds is one flag for both formats: true on either's load, false when either is played,
 // fails to load, fails to show or is closed. A played ad sends "SUPERAWESOMEVIDEOSHOWN" or
-// "SUPERAWESOMEINTERSTITIALSHOWN" (1). A closed ad of either format, and a video that failed to
+// "SUPERAWESOMEINTERSTITIALSHOWN" (1). A closed ad of either format, and one that failed to
 // show, raise AdsClosed (the log line of a close reads "adClicked for "). A banner event other
 // than loaded hands the banner to AdMob ("SA BAnner Fail Admob BAckup").
 //
 // Events come from the library's thread and are handled on the main thread, in order.
-// One change against a fault: a failed load is retried after a pause that doubles from 2 s up to
-// 64 s (back to 2 s after a load), not at once: with the service failing, the immediate retry
-// asked it again and again within the same second, for good.
+// Changes against faults:
+//  - A failed load is retried after a pause that doubles from 2 s up to 64 s (back to 2 s after a
+//    load), not at once: with the service failing, the immediate retry asked it again and again
+//    within the same second, for good.
+//  - "Already loaded" counts as a load ("Ad already loaded for "): the load after "shown" lands
+//    while the ad is up, the close clears the flag, and every later load was answered "already
+//    loaded" and ignored, so the network showed nothing more for the rest of the session.
+//  - An interstitial that fails to show raises AdsClosed as the video does: the scheduler had
+//    hidden the banner and counted the ad as shown, and the banner stayed away until a later ad
+//    closed.
 #pragma once
 
 #include <memory>

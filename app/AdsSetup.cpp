@@ -20,11 +20,11 @@ void BuildAdKeeper() {
   GameObject* go = GameObject::Create("AdManager");
   auto* manager = go->AddComponent<AdManager>();
   manager->url = config;
-  manager->AdmobWeight = d.Int("ads.AdmobWeight", 45);
-  manager->SuperAIntertitialWeight = d.Int("ads.SuperAIntertitialWeight", 40);
-  manager->SuperAVideoWeight = d.Int("ads.SuperAVideoWeight", 14);
-  manager->numberOfScenesBetweenAds = d.Int("ads.numberOfScenesBetweenAds", 51);
-  manager->numberOfActivitiesBetweenAds = d.Int("ads.numberOfActivitiesBetweenAds", 7);
+  manager->AdmobWeight = d.Int("ads.AdmobWeight", manager->AdmobWeight);
+  manager->SuperAIntertitialWeight = d.Int("ads.SuperAIntertitialWeight", manager->SuperAIntertitialWeight);
+  manager->SuperAVideoWeight = d.Int("ads.SuperAVideoWeight", manager->SuperAVideoWeight);
+  manager->numberOfScenesBetweenAds = d.Int("ads.numberOfScenesBetweenAds", manager->numberOfScenesBetweenAds);
+  manager->numberOfActivitiesBetweenAds = d.Int("ads.numberOfActivitiesBetweenAds", manager->numberOfActivitiesBetweenAds);
 
   auto* admob = go->AddComponent<AdmobController>();
   admob->admobAndroidBanner = d.String("ads.admob.banner", admob->admobAndroidBanner);
@@ -36,7 +36,7 @@ void BuildAdKeeper() {
   sa->placementIdBanner = d.Int("ads.superawesome.banner", sa->placementIdBanner);
   sa->placementIdInterstitial = d.Int("ads.superawesome.interstitial", sa->placementIdInterstitial);
   sa->placementIdVideo = d.Int("ads.superawesome.video", sa->placementIdVideo);
-  sa->TestMode = d.Bool("ads.TestMode", true);
+  sa->TestMode = d.Bool("ads.TestMode", sa->TestMode);
 
   go->AddComponent<NetWorkCheck>()->url_ = config;
 }

@@ -21,6 +21,7 @@
 #include "table/PieceLook.h"
 #include "pictures/Pictures.h"
 #include "table/PlayPhase.h"
+#include "table/PuzzleInProgress.h"
 #include "table/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "pictures/StandIns.h"
@@ -268,7 +269,7 @@ void BuildAlwaysButtons(GameObject* canvas, const Parts& p) {
   Button* next = look::IconButton(always, "NextPicture", "next", look::kGreen);
   At(next, Anchor::TopRight, {-look::kMargin, -look::kMargin}, {look::kIconButton, look::kIconButton});
   BindGuarded(next, p.game, Calling(p.screen, &OnPuzzleStart::OnGenerate));
-  BuildGrownUps(always, Anchor::TopLeft, {look::kMargin * 3 + look::kIconButton * 2, -look::kMargin});
+  BuildGrownUps(always, Anchor::BottomLeft, {look::kMargin, 0});  // away from the child's row
 }
 
 // Before the start: the big start button.
@@ -344,8 +345,8 @@ class TapPictureToStart : public Component {
 
 GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t) {
   GameObject* beforeStart = Group(canvas, "BeforeStart");
-  Button* start = look::WordButton(beforeStart, "Start", "Start", {330, 116}, look::kGreen, "play");
-  PinAt(start, TrayPoint(t.layout, 0.78f), {330, 116});
+  Button* start = look::WordButton(beforeStart, "Start", "Start", {330, look::kIconButton}, look::kGreen, "play");
+  PinAt(start, TrayPoint(t.layout, 0.78f), {330, look::kIconButton});
   start->onClick.AddListener([start] { MessageBus::Send(start, msg::PopButton, 0); });
   auto begin = [s = Ref<OnPuzzleStart>(p.screen), cols = t.cols, rows = t.rows] {
     if (OnPuzzleStart* screen = s.get()) Start(screen, cols, rows);
@@ -468,9 +469,9 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   At(trophy, Anchor::Left, {20, 0}, {86, 86});
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {bannerWidth - 130, 96}, look::kGreen);
   At(wellDone, Anchor::Right, {-16, 0}, {bannerWidth - 130, 96});
-  Button* onward = look::WordButton(win, "Next", "Next", {330, 116}, look::kGreen, "next");
+  Button* onward = look::WordButton(win, "Next", "Next", {330, look::kIconButton}, look::kGreen, "next");
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
-  Button* again = look::IconButton(win, "Again", "restart", look::kBlue, 116);
+  Button* again = look::IconButton(win, "Again", "restart", look::kBlue);
   Bind(again, p.screen, &OnPuzzleStart::OnResetPlay);
   win->SetActive(false);
   p.game->winUI = win;
@@ -518,7 +519,7 @@ void ArrangeWin(GameObject* win, const TableLayout& l, const Rect& chooserPx) {
   // The sticker at 190 units (its badge is made larger) turned by 8°: 1.15 times that upright.
   constexpr float kSticker = 190;
   const Item items[] = {
-      {"Next", {330, 116}, 0.8f}, {"NewSticker", {kSticker * 1.15f, kSticker * 1.15f}, 0.45f}, {"Again", {116, 116}, 0.2f}};
+      {"Next", {330, look::kIconButton}, 0.8f}, {"NewSticker", {kSticker * 1.15f, kSticker * 1.15f}, 0.45f}, {"Again", {look::kIconButton, look::kIconButton}, 0.2f}};
   for (const Item& item : items) {
     Transform* t = win->transform().Find(item.name);
     if (!t) continue;
@@ -544,8 +545,8 @@ void ArrangeWin(GameObject* win, const TableLayout& l, const Rect& chooserPx) {
 void BuildModalPanels(GameObject* canvas, const Parts& p) {
   GameObject* lose = ModalPanel(canvas, "LosePanel", "Time's up!", "timer", look::kOrange);
   GameObject* losePanel = &lose->transform().GetChild(0)->gameObject();
-  Button* tryAgain = look::WordButton(losePanel, "TryAgain", "Again", {300, 100}, look::kGreen, "restart");
-  At(tryAgain, Anchor::Bottom, {0, 34}, {300, 100});
+  Button* tryAgain = look::WordButton(losePanel, "TryAgain", "Again", {300, look::kIconButton}, look::kGreen, "restart");
+  At(tryAgain, Anchor::Bottom, {0, 30}, {300, look::kIconButton});
   Bind(tryAgain, p.screen, &OnPuzzleStart::OnResetPlay);
   p.game->loseUI = lose;
 
@@ -556,8 +557,8 @@ void BuildModalPanels(GameObject* canvas, const Parts& p) {
   GameObject* pausePanel = &paused->transform().GetChild(0)->gameObject();
   if (auto* panelImage = pausePanel->GetComponent<Image>()) panelImage->raycastTarget = false;
   Bind(paused->AddComponent<TapAnywhere>(), p.game, &GameController::Pause);
-  Button* resume = look::WordButton(pausePanel, "Resume", "Play", {360, 116}, look::kGreen, "play");
-  At(resume, Anchor::Bottom, {0, 30}, {360, 116});
+  Button* resume = look::WordButton(pausePanel, "Resume", "Play", {360, look::kIconButton}, look::kGreen, "play");
+  At(resume, Anchor::Bottom, {0, 30}, {360, look::kIconButton});
   Bind(resume, p.game, &GameController::Pause);
   p.game->pauseUI = paused;
 }
@@ -600,6 +601,23 @@ void BuildGameScene() {
   phase->beforeStart = beforeStart;
   phase->whilePlaying = playing;
   phase->chooser = chooser;
+
+  // The puzzle left half done comes back; the restart button starts afresh.
+  auto* kept = parts.manager->AddComponent<PuzzleInProgress>();
+  kept->game = parts.game;
+  kept->screen = parts.screen;
+  kept->cutter = parts.manager->GetComponent<PuzzleGenerator_Runtime>();
+  kept->loose = loose;
+  Transform* restart = playing->transform().Find("Restart");
+  auto* confirm = restart ? restart->gameObject().GetComponent<ConfirmTap>() : nullptr;
+  if (confirm) {
+    confirm->action = [k = Ref<PuzzleInProgress>(kept), then = std::move(confirm->action)] {
+      if (PuzzleInProgress* p = k.get()) p->StartAfresh();
+      if (then) then();
+    };
+  } else {
+    Log::Warning("no restart button to start a puzzle in progress afresh");
+  }
 }
 
 }  // namespace app

@@ -38,8 +38,9 @@ Button* SceneButton(GameObject* canvas, buttonScript* scenes, const std::string&
 void AddMenuExtras(GameObject* canvas) {
   GameObject* host = GameObject::Create("MenuExtras");
   auto* scenes = host->AddComponent<buttonScript>();
-  // The top row: the maker's other apps and settings hold the corners.
-  SceneButton(canvas, scenes, "Stickers", ImageCodec::LoadTextureAsset("stickers/board_icon"), Anchor::TopLeft, 1,
+  // The top row: the stickers in the left corner; the right corner stays free under the guide's
+  // skip button (the grown-ups' corner is at the bottom left).
+  SceneButton(canvas, scenes, "Stickers", ImageCodec::LoadTextureAsset("stickers/board_icon"), Anchor::TopLeft, 0,
               look::kBlue, names::scene::StickerBoard);
   SceneButton(canvas, scenes, "FirstPuzzle", look::Icon("first_puzzle"), Anchor::TopRight, 1, look::kGreen,
               names::scene::FirstPuzzle);

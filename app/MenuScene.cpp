@@ -25,10 +25,10 @@ namespace app {
 namespace {
 
 constexpr int kColumns = 4, kRows = 2, kPerPage = kColumns * kRows;
-constexpr Vector2 kThumb{216, 162};    // 4:3, like the pictures
-constexpr Vector2 kFrame{236, 182};
+constexpr Vector2 kThumb{200, 150};    // 4:3, like the pictures
+constexpr Vector2 kFrame{220, 170};
 constexpr float kGap = 26;
-constexpr float kArrowRoom = 124;     // each side of the grid, for the page arrows
+constexpr float kArrowRoom = look::kIconButton + 24;  // each side of the grid, for the page arrows
 constexpr Vector2 kGrid{kColumns * kFrame.x + (kColumns - 1) * kGap, kRows * kFrame.y + (kRows - 1) * kGap};
 
 void PictureButton(GameObject* page, int index, int slot) {
@@ -82,7 +82,7 @@ void BuildMenu() {
   icon->GetComponent<UIRect>()->Place(Anchor::Top, {-320, -24}, {96, 96});
 
   // Settings, credits, links and the parent gate, for the grown-ups.
-  BuildGrownUps(canvas, Anchor::TopRight, {-look::kMargin, -look::kMargin});
+  BuildGrownUps(canvas, Anchor::BottomLeft, {look::kMargin, 0});  // away from the child's row
 
   // The chooser: a scroll view whose content holds both pages in the same place.
   ScrollRect* scroll = NewScrollView(canvas, "Chooser", {kGrid.x + 2 * kArrowRoom, kGrid.y + 40},

@@ -8,6 +8,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/UIRect.h"
 #include "play/GameController.h"
 
@@ -60,6 +61,14 @@ std::optional<Vector2> WhereIs(const std::string& name) {
     if (OnScreen({s.x, s.y})) return Vector2{s.x, s.y};
   }
   return std::nullopt;
+}
+
+std::optional<float> HoldSecondsOf(const std::string& name) {
+  auto at = WhereIs(name);
+  if (!at) return std::nullopt;
+  auto* hold = dynamic_cast<ui::HoldButton*>(ui::ControlAt(*at));
+  // A frame more than the hold: the click comes in the frame the time is reached.
+  return hold ? hold->holdSeconds + 0.1f : 0.0f;
 }
 
 bool IsActive(const std::string& name) { return !Named(name).empty(); }

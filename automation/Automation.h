@@ -18,6 +18,9 @@ namespace app::automation {
 // "Start"), if it is on the screen and nothing else would take a press there; else the centre of
 // the world sprite of that name (a sticker), if it is on the screen.
 std::optional<engine::Vector2> WhereIs(const std::string& name);
+// How long a press must stay on the control NAME before it acts: 0 for a tap, the hold time of
+// a press-and-hold control (the grown-ups' gear), nothing when NAME is not on the screen.
+std::optional<float> HoldSecondsOf(const std::string& name);
 // Whether an active object with this name exists ("Panel/Title" paths narrow it down).
 bool IsActive(const std::string& name);
 // The text of the active text label NAME, if there is one.

@@ -9,12 +9,12 @@
 #include "platform/ImageCodec.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
-#include "platform/Prefs.h"
 #include "platform/Sprite.h"
 #include "platform/WebRequest.h"
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
 #include "shell/ParentLock.h"
+#include "shell/SharedVersion.h"
 
 using namespace engine;
 using namespace crosspromo;
@@ -46,7 +46,7 @@ bool Fetched(const WebRequest& req) { return req.progress() == 1.0f && req.error
 
 std::string CanvasCrossPromo::VersionOf(const std::string& text) const {
   JsonValue doc = Json::Parse(text);
-  return doc["lastNetworkUpdate"].text();
+  return doc[kVersionKey].text();
 }
 
 Routine CanvasCrossPromo::OnCheckUpdate() {
@@ -59,16 +59,17 @@ Routine CanvasCrossPromo::OnCheckUpdate() {
     co_return;
   }
   JsonValue doc = Json::Parse(req->text());
-  JsonValue version = doc["lastNetworkUpdate"];
+  JsonValue version = doc[kVersionKey];
   if (!version.exists() || version.isNull()) {
     Log::Warning("Cross-promotion feed has no lastNetworkUpdate; nothing stored");
     co_return;
   }
   jsonVersion = version.text();
-  if (Prefs::GetString(names::prefs::jsonversion) == jsonVersion) co_return;
-  Prefs::SetString(names::prefs::jsonversion, jsonVersion);
+  const std::string cache = saveImage + std::string(kFeedFile);
+  if (!SharedVersion::IsNew(jsonVersion, cache, kVersionKey)) co_return;
+  SharedVersion::Store(jsonVersion);
   JsonString = req->text();
-  if (!Files::WriteText(saveImage + std::string(kFeedFile), JsonString))
+  if (!Files::WriteText(cache, JsonString))
     Log::Warning("Cannot write the cross-promotion feed cache");
 }
 

@@ -1,10 +1,11 @@
 // CanvasCrossPromo: the panel that shows the maker's other apps, from a downloaded feed.
 //
 // Data side. When it starts, two routines run side by side:
-//   - the update check (OnCheckUpdate) fetches `url`; when the feed's "lastNetworkUpdate" differs
-//     from the stored "jsonversion", it stores the new version and writes the feed to the cache
-//     file "crosspromo.json" in the data folder. The panel on screen keeps what it has; the new
-//     feed is used from the next start.
+//   - the update check (OnCheckUpdate) fetches `url`; when the feed's "lastNetworkUpdate" is new
+//     (SharedVersion.h: it differs from the stored "jsonversion", which the ad scheduler shares,
+//     or from the version of the cached feed), it stores the new version and writes the feed to
+//     the cache file "crosspromo.json" in the data folder. The panel on screen keeps what it
+//     has; the new feed is used from the next start.
 //   - the feed load (OnStart) reads the cache file, or when there is none fetches `url` and writes
 //     it there, then starts the 31 picture loads (btn). Each picture comes from its versioned
 //     cache file (AppID + "_" + name + "_v" + version + ".png", see PromoFeed.h) or is downloaded

@@ -56,11 +56,11 @@ CanvasCrossPromo* BuildCrossPromo(GameObject* menuCanvas) {
   promo->retryPause = d.Float("crosspromo.retryPause", 1.0f);
   promo->retryPauseMax = d.Float("crosspromo.retryPauseMax", 60.0f);
 
-  Button* open = Clicking(look::IconButton(menuCanvas, "MoreApps", "star", look::kBlue));
-  // Third in the top-right row, after the settings and the sound switch (the top-left row holds
-  // the stickers and the first puzzle).
-  open->GetComponent<UIRect>()->Place(Anchor::TopRight, {-(3 * look::kMargin + 2 * look::kIconButton), -look::kMargin},
-                                      {look::kIconButton, look::kIconButton}, true);
+  // In the grown-ups' corner beside the settings gear, and held to open like it: it leads to
+  // other apps' store pages, which a child does not go to by chance.
+  Button* open = Clicking(look::HoldIconButton(menuCanvas, "MoreApps", "star", look::kBlue));
+  open->GetComponent<UIRect>()->Place(Anchor::BottomLeft, {2 * look::kMargin + look::kGrownUpButton, 0},
+                                      {look::kGrownUpButton, look::kGrownUpButton}, true);
   open->onClick.AddListener(Call(Ref<CanvasCrossPromo>(promo), &CanvasCrossPromo::startShowing));
   promo->btnReady = &open->gameObject();
 

@@ -1,8 +1,8 @@
 // CrossPromoPanel: the cross-promotion panel of the menu, built into the scene being made.
 //
 // Makes the "CrossPromo" object with its CanvasCrossPromo (which fetches the feed and pictures),
-// the open button "MoreApps" on `menuCanvas` (top right, third in the row after the settings and
-// the sound switch; hidden until all 31 pictures are in), and
+// the open button "MoreApps" on `menuCanvas` (bottom left, beside the settings gear in the
+// grown-ups' corner, opened by a held press like it; hidden until all 31 pictures are in), and
 // the panel "CrossPromoPanel" on a canvas of its own above the menu, hidden until opened:
 // background, header, close button "PromoClose", the first app's headline "PromoHeadline" with
 // its button "PromoDownload", the middle banner and title, and twelve tiles "PromoApp1" ...

@@ -33,6 +33,8 @@
 namespace crosspromo {
 
 inline constexpr int kPictureCount = 31;
+// The feed's version: any scalar, read as text.
+inline constexpr std::string_view kVersionKey = "lastNetworkUpdate";
 // The feed's cache file, directly in the data folder.
 inline constexpr std::string_view kFeedFile = "crosspromo.json";
 inline constexpr size_t kMaxFeedBytes = size_t{1} << 20;

@@ -21,6 +21,7 @@
 #include "generation/TextureUtility.h"
 #include "platform/Guard.h"
 #include "platform/Log.h"
+#include "platform/Parallel.h"
 #include "platform/Random.h"
 #include "platform/Sprite.h"
 #include "platform/SpriteRenderer.h"
@@ -144,25 +145,9 @@ class MaskRuns {
     return outline_.alpha.get() + static_cast<size_t>(r) * static_cast<size_t>(width_);
   }
 
-  // The runs of a row pair, first and one past the last (valid until the next Get).
-  std::pair<const AlphaRun*, const AlphaRun*> Get(int r0, int r1) {
-    Span& slot = pairs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
-    if (slot.count < 0) {
-      slot.first = runs_.size();
-      const uint8_t* a = row(r0);
-      const uint8_t* b = row(r1);
-      for (int c = 0; c < width_;) {
-        const uint8_t v = a[c];
-        if (b[c] != v) {
-          ++c;
-          continue;
-        }
-        const int first = c;
-        c = RunEnd(a, b, c + 1, width_, v);
-        runs_.push_back({first, c - 1, v});
-      }
-      slot.count = static_cast<int>(runs_.size() - slot.first);
-    }
+  // The runs of a row pair, first and one past the last; the pair must have been built (Prepare).
+  std::pair<const AlphaRun*, const AlphaRun*> Get(int r0, int r1) const {
+    const Span& slot = pairs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
     const AlphaRun* first = runs_.data() + slot.first;
     return {first, first + slot.count};
   }
@@ -175,25 +160,51 @@ class MaskRuns {
     Axis cols, rows;
     std::vector<int> firstFrom, lastUpTo;
   };
-  const Layout& LayoutFor(int W, int H) {
-    if (!layout_ || layout_->W != W || layout_->H != H) {
-      const int Wm = width_;
-      layout_.emplace(Layout{W, H, Axis(W, Wm), Axis(H, outline_.height), std::vector<int>(static_cast<size_t>(Wm)),
-                             std::vector<int>(static_cast<size_t>(Wm))});
-      const Axis& cols = layout_->cols;
-      for (int c = 0, x = 0; c < Wm; ++c) {
-        while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
-        layout_->firstFrom[static_cast<size_t>(c)] = x;
-      }
-      for (int c = 0, x = -1; c < Wm; ++c) {
-        while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
-        layout_->lastUpTo[static_cast<size_t>(c)] = x;
-      }
+
+  // The layout for a W × H result, with the runs of every row pair it samples built: after this,
+  // masking a block of that size only reads, so blocks can be masked on several threads at once.
+  // (Every cell with this outline has the same block size, so there is one layout in practice.)
+  const Layout& Prepare(int W, int H) {
+    for (const std::unique_ptr<Layout>& l : layouts_)
+      if (l->W == W && l->H == H) return *l;
+    const int Wm = width_;
+    auto layout = std::make_unique<Layout>(Layout{W, H, Axis(W, Wm), Axis(H, outline_.height),
+                                                  std::vector<int>(static_cast<size_t>(Wm)),
+                                                  std::vector<int>(static_cast<size_t>(Wm))});
+    const Axis& cols = layout->cols;
+    for (int c = 0, x = 0; c < Wm; ++c) {
+      while (x < W && cols.i0[static_cast<size_t>(x)] < c) ++x;
+      layout->firstFrom[static_cast<size_t>(c)] = x;
     }
-    return *layout_;
+    for (int c = 0, x = -1; c < Wm; ++c) {
+      while (x + 1 < W && cols.i1[static_cast<size_t>(x + 1)] <= c) ++x;
+      layout->lastUpTo[static_cast<size_t>(c)] = x;
+    }
+    for (int y = 0; y < H; ++y) Build(layout->rows.i0[static_cast<size_t>(y)], layout->rows.i1[static_cast<size_t>(y)]);
+    layouts_.push_back(std::move(layout));
+    return *layouts_.back();
   }
 
  private:
+  void Build(int r0, int r1) {
+    Span& slot = pairs_[2 * static_cast<size_t>(r0) + static_cast<size_t>(r1 - r0)];
+    if (slot.count >= 0) return;
+    slot.first = runs_.size();
+    const uint8_t* a = row(r0);
+    const uint8_t* b = row(r1);
+    for (int c = 0; c < width_;) {
+      const uint8_t v = a[c];
+      if (b[c] != v) {
+        ++c;
+        continue;
+      }
+      const int first = c;
+      c = RunEnd(a, b, c + 1, width_, v);
+      runs_.push_back({first, c - 1, v});
+    }
+    slot.count = static_cast<int>(runs_.size() - slot.first);
+  }
+
   OutlineAlpha outline_;
   int width_;
   // Every row pair's runs in one pool, as they are built: a pair's first run and count (-1: not
@@ -204,32 +215,37 @@ class MaskRuns {
   };
   std::vector<Span> pairs_;
   std::vector<AlphaRun> runs_;
-  std::optional<Layout> layout_;
+  std::vector<std::unique_ptr<Layout>> layouts_;
 };
 
-// The block of `image` at (block.x, block.y) of block.width × block.height, masked by the
-// outline, as a new texture (committed).
-TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& runs) {
-  const int W = block.width, H = block.height;
-  if (block.x < 0 || block.y < 0 || block.x + W > image.width() || block.y + H > image.height())
+void CheckInside(const Texture& image, const PieceBlock& block) {
+  if (block.x < 0 || block.y < 0 || block.x + block.width > image.width() || block.y + block.height > image.height())
     throw std::out_of_range("piece block outside the picture");
-  TexturePtr result = MakeUninitializedTexture(W, H);  // every pixel is written below
+}
+
+// The block of `image` at (block.x, block.y) of block.width × block.height (inside the picture:
+// CheckInside), masked by the outline, written into `result` (of the block's size, every pixel
+// written) and committed. `layout` is the outline's Prepare for the block's size (unused for an
+// empty outline or block). Reads only the picture and the outline and writes only `result`: safe
+// on several threads at once.
+void MaskBlock(const Texture& image, const PieceBlock& block, const MaskRuns& runs, const MaskRuns::Layout* layout,
+               Texture* result) {
+  const int W = block.width, H = block.height;
   if (W == 0 || H == 0 || runs.empty()) {
     // An empty outline samples as transparent everywhere (as ApplyMask reads it).
     for (int y = 0; y < H; ++y)
       CopyWithAlpha(&image.at(block.x, block.y + y), result->data() + static_cast<size_t>(y) * static_cast<size_t>(W), W, 0);
     result->Apply();
-    return result;
+    return;
   }
-  const MaskRuns::Layout& layout = runs.LayoutFor(W, H);
-  const int* c0 = layout.cols.i0.data();
-  const int* c1 = layout.cols.i1.data();
-  const float* tx = layout.cols.t.data();
-  const int* firstFrom = layout.firstFrom.data();
-  const int* lastUpTo = layout.lastUpTo.data();
+  const int* c0 = layout->cols.i0.data();
+  const int* c1 = layout->cols.i1.data();
+  const float* tx = layout->cols.t.data();
+  const int* firstFrom = layout->firstFrom.data();
+  const int* lastUpTo = layout->lastUpTo.data();
   for (int y = 0; y < H; ++y) {
-    const int r0 = layout.rows.i0[static_cast<size_t>(y)], r1 = layout.rows.i1[static_cast<size_t>(y)];
-    const float ty = layout.rows.t[static_cast<size_t>(y)];
+    const int r0 = layout->rows.i0[static_cast<size_t>(y)], r1 = layout->rows.i1[static_cast<size_t>(y)];
+    const float ty = layout->rows.t[static_cast<size_t>(y)];
     const uint8_t* m0 = runs.row(r0);
     const uint8_t* m1 = runs.row(r1);
     const Rgba8* src = &image.at(block.x, block.y + y);
@@ -289,7 +305,6 @@ TexturePtr MaskBlock(const Texture& image, const PieceBlock& block, MaskRuns& ru
     blend(x, W);
   }
   result->Apply();
-  return result;
 }
 
 const Texture& Need(const TexturePtr& t, const char* what) {
@@ -313,7 +328,8 @@ Vector2 PuzzleGenerator_Runtime::CellSize(int width, int height, int cols, int r
 }
 
 PuzzleController* PuzzleGenerator_Runtime::CreatePuzzle() {
-  Random::InitState(seedOverride ? *seedOverride : Random::NewSeed());
+  seedUsed = seedOverride ? *seedOverride : Random::NewSeed();
+  Random::InitState(seedUsed);
 
   pixelsPerUnit = Mathf::Clamp(pixelsPerUnit, 10, 1024);
   cols = Mathf::Clamp(cols, 2, 35);
@@ -348,30 +364,56 @@ Vector2 PuzzleGenerator_Runtime::GeneratePuzzlePieces(int _cols, int _rows, cons
   };
   std::array<std::unique_ptr<Outline>, 81> outlines;
 
+  // Cell by cell on this thread: the edges (the random draws keep their order), the outline and
+  // the block; then every block is masked, on worker threads natively. A cell that fails stops
+  // the cells after it, and the cells before it are still masked, as when one went after another.
+  struct Job {
+    PieceBlock block;
+    const MaskRuns* runs;
+    const MaskRuns::Layout* layout;
+  };
+  std::vector<Job> jobs;
   puzzleGrid.clear();
   puzzleGrid.reserve(static_cast<size_t>(std::max(_cols, 0)) * static_cast<size_t>(std::max(_rows, 0)));
-  for (int y = 0; y < _rows; ++y) {
-    for (int x = 0; x < _cols; ++x) {
-      const int top = y > 0 ? 3 - puzzleGrid[static_cast<size_t>((y - 1) * _cols + x)].bottom : 0;
-      const int left = x > 0 ? 3 - puzzleGrid[static_cast<size_t>(y * _cols + x - 1)].right : 0;
-      const int bottom = y < _rows - 1 ? Random::Range(1, 3) : 0;
-      const int right = x < _cols - 1 ? Random::Range(1, 3) : 0;
+  std::exception_ptr failure;
+  try {
+    for (int y = 0; y < _rows; ++y) {
+      for (int x = 0; x < _cols; ++x) {
+        const int top = y > 0 ? 3 - puzzleGrid[static_cast<size_t>((y - 1) * _cols + x)].bottom : 0;
+        const int left = x > 0 ? 3 - puzzleGrid[static_cast<size_t>(y * _cols + x - 1)].right : 0;
+        const int bottom = y < _rows - 1 ? Random::Range(1, 3) : 0;
+        const int right = x < _cols - 1 ? Random::Range(1, 3) : 0;
 
-      std::unique_ptr<Outline>& outline = outlines[static_cast<size_t>(top * 27 + left * 9 + bottom * 3 + right)];
-      if (!outline) {
-        OutlineAlpha alpha;
-        PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips, alpha);
-        outline.reset(new Outline{std::move(built), MaskRuns(std::move(alpha))});
+        std::unique_ptr<Outline>& outline = outlines[static_cast<size_t>(top * 27 + left * 9 + bottom * 3 + right)];
+        if (!outline) {
+          OutlineAlpha alpha;
+          PuzzleElement built(top, left, bottom, right, _elementBaseSize, _subElement, strips, alpha);
+          outline.reset(new Outline{std::move(built), MaskRuns(std::move(alpha))});
+        }
+        const PieceRect r = PictureRect(picture.height(), x, y, _elementBaseSize, outline->element.pixelOffset, ratio);
+        const PieceBlock block = ToBlock(r);
+        CheckInside(picture, block);
+        const bool blank = block.width == 0 || block.height == 0 || outline->runs.empty();
+        const MaskRuns::Layout* layout = blank ? nullptr : &outline->runs.Prepare(block.width, block.height);
+        // Allocated here, filled by a worker: the pieces' memory comes from this thread's heap as
+        // when the cut ran on one thread (no per-thread arenas holding freed pieces).
+        TexturePtr texture = MakeUninitializedTexture(block.width, block.height);
+        jobs.reserve(puzzleGrid.capacity());
+        jobs.push_back({block, &outline->runs, layout});
+        puzzleGrid.push_back(outline->element);
+        puzzleGrid.back().texture = std::move(texture);
       }
-      PuzzleElement element = outline->element;
-
-      const PieceRect r = PictureRect(picture.height(), x, y, _elementBaseSize, element.pixelOffset, ratio);
-      element.texture = MaskBlock(picture, ToBlock(r), outline->runs);
-      element.pivot = Vector2(ratio.x * element.pixelOffset.x / static_cast<float>(element.texture->width()),
-                              1 - ratio.y * element.pixelOffset.y / static_cast<float>(element.texture->height()));
-      puzzleGrid.push_back(std::move(element));
     }
+  } catch (...) {
+    failure = std::current_exception();
   }
+  ParallelFor(jobs.size(), workerThreads ? static_cast<unsigned>(workerThreads) : FreeCores(), [&](size_t i) {
+    MaskBlock(picture, jobs[i].block, *jobs[i].runs, jobs[i].layout, puzzleGrid[i].texture.get());
+  });
+  for (PuzzleElement& element : puzzleGrid)
+    element.pivot = Vector2(ratio.x * element.pixelOffset.x / static_cast<float>(element.texture->width()),
+                            1 - ratio.y * element.pixelOffset.y / static_cast<float>(element.texture->height()));
+  if (failure) std::rethrow_exception(failure);
   return ratio;
 }
 

@@ -3,7 +3,8 @@
 //
 // CreatePuzzle(), in order:
 //   1. reseeds engine::Random with Random::NewSeed() (the engine's one seed source: the clock's
-//      millisecond, pinned in the headless World), or with `seedOverride` when a tool set one;
+//      millisecond, pinned in the headless World), or with `seedOverride` when one is set (a
+//      tool's seed, or the seed of a puzzle in progress cut again); kept in `seedUsed`;
 //   2. clamps `pixelsPerUnit` to 10..1024 and `cols`, `rows` to 2..35, writing them back;
 //   3. starts a new `puzzleGrid`;
 //   4. GeneratePuzzlePieces: the eight edge strips are derived once from the tab template
@@ -38,9 +39,11 @@
 // target has SSE2, in the same single-precision steps); the bytes are those of reading the
 // block with GetPixels and masking it with the pixel-array TextureUtility::ApplyMask
 // (ExtractFromImage uses TextureUtility::ApplyMaskToBlock, the same bytes again). Nothing is kept
-// between generations.
+// between generations. The edges, outlines and blocks are worked out cell by cell first; the
+// masking, most of the time, then spreads over worker threads (engine::ParallelFor), each piece
+// read only from the picture and its outline.
 //
-// Main thread only.
+// Main thread only (the workers touch nothing but the pieces' pixels).
 #pragma once
 
 #include <cstdint>
@@ -74,6 +77,12 @@ class PuzzleGenerator_Runtime : public engine::Component {
   // Tools that need a repeatable cut (`jigsaw cut --seed N`) set this; the game leaves it empty
   // and every generation takes a fresh seed from Random::NewSeed().
   std::optional<int32_t> seedOverride;
+  // The seed the last CreatePuzzle cut with: cutting again with it as `seedOverride` gives the
+  // same pieces (the puzzle in progress comes back this way).
+  int32_t seedUsed = 0;
+  // Threads that mask the pieces (natively; the browser uses one): 0 takes engine::FreeCores().
+  // The pieces are the same bytes whatever the count.
+  int workerThreads = 0;
 
   PuzzleController* CreatePuzzle();
   // Fills puzzleGrid and returns the size ratio.

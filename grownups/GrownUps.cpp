@@ -86,13 +86,13 @@ Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
   GameObject* gateCanvas = NewCanvas("ParentGate", 200);
   ParentLock* gate = grownups::BuildParentGatePanel(gateCanvas);
   gate->AndroidParentGate = d.Bool("parentGate.on", true);
-  gate->oldestYear = d.Int("parentGate.oldestYear", ParentLock::YearsBack(100));
-  gate->validYear = d.Int("parentGate.validYear", ParentLock::YearsBack(18));
+  gate->oldestYear = d.Int("parentGate.oldestYear", gate->oldestYear);
+  gate->validYear = d.Int("parentGate.validYear", gate->validYear);
 
-  // The way in: a quiet gear, not a bright button.
-  Button* open = look::IconButton(parent, "settingOpen", "settings", grownups::kQuiet);
+  // The way in: a quiet gear, not a bright button, held to open (look::kHoldSeconds).
+  Button* open = look::HoldIconButton(parent, "settingOpen", "settings", grownups::kQuiet);
   open->GetComponent<Image>()->outlineColor = grownups::kQuietEdge;
-  open->GetComponent<UIRect>()->Place(anchor, offset, {look::kIconButton, look::kIconButton}, true);
+  open->GetComponent<UIRect>()->Place(anchor, offset, {look::kGrownUpButton, look::kGrownUpButton}, true);
   open->onClick.AddListener(
       Call(Ref<SettingController>(settings), &SettingController::BtnTapped, std::string("settingOpen")));
   return open;

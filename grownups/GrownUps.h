@@ -2,10 +2,12 @@
 // panel (music on/off, credits, a rate-us button, the six links and any SettingsExtras), the
 // credits page, the rate-us popup and the parent gate, which every link passes first.
 //
-//   app::BuildGrownUps(canvas, ui::Anchor::TopRight, {-look::kMargin, -look::kMargin});
+//   app::BuildGrownUps(canvas, ui::Anchor::BottomLeft, {look::kMargin, 0});
 //
 // Call it once from a scene builder; it makes the settings button "settingOpen" under `parent`
-// at `anchor` + `offset` (a round icon button of look::kIconButton), and the rest on canvases of
+// at `anchor` + `offset` (a round button of look::kGrownUpButton that opens the settings only
+// after a press held for look::kHoldSeconds: a child's tap does nothing; the scenes put it in
+// the bottom strip beside the banner, away from the child's buttons), and the rest on canvases of
 // their own above the scene's: "GrownUps" (order 100: settings, credits, rate-us) and
 // "ParentGate" (order 200), so the gate also covers panels of other features that ask it (the
 // cross-promotion panel sends "PARENTGATE" "CROSSPROMO" and gets "OnGoToLink").
@@ -25,7 +27,7 @@
 //   links.rateme         content/store/app.html?id=   (the bundle id is appended)
 //   links.contactus      support@happyjigsaw.example  (the mailbox of the feedback mail)
 //   parentGate.on        true
-//   parentGate.oldestYear / parentGate.validYear    100 and 18 years before this year
+//   parentGate.oldestYear / parentGate.validYear    the gate's own (ParentLock.h)
 // Relative addresses resolve against the maker's server (Deployment::Url); the default pages are
 // placeholders under content/, served at /content/ by tools/serve_web.sh.
 #pragma once

@@ -41,8 +41,8 @@ RatePopup* BuildRatePanel(GameObject* canvas) {
   Words(m.panel, "Hint", "Tap a star, then Rate. A grown-up check comes first.", 30, Anchor::Top, {0, -276},
         {kPanel.x - 80, 50});
 
-  Button* rate = QuietButton(m.panel, "Rate", "Rate", {300, 88}, "ok");
-  Put(rate, Anchor::Bottom, {0, 36}, {300, 88});
+  Button* rate = QuietButton(m.panel, "Rate", "Rate", {300, 96}, "ok");
+  Put(rate, Anchor::Bottom, {0, 32}, {300, 96});
   click(rate);
   rate->onClick.AddListener(Call(target, &RatePopup::RateBtn));
 

@@ -16,10 +16,15 @@ namespace app::grownups {
 
 namespace {
 
-constexpr float kRow = 80, kRowStep = 92, kFirstRow = -118;
+// Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger needs.
+constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118;
 constexpr int kExtraRoom = 2;  // rows below the panel's own three
-// As tall as the links need, and taller for each added row.
-Vector2 PanelSize(int extras) { return {1120, std::max(510.0f, -kFirstRow + (3 + extras) * kRowStep + 24)}; }
+// As tall as the links need, and taller for each added row. 1000 wide: on the narrowest canvas
+// (1280 units, tablets and upright phones) its close button stays clear of the top-right
+// buttons of the screen beneath.
+constexpr float kPanelWidth = 1000, kLinkWidth = 232, kLinkStep = 244, kLinksLeft = 504;
+// The left column: music, credits beside rate-us, then the extras.
+Vector2 PanelSize(int extras) { return {kPanelWidth, std::max(540.0f, -kFirstRow + (2 + extras) * kRowStep + 24)}; }
 
 // The six links, in the order a parent looks for them.
 struct LinkRow {
@@ -56,13 +61,12 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   settings->musicText = Ref<GameObject>(&music->gameObject().transform().Find("Label")->gameObject());
 
   y -= kRowStep;
-  Button* credits = QuietButton(m.panel, "credits", "Credits", {416, kRow}, "puzzle");
-  Put(credits, Anchor::TopLeft, {44, y}, {416, kRow});
+  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow});
+  Put(credits, Anchor::TopLeft, {44, y}, {202, kRow});
   Bind(credits, settings, "credits");
 
-  y -= kRowStep;
-  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {416, kRow}, "star");
-  Put(rate, Anchor::TopLeft, {44, y}, {416, kRow});
+  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow});
+  Put(rate, Anchor::TopLeft, {258, y}, {202, kRow});
   Bind(rate, settings, "RateUs");
   rate->onClick.AddListener([rate] { MessageBus::Send(rate, msg::RATEUSPOPUP, 0); });
 
@@ -78,14 +82,14 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   // Right: everything that leaves the game, each behind the parent gate.
   Image* rule = NewImage(m.panel, "Rule", {4, size.y - 150}, kQuietEdge, 2);
   rule->raycastTarget = false;
-  Put(rule, Anchor::TopLeft, {498, -118}, {4, size.y - 150});
+  Put(rule, Anchor::TopLeft, {kLinksLeft - 28, -118}, {4, size.y - 150});
   Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 30,
-                                 Anchor::TopLeft, {532, -112}, {548, 80}));
+                                 Anchor::TopLeft, {kLinksLeft, -112}, {kLinkStep + kLinkWidth, 80}));
   note->bestFit = true;
   for (int i = 0; i < 6; ++i) {
     const LinkRow& link = kLinks[i];
-    Button* b = QuietButton(m.panel, link.name, link.label, {266, kRow});
-    Put(b, Anchor::TopLeft, {532 + (i % 2) * 282.0f, -206 - (i / 2) * kRowStep}, {266, kRow});
+    Button* b = QuietButton(m.panel, link.name, link.label, {kLinkWidth, kRow});
+    Put(b, Anchor::TopLeft, {kLinksLeft + (i % 2) * kLinkStep, -206 - (i / 2) * kRowStep}, {kLinkWidth, kRow});
     b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->bestFit = true;
     Bind(b, settings, link.name);
   }

@@ -4,6 +4,8 @@
 
 #include "platform/ImageCodec.h"
 #include "platform/ui/Factory.h"
+#include "platform/ui/HoldButton.h"
+#include "platform/ui/ScreenShade.h"
 #include "platform/ui/UIRect.h"
 
 using namespace engine;
@@ -26,15 +28,35 @@ Image* IconImage(GameObject* parent, const std::string& icon, float side) {
   img->raycastTarget = false;
   return img;
 }
-}  // namespace
 
-Button* IconButton(GameObject* parent, const std::string& name, const std::string& icon, Color face, float size) {
+Image* RoundFace(GameObject* parent, const std::string& name, Color face, float size) {
   Image* body = NewImage(parent, name, {size, size}, face, size * 0.5f);
   body->shadowColor = kShadow;
   body->shadowOffset = {0, -6};
   body->outlineWidth = 4;
   body->outlineColor = Color::white();
+  return body;
+}
+}  // namespace
+
+Button* IconButton(GameObject* parent, const std::string& name, const std::string& icon, Color face, float size) {
+  Image* body = RoundFace(parent, name, face, size);
   Button* b = body->gameObject().AddComponent<Button>();
+  IconImage(&body->gameObject(), icon, size * 0.62f);
+  return b;
+}
+
+HoldButton* HoldIconButton(GameObject* parent, const std::string& name, const std::string& icon, Color face,
+                           float size) {
+  Image* body = RoundFace(parent, name, face, size);
+  auto* b = body->gameObject().AddComponent<HoldButton>();
+  b->holdSeconds = kHoldSeconds;
+  // Under the icon, a disc that grows from the centre to the rim while the press holds.
+  Image* fill = NewImage(&body->gameObject(), "Fill", {0, 0}, kOrange, size * 0.5f);
+  fill->raycastTarget = false;
+  fill->gameObject().SetActive(false);
+  b->fill = fill->GetComponent<UIRect>();
+  b->fillSize = {size, size};
   IconImage(&body->gameObject(), icon, size * 0.62f);
   return b;
 }
@@ -78,6 +100,7 @@ Text* Label(GameObject* parent, const std::string& name, const std::string& text
 Image* Dimmer(GameObject* parent, const std::string& name) {
   Image* d = NewImage(parent, name, {0, 0}, kDim, 0);
   d->GetComponent<UIRect>()->StretchToParent();
+  d->gameObject().AddComponent<ScreenShade>()->color = kDim;  // the banner dims with the rest
   return d;
 }
 

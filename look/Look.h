@@ -14,6 +14,7 @@
 #include "platform/Math.h"
 #include "platform/Texture.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/HoldButton.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
@@ -38,10 +39,16 @@ inline constexpr engine::Color kDim{0.10f, 0.12f, 0.20f, 0.45f};
 // child still has to look for where it goes.
 inline constexpr float kGuideAlpha = 0.3f;
 
-inline constexpr float kIconButton = 100;  // side of the round icon buttons
+inline constexpr float kIconButton = 130;  // side of the round icon buttons
 inline constexpr float kMargin = 24;
 inline constexpr float kBannerReserve = 96;
-inline constexpr float kTopBar = 130;  // height kept for the top row of buttons
+inline constexpr float kTopBar = 166;  // height kept for the top row of buttons
+// The ways into the grown-ups' corner (settings, more apps): in the bottom strip beside the
+// banner, far from the child's top row and from every close button (those sit top right), and
+// opened by a press held for a second and a half: longer than a child's tap or a resting finger
+// usually lasts, short enough that a grown-up who sees the disc fill waits for it.
+inline constexpr float kGrownUpButton = 96;  // 50 CSS px on the smallest phone (667 × 375)
+inline constexpr float kHoldSeconds = 1.5f;
 
 // An icon from assets/ui/icons/ (cached; nullptr when missing).
 engine::TexturePtr Icon(const std::string& name);
@@ -49,6 +56,10 @@ engine::TexturePtr Icon(const std::string& name);
 // A round button with an icon on a coloured face.
 engine::ui::Button* IconButton(engine::GameObject* parent, const std::string& name, const std::string& icon,
                                engine::Color face, float size = kIconButton);
+// The same, acting only after a press held for kHoldSeconds, with a disc filling it meanwhile:
+// the ways into the grown-ups' corner, which a child must not open by chance.
+engine::ui::HoldButton* HoldIconButton(engine::GameObject* parent, const std::string& name, const std::string& icon,
+                                       engine::Color face, float size = kGrownUpButton);
 // A wide rounded button with a label (and an optional icon on its left).
 engine::ui::Button* WordButton(engine::GameObject* parent, const std::string& name, const std::string& label,
                                engine::Vector2 size, engine::Color face, const std::string& icon = {});
@@ -57,7 +68,8 @@ engine::ui::Image* Panel(engine::GameObject* parent, const std::string& name, en
 // A bold label in the game's ink colour.
 engine::ui::Text* Label(engine::GameObject* parent, const std::string& name, const std::string& text,
                         float fontSize, engine::Vector2 size, engine::Color color = kInk);
-// A full-screen translucent layer that blocks the pointer (behind a modal panel).
+// A full-screen translucent layer that blocks the pointer (behind a modal panel); the ad banner,
+// drawn above every scene, is dimmed with it while it shows.
 engine::ui::Image* Dimmer(engine::GameObject* parent, const std::string& name);
 
 }  // namespace app::look

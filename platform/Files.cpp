@@ -1,6 +1,8 @@
 #include "platform/Files.h"
 
 #include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -11,6 +13,7 @@
 #include <cstring>
 #include <ctime>
 #include <random>
+#include <thread>
 
 #include "platform/Log.h"
 
@@ -89,6 +92,13 @@ bool WriteAll(const std::string& full, const void* data, size_t size) {
 
 void Files::SetDataFolder(std::string path) {
   while (path.size() > 1 && path.back() == '/') path.pop_back();
+  // Made absolute, so that a path built on persistentDataPath() is not resolved against the
+  // folder once more ("data/data/...").
+  if (!path.empty() && path.front() != '/') {
+    char cwd[4096];
+    if (::getcwd(cwd, sizeof cwd)) path = std::string(cwd) + "/" + (path == "." ? "" : path);
+    while (path.size() > 1 && path.back() == '/') path.pop_back();
+  }
   MakeDirs(path);
   S().folder = std::move(path);
 }
@@ -168,5 +178,31 @@ int Files::RemoveStaleTemporaries(std::string_view path, int olderThanSeconds) {
 }
 
 void Files::SetSyncHook(std::function<void()> hook) { S().sync = std::move(hook); }
+
+Files::Lock::Lock([[maybe_unused]] std::string_view path) {
+#ifndef __EMSCRIPTEN__
+  const std::string full = Resolve(path);
+  const size_t slash = full.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : full.substr(0, slash);
+  MakeDirs(folder);
+  fd_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;  // no folder: the write that follows fails and says so
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+  while (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+    if ((errno != EWOULDBLOCK && errno != EINTR) || std::chrono::steady_clock::now() > giveUp) {
+      Log::Warning("Cannot lock " + folder + " for " + full + " (" + std::strerror(errno == EWOULDBLOCK ? ETIMEDOUT : errno) +
+                   "): writing without it");
+      ::close(fd_);
+      fd_ = -1;
+      return;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+#endif
+}
+
+Files::Lock::~Lock() {
+  if (fd_ >= 0) ::close(fd_);  // closing gives the lock up
+}
 
 }  // namespace engine

@@ -24,7 +24,7 @@
 namespace engine {
 
 namespace Files {
-void SetDataFolder(std::string path);  // created if missing
+void SetDataFolder(std::string path);  // created if missing; a relative path is made absolute
 const std::string& persistentDataPath();
 // Joins a path relative to the data folder; absolute paths are returned unchanged.
 std::string Resolve(std::string_view path);
@@ -45,6 +45,25 @@ std::optional<std::string> MoveAside(std::string_view path);
 int RemoveStaleTemporaries(std::string_view path, int olderThanSeconds = 600);
 
 void SetSyncHook(std::function<void()> hook);
+
+// Lock: holds `path` for one read-modify-write against every other process on the data folder
+// (another window on the same folder): an exclusive lock (flock) on the folder that holds it, so
+// no lock file is left about, taken in the constructor and given up in the destructor (or when
+// the process dies). Another holder is
+// waited for up to two seconds, then the write goes on unlocked with one warning, so a stopped
+// process cannot freeze the game. Not nested: a second Lock on the same path in one process
+// waits for the first. In the browser, where a tab has its own copy of the folder, it does
+// nothing.
+class Lock {
+ public:
+  explicit Lock(std::string_view path);
+  ~Lock();
+  Lock(const Lock&) = delete;
+  Lock& operator=(const Lock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
 }  // namespace Files
 
 }  // namespace engine

@@ -166,7 +166,7 @@ TexturePtr ImageCodec::Decode(const uint8_t* bytes, size_t size, std::string nam
       return ready;
     }
   }
-  if (size > static_cast<size_t>(INT_MAX)) return Refuse(name, "file too large", why);
+  if (size > ImageCodec::kMaxFileBytes || size > static_cast<size_t>(INT_MAX)) return Refuse(name, "file too large", why);
   bool png = IsPng(bytes, size);
   if (!png && !IsJpeg(bytes, size)) return Refuse(name, "neither PNG nor JPEG", why);
   // The size as the header declares it, read here so that a huge claim is reported as such (the

@@ -42,6 +42,10 @@ namespace ImageCodec {
 
 inline constexpr int kMaxSide = 8192;
 inline constexpr int64_t kMaxPixels = int64_t{16} * 1024 * 1024;
+// The largest file taken: the largest image allowed, 16-bit RGBA and stored uncompressed, is
+// 128 MiB; a bigger file is refused as "file too large" before anything of it is looked at (a
+// tool checks this before it reads the file).
+inline constexpr size_t kMaxFileBytes = size_t{256} * 1024 * 1024;
 
 // `why`, when given, receives the one-line reason of a refusal (the warning's text after the name).
 TexturePtr Decode(const uint8_t* bytes, size_t size, std::string name = {}, std::string* why = nullptr);

@@ -28,6 +28,7 @@ struct Active {
   Vector3 origin, strength;  // Shake
   int oscillations = 0;
   std::function<void()> onComplete;
+  Tween::Clock clock = Tween::Clock::Game;
   bool dead = false;
 };
 
@@ -63,6 +64,7 @@ void Apply(Active& a, float p) {
 void Advance() {
   auto& list = List();
   float dt = Time::deltaTime();
+  float realDt = std::min(Time::unscaledDeltaTime(), Time::maximumDeltaTime);
   // Completions may start new tweens: work on what exists now, append the rest afterwards.
   std::vector<Active> running;
   running.swap(list);
@@ -73,7 +75,7 @@ void Advance() {
   std::vector<Completion> done;
   for (Active& a : running) {
     if (a.dead || !a.target) continue;
-    a.elapsed += dt;
+    a.elapsed += a.clock == Tween::Clock::Real ? realDt : dt;
     float p = a.duration > 0 ? std::min(1.0f, a.elapsed / a.duration) : 1.0f;
     Apply(a, p);
     if (p >= 1) {
@@ -143,7 +145,7 @@ void Tween::ScaleX(Transform& t, float toX, float duration, std::function<void()
 }
 
 void Tween::ShakePosition(Transform& t, float duration, Vector3 strength, int oscillations,
-                          std::function<void()> onComplete) {
+                          std::function<void()> onComplete, Clock clock) {
   // A shake started over a running shake keeps the original resting place.
   Vector3 origin = t.localPosition();
   for (Active& other : List())
@@ -153,6 +155,7 @@ void Tween::ShakePosition(Transform& t, float duration, Vector3 strength, int os
   a.strength = strength;
   a.oscillations = oscillations;
   a.onComplete = std::move(onComplete);
+  a.clock = clock;
   Start(std::move(a));
 }
 

@@ -5,7 +5,8 @@
 //   Tween::ShakePosition(panel->transform(), 0.5f, {1, 0, 0}, 100, [this] { Close(); });
 //
 // Tweens advance after routines and before LateUpdate, by the frame's (scaled) delta time, so
-// they stand still while the game is paused. A tween whose transform's object is destroyed is
+// they stand still while the game is paused; a tween started with Clock::Real advances by the
+// unscaled step instead (a grown-ups' panel over a paused game must still finish its shake). A tween whose transform's object is destroyed is
 // dropped without calling its completion. Starting a tween of the same kind on a transform
 // replaces the running one (its completion is not called). Completions run on the main thread
 // inside the frame, after the final value has been applied.
@@ -24,11 +25,12 @@ namespace engine {
 class Transform;
 
 namespace Tween {
+enum class Clock { Game, Real };
 void MoveLocalX(Transform& t, float toX, float duration, std::function<void()> onComplete = {});
 // Sets the x scale; with a duration above 0 it animates there instead.
 void ScaleX(Transform& t, float toX, float duration = 0.0f, std::function<void()> onComplete = {});
 void ShakePosition(Transform& t, float duration, Vector3 strength, int oscillations,
-                   std::function<void()> onComplete = {});
+                   std::function<void()> onComplete = {}, Clock clock = Clock::Game);
 // Stops every tween of the transform without completing it.
 void Kill(Transform& t);
 int activeCount();

@@ -48,11 +48,15 @@ bool PuzzlePiece::Move() {
   if (next != targetPosition) return true;
 
   Vector3 local = t->localPosition();
-  if (Vector2::Distance(local.xy(), startPosition.xy()) < 0.1f) {
-    // Home: sink behind the loose pieces so they are drawn over placed ones.
-    t->set_position(t->position() + Vector3(0, 0, 0.1f));
-    if (t->childCount() > 0) t->GetChild(0)->gameObject().SetActive(false);
-    if (SpriteRenderer* r = renderer.get()) r->set_material(materialAssembled);
-  }
+  if (Vector2::Distance(local.xy(), startPosition.xy()) < 0.1f) TakeHomeLook();
   return false;
+}
+
+void PuzzlePiece::TakeHomeLook() {
+  Transform* t = transform();
+  if (!t) return;
+  // Home: sink behind the loose pieces so they are drawn over placed ones.
+  t->set_position(t->position() + Vector3(0, 0, 0.1f));
+  if (t->childCount() > 0) t->GetChild(0)->gameObject().SetActive(false);
+  if (SpriteRenderer* r = renderer.get()) r->set_material(materialAssembled);
 }

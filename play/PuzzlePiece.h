@@ -41,6 +41,9 @@ class PuzzlePiece {
   void StartMovement(engine::Vector3 _targetPosition, bool _inLocalSpace, float _movementTime);
   // One frame of the glide. True while still on the way, false on the frame of arrival.
   bool Move();
+  // The assembled look, as on arriving home: sunk 0.1 behind the loose pieces, shadow hidden,
+  // the assembled material.
+  void TakeHomeLook();
 
   // One step of critically damped smoothing from `current` toward `target` over `smoothTime`
   // seconds, with no speed limit. A step that would pass the target lands on it and stops.

@@ -121,9 +121,14 @@ void ParentLock::OnShakeParent(const Message&) {
   Log::Info("shake");
   GameObject* panel = popUpPanel.get();
   if (!panel) return;
-  Tween::ShakePosition(panel->transform(), ShakeTime, positionVibrate, vibration, [self = Ref<ParentLock>(this)] {
-    if (ParentLock* lock = self.get()) lock->closeParent();
-  });
+  // On real time: the game under the panel may be paused (Escape, an ad), and a shake that never
+  // ends would leave the panel open on a request that is already over.
+  Tween::ShakePosition(
+      panel->transform(), ShakeTime, positionVibrate, vibration,
+      [self = Ref<ParentLock>(this)] {
+        if (ParentLock* lock = self.get()) lock->closeParent();
+      },
+      Tween::Clock::Real);
 }
 
 void ParentLock::OnHideParentGate(const Message&) {

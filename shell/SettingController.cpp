@@ -135,6 +135,8 @@ void SettingController::ToggleMusic() {
   }
   musicChoice_ = !playing;
   if (MusicManager* keeper = Keeper()) keeper->musicStatus = !playing;
+  // Stored now: a phone ends an app in the background without a quit or a scene's end.
+  StoreMusicChoice();
 }
 
 void SettingController::StoreMusicChoice() {

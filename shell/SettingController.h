@@ -22,8 +22,9 @@
 // The music: the switch acts on the "MusicManager" object's source at once, and the music
 // keeper's musicStatus follows it, so whoever asks the keeper (the ad scheduler, after a
 // full-screen ad) hears what the grown-up chose. The choice is stored as "musicCheck" (1 on,
-// 2 off, from musicStatus) when the controller is disabled (the panel's scene ends) and when the
-// app quits or goes to the background, where a phone may end it without disabling anything.
+// 2 off, from musicStatus) at once when the switch is pressed, since a phone may end an app in
+// the background without a quit or a scene's end, and again when the controller is disabled
+// (the panel's scene ends) and when the app quits.
 //
 // Start: hides both pages, finds "MusicManager", labels the switch "On" when its source plays.
 #pragma once

@@ -9,7 +9,9 @@
 // the pictures done, not of how often). A new sticker starts in its picture's slot on the board
 // and is marked `fresh` until the board has shown it. Every change is written at once and
 // atomically (platform/KeyValueFile.h), so a killed app keeps the board as it was at the last
-// drop; an unreadable file is reported and the board starts empty.
+// drop, and a write changes only its own sticker, so a second window on the same data folder
+// keeps the stickers the first one won; an unreadable file is reported and the board starts
+// empty.
 //
 // Board coordinates are world units of the sticker board, centred on the board: it spans
 // kBoardSize, and Slot(i) gives picture i's starting place on a grid of kColumns × kRows.

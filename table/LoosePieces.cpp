@@ -65,6 +65,11 @@ void LoosePieces::Attach(PuzzleController& puzzle) {
   puzzle.dropGlideTime = glideTime;
 }
 
+void LoosePieces::LaidOut(PuzzleController& p, bool respread) {
+  spread_ = &p;
+  if (respread && !zones.empty() && p.pieces && p.movedPieces && p.piecesInMovement) Spread(p);
+}
+
 void LoosePieces::LateUpdate() {
   GameController* g = game.get();
   PuzzleController* p = g && g->enabled() ? g->puzzle.get() : nullptr;

@@ -38,6 +38,10 @@ class LoosePieces : public engine::Component {
   void Attach(PuzzleController& puzzle);
 
   void LateUpdate() override;
+  // A puzzle laid out already (one that came back as it was left) is not spread at its start;
+  // with `respread` (it was left on a screen of another shape) its loose pieces go to the
+  // nearest free slots of this table, in the same way.
+  void LaidOut(PuzzleController& p, bool respread);
 
   // The world position that puts a piece with bounds `b` at `position` wholly inside `area`
   // (or centred on it, along an axis where the piece is larger).

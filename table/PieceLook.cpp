@@ -75,6 +75,12 @@ void PieceLook::Dress(PuzzleController& p) {
       orr->sortingOrder = r->sortingOrder;
       look.outline = orr;
     }
+    // A piece already home when dressed (a puzzle that came back half done) did not just snap.
+    const int i = static_cast<int>(pieces_.size());
+    const auto has = [i](const std::optional<std::vector<int>>& list) {
+      return list && std::find(list->begin(), list->end(), i) != list->end();
+    };
+    look.home = !has(p.movedPieces) && !has(p.piecesInMovement);
     pieces_.push_back(look);
   }
 }

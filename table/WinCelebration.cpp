@@ -72,7 +72,8 @@ void WinCelebration::LateUpdate() {
   float dt = Time::deltaTime();
   age_ += dt;
   Scale(banner, 0.2f + 0.8f * BackOut(age_ / 0.6f));
-  if (age_ > 1.2f) Scale(next, 1 + 0.06f * std::sin((age_ - 1.2f) * 5.0f));
+  // Nods by growing only, so it is never smaller than a finger needs.
+  if (age_ > 1.2f) Scale(next, 1 + 0.03f * (1 + std::sin((age_ - 1.2f) * 5.0f)));
   for (Bit& b : bits_) {
     GameObject* o = b.object.get();
     if (!o) continue;

@@ -5,8 +5,6 @@
 (function () {
   'use strict';
   var loading = document.getElementById('loading');
-  // index.html's query for the picture that asks for the device to be turned.
-  var upright = window.matchMedia ? window.matchMedia('(orientation: portrait)') : {matches: false};
   var fill = document.getElementById('fill');
   var note = document.getElementById('note');
   var shown = 0;
@@ -299,9 +297,6 @@
     onAbort: function () {
       note.textContent = 'Oh no, something went wrong. Please reload the page.';
     },
-    // Upright, the page asks for the device to be turned and covers the game (index.html's
-    // #turn): the game then draws nothing. A turn resizes the page, which wakes the game.
-    canvasCovered: function () { return upright.matches; },
     print: function (text) { console.log(text); },
     printErr: function (text) { console.warn(text); },
   };

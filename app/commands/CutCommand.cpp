@@ -134,6 +134,12 @@ TexturePtr ReadImage(const std::string& path, const std::string& what, std::stri
     problem = "cannot read the " + what + " '" + path + "': no such file (or not a file)";
     return nullptr;
   }
+  // The size first: a huge file is refused without reading (or holding) any of it.
+  if (const uintmax_t size = fs::file_size(path, ec); !ec && size > ImageCodec::kMaxFileBytes) {
+    problem = "the " + what + " '" + path + "' cannot be used: file too large (" + std::to_string(size >> 20) +
+              " MiB; at most " + std::to_string(ImageCodec::kMaxFileBytes >> 20) + " MiB)";
+    return nullptr;
+  }
   std::ifstream in(path, std::ios::binary);
   std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   if (!in.good() && !in.eof()) {
@@ -176,7 +182,7 @@ int Run(const Options& o) {
     return Fail("the tab template '" + templatePath + "' is higher than wide (" + std::to_string(tab->width()) + " x " +
                 std::to_string(tab->height()) + "): it must show one tab pointing up, at least as wide as high");
 
-  World world;
+  World world{World::Offline{}};  // a cut fetches nothing
   if (!o.seed) Random::UnpinSeed();  // the game's way: a fresh seed from the clock
   // The seed used, given or fresh, goes into the manifest: with it the cut can be made again.
   const int32_t seed = o.seed ? *o.seed : Random::NewSeed();
@@ -193,9 +199,22 @@ int Run(const Options& o) {
   gen->seedOverride = seed;
   PuzzleController* puzzle = gen->CreatePuzzle();
   if (!puzzle) {
-    std::string why = "cannot cut '" + o.picture + "'";
-    for (const LogLine& l : log.lines()) why += "\n  " + l.text;
-    return Fail(why);
+    // One line: the generator's reason without its banner, with the template named, since a
+    // tab too large for the pieces (a photo given as the template, a small --base) is the usual
+    // cause.
+    std::string reason;
+    for (const LogLine& l : log.lines()) {
+      std::string text = l.text;
+      if (const size_t banner = text.find("SOMETHING WENT WRONG!"); banner != std::string::npos)
+        text.erase(banner, std::string("SOMETHING WENT WRONG!").size());
+      for (char& c : text)
+        if (c == '\n') c = ' ';
+      const size_t first = text.find_first_not_of(' ');
+      if (first != std::string::npos) reason += (reason.empty() ? "" : "; ") + text.substr(first);
+    }
+    return Fail("cannot cut '" + o.picture + "' into " + std::to_string(gen->cols) + " x " + std::to_string(gen->rows) +
+                " pieces with the tab template '" + templatePath + "' (" + std::to_string(tab->width()) + " x " +
+                std::to_string(tab->height()) + "): " + (reason.empty() ? "the cutter failed" : reason));
   }
 
   // The cutter gives every cell width / cols by height / rows pixels: below one, the pieces are

@@ -143,6 +143,10 @@ int Play(const std::vector<std::string>& args) {
       return 2;
     }
   }
+  if (std::string problem = CheckDataFolder(dataDir); !problem.empty()) {
+    std::fprintf(stderr, "jigsaw play: %s\n", problem.c_str());
+    return 2;
+  }
   options.dataFolder = dataDir;
   if (automation) options.afterFrame = PumpAutomation;
   options.start = [] {

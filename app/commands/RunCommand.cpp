@@ -6,7 +6,9 @@
 //   frames N                N frames
 //   await-active NAME       frames until an active object NAME exists, for at most 20 s of real
 //                           time (what comes over the network takes real time, not game time)
-//   tap NAME                press and release on the centre of the UI object NAME
+//   tap NAME                press and release on the centre of the UI object NAME (a press-and-hold
+//                           control, the grown-ups' gear, is held until it acts)
+//   hold NAME SECONDS       press on NAME, keep it down SECONDS, release
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
 //                           "GuideSkip" in scripts that may run on a used data folder)
 //   tap-at X Y              press and release at X Y (pixels from the top-left)
@@ -39,14 +41,16 @@
 //
 // The log (OUT/run.log) has every engine line and one line per command. Exit status: 0 when the
 // script ran to its end, 1 when an expectation failed or a command could not be carried out,
-// 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script or an output folder
-// that cannot be written.
+// 2 for bad arguments (--size is 64 to 4096 each way), an unreadable script (a folder is none),
+// or an output or data folder that cannot be written. `wait` takes at most an hour of game time
+// and `frames` as many frames (108000): a bigger number is a typo that would run for days.
+// `screenshot` and `layout` write inside OUT only.
 #include <algorithm>
-#include <chrono>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <optional>
@@ -69,6 +73,7 @@
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/native/DataFolder.h"
 #include "platform/ui/Slider.h"
 #include "platform/ui/UIRect.h"
 #include "platform/GameObject.h"
@@ -115,6 +120,10 @@ struct Runner {
     Step();
     world->MouseUp(p);
     Step();
+  }
+  void Hold(Vector2 p, float seconds) {
+    world->Hold(p, seconds);
+    FlushEngineLog();
   }
   void Drag(Vector2 from, Vector2 to, int steps = 8) {
     world->MouseDown(from);
@@ -189,6 +198,16 @@ bool Fail(std::string& error, std::string why) {
   return false;
 }
 
+// An hour of game time: the longest `wait`, and as many frames the most `frames` runs.
+constexpr float kMaxWaitSeconds = 3600;
+constexpr int kMaxFrames = 108000;
+
+// A file name for OUT/NAME (screenshot, layout): nothing absolute and no "..", so a script writes
+// inside the output folder only.
+bool InsideOutput(const std::string& name) {
+  return !name.empty() && name[0] != '/' && name.find("..") == std::string::npos;
+}
+
 // "Sticker 1 900 400": a name that may hold spaces, then a point (pixels from the top-left).
 bool NameAndPoint(const std::string& rest, std::string& name, Vector2& point) {
   std::istringstream words(rest);
@@ -208,8 +227,9 @@ bool NameAndPoint(const std::string& rest, std::string& name, Vector2& point) {
 const Command kCommands[] = {
     {"wait",
      [](Runner& r, Line l, std::string& error) {
-       float s = 0;
-       if (!(l.args >> s)) return Fail(error, "wait needs seconds");
+       float s = -1;
+       if (!(l.args >> s) || !(s >= 0 && s <= kMaxWaitSeconds))
+         return Fail(error, "wait needs seconds from 0 to " + std::to_string(int(kMaxWaitSeconds)) + ", not '" + l.rest + "'");
        r.world->StepSeconds(s);
        r.FlushEngineLog();
        return true;
@@ -227,7 +247,8 @@ const Command kCommands[] = {
     {"frames",
      [](Runner& r, Line l, std::string& error) {
        int n = 0;
-       if (!(l.args >> n)) return Fail(error, "frames needs a count");
+       if (std::string problem = app::NumberOption("frames", l.rest, 0, kMaxFrames, n); !problem.empty())
+         return Fail(error, problem);
        r.Step(n);
        return true;
      }},
@@ -235,7 +256,25 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        auto p = app::automation::WhereIs(l.rest);
        if (!p) return Fail(error, "nothing named " + l.rest + " on the screen");
-       r.Tap(*p);
+       float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
+       if (hold > 0) r.Hold(*p, hold);
+       else r.Tap(*p);
+       return true;
+     }},
+    {"hold",
+     [](Runner& r, Line l, std::string& error) {
+       std::string name;
+       std::istringstream words(l.rest);
+       std::vector<std::string> w;
+       for (std::string word; words >> word;) w.push_back(word);
+       float seconds = 0;
+       if (w.size() < 2 || std::sscanf(w.back().c_str(), "%f", &seconds) != 1 || seconds < 0)
+         return Fail(error, "hold needs NAME SECONDS");
+       name = w[0];
+       for (size_t i = 1; i + 1 < w.size(); ++i) name += " " + w[i];
+       auto p = app::automation::WhereIs(name);
+       if (!p) return Fail(error, "nothing named " + name + " on the screen");
+       r.Hold(*p, seconds);
        return true;
      }},
     {"tap-at",
@@ -321,7 +360,7 @@ const Command kCommands[] = {
      }},
     {"screenshot",
      [](Runner& r, Line l, std::string& error) {
-       if (l.rest.empty()) return Fail(error, "screenshot needs a name");
+       if (!InsideOutput(l.rest)) return Fail(error, "screenshot needs a name inside the output folder");
        if (!r.renderer.Screenshot(r.out + "/" + l.rest + ".png")) return Fail(error, "cannot write the screenshot");
        return true;
      }},
@@ -378,8 +417,7 @@ const Command kCommands[] = {
      }},
     {"layout",
      [](Runner& r, Line l, std::string& error) {
-       if (l.rest.empty() || l.rest.find("..") != std::string::npos || l.rest[0] == '/')
-         return Fail(error, "layout needs a file name inside the output folder");
+       if (!InsideOutput(l.rest)) return Fail(error, "layout needs a file name inside the output folder");
        std::ofstream f(r.out + "/" + l.rest);
        if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
        return true;
@@ -412,7 +450,10 @@ int Run(const std::vector<std::string>& args) {
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     auto value = [&](std::string& target) {
-      if (i + 1 >= args.size()) return false;
+      if (i + 1 >= args.size()) {
+        std::fprintf(stderr, "jigsaw run: %s needs a value\n", a.c_str());
+        return false;
+      }
       target = args[++i];
       return true;
     };
@@ -423,7 +464,7 @@ int Run(const std::vector<std::string>& args) {
       if (!value(dataDir)) return 2;
     } else if (a == "--size") {
       // 64 to 4096 points each way: the frame buffer of the largest is 64 MB.
-      value(size);
+      if (!value(size)) return 2;
       if (std::string problem = app::SizeOption("--size", size, 64, 4096, width, height); !problem.empty()) {
         std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
         return 2;
@@ -435,10 +476,21 @@ int Run(const std::vector<std::string>& args) {
       return 2;
     }
   }
+  std::error_code ec;
+  if (!script.empty() && std::filesystem::is_directory(script, ec)) {
+    std::fprintf(stderr, "jigsaw run: the script '%s' is a folder, not a file\n", script.c_str());
+    return 2;
+  }
   std::ifstream in(script);
   if (script.empty() || !in) {
     std::fprintf(stderr, "jigsaw run: cannot read the script '%s'\n", script.c_str());
     return 2;
+  }
+  if (!dataDir.empty()) {
+    if (std::string problem = CheckDataFolder(dataDir); !problem.empty()) {
+      std::fprintf(stderr, "jigsaw run: %s\n", problem.c_str());
+      return 2;
+    }
   }
   Files::SetDataFolder(out);  // creates the folder (and its parents)
   Log::SetEcho(false);

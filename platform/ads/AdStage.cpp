@@ -10,6 +10,7 @@
 #include "platform/Runtime.h"
 #include "platform/Time.h"
 #include "platform/ui/Factory.h"
+#include "platform/ui/ScreenShade.h"
 
 namespace engine::ads::AdStage {
 
@@ -24,6 +25,7 @@ constexpr float kClose = 132;
 struct Stage {
   Ref<GameObject> root;
   Ref<Image> banner;
+  Ref<Image> shade;
   Ref<GameObject> full;
   Ref<Image> picture;
   Ref<GameObject> progress;
@@ -36,6 +38,16 @@ struct Stage {
   float savedTimeScale = 1, savedVolume = 1;
   std::map<const Creative*, std::pair<std::shared_ptr<const Creative>, TexturePtr>> pictures;
 };
+
+Stage& S();
+
+void ApplyShade() {
+  Image* shade = S().shade.get();
+  if (!shade) return;
+  Color c = ScreenShade::Now();
+  shade->color = c;
+  shade->gameObject().SetActive(c.a > 0);
+}
 
 Stage& S() {
   static Stage s;
@@ -61,6 +73,8 @@ TexturePtr PictureOf(const std::shared_ptr<const Creative>& c) {
 // Advances a video and ends it.
 class StageView : public Component {
  public:
+  // Shades come and go between frames; the banner follows before it is drawn.
+  void LateUpdate() override { ApplyShade(); }
   void Update() override {
     Stage& s = S();
     if (!s.showing) return;
@@ -97,6 +111,11 @@ void Build() {
   banner->preserveAspect = true;
   banner->gameObject().SetActive(false);
   s.banner = banner;
+  Image* shade = NewImage(&banner->gameObject(), "AdBannerShade", {0, 0}, Color{0, 0, 0, 0}, 10);
+  shade->GetComponent<UIRect>()->StretchToParent();
+  shade->raycastTarget = false;
+  s.shade = shade;
+  ApplyShade();
 
   Image* full = NewImage(root, "AdFullScreen", {0, 0}, kBackdrop, 0);
   full->GetComponent<UIRect>()->StretchToParent();
@@ -113,7 +132,7 @@ void Build() {
   badge->GetComponent<UIRect>()->Place(Anchor::TopLeft, {20, -16}, {80, 44});
 
   Button* close = NewButton(&full->gameObject(), "AdClose", "", {kClose, kClose});
-  close->GetComponent<UIRect>()->Place(Anchor::TopRight, {-22, -22}, {kClose, kClose});
+  close->GetComponent<UIRect>()->Place(Anchor::Top, {0, -22}, {kClose, kClose});
   if (Image* face = close->GetComponent<Image>()) {
     face->color = Color::white();
     face->cornerRadius = kClose / 2;
@@ -169,6 +188,11 @@ bool bannerShowing() {
 
 const void* bannerOwner() { return S().bannerOwner; }
 
+Color bannerShade() {
+  Image* shade = S().shade.get();
+  return shade && shade->gameObject().activeSelf() ? shade->color : Color{0, 0, 0, 0};
+}
+
 bool ShowFullScreen(const std::shared_ptr<const Creative>& creative, bool video, std::function<void(bool)> closed) {
   Stage& s = S();
   if (s.showing || !creative) return false;
@@ -197,3 +221,4 @@ bool fullScreenShowing() { return S().showing; }
 void Close() { StageView::End(false); }
 
 }  // namespace engine::ads::AdStage
+

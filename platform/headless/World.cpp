@@ -11,9 +11,6 @@
 #include "platform/Random.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
-#ifndef __EMSCRIPTEN__
-#include "platform/native/CurlTransport.h"
-#endif
 
 namespace engine {
 
@@ -33,7 +30,7 @@ std::string MakeTempFolder() {
 }
 }  // namespace
 
-World::World(int w, int h) {
+World::World(Offline, int w, int h) {
   if (g_worldAlive) throw std::logic_error("only one World may live at a time");
   g_worldAlive = true;
   Runtime::Get().Reset();
@@ -42,9 +39,6 @@ World::World(int w, int h) {
   Screen::Set(w, h);
   dataFolder_ = MakeTempFolder();
   Files::SetDataFolder(dataFolder_);
-#ifndef __EMSCRIPTEN__
-  InstallCurlTransport();
-#endif
   device_ = std::make_unique<AudioCapture>(false);
 }
 
@@ -84,6 +78,13 @@ void World::MouseUp(Vector2 p, int button) {
 void World::Tap(Vector2 p) {
   MouseDown(p);
   Step();
+  MouseUp(p);
+  Step();
+}
+void World::Hold(Vector2 p, float seconds) {
+  MouseDown(p);
+  Step();
+  StepSeconds(seconds);
   MouseUp(p);
   Step();
 }

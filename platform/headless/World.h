@@ -32,6 +32,10 @@ class AudioCapture;
 class World {
  public:
   explicit World(int screenWidth = 1280, int screenHeight = 720);
+  // The same without the network (no HTTP transport installed): for tools that fetch nothing, so
+  // their program need not load the network library at all (World.cpp does not refer to it).
+  struct Offline {};
+  explicit World(Offline, int screenWidth = 1280, int screenHeight = 720);
   ~World();
   World(const World&) = delete;
   World& operator=(const World&) = delete;
@@ -51,6 +55,8 @@ class World {
   void MouseUp(Vector2 p, int button = 0);
   // Press at p, step, release, step.
   void Tap(Vector2 p);
+  // Press at p, step, keep it down for `seconds` more, release, step.
+  void Hold(Vector2 p, float seconds);
   // Press at `from`, move in `steps` frames to `to`, release there; one frame per step.
   void Drag(Vector2 from, Vector2 to, int steps = 5);
   // Touches.

@@ -4,11 +4,11 @@
 #include <spng.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
-#include <thread>
+
+#include "platform/Parallel.h"
 
 
 namespace engine::FastPng {
@@ -104,16 +104,9 @@ std::vector<uint8_t> Encode(const Texture& texture, int level, Filter filter) {
 
 std::vector<std::vector<uint8_t>> EncodeAll(const std::vector<const Texture*>& textures) {
   std::vector<std::vector<uint8_t>> out(textures.size());
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (size_t i; (i = next.fetch_add(1)) < textures.size();)
-      if (textures[i]) out[i] = Encode(*textures[i]);
-  };
-  const size_t n = std::min<size_t>(textures.size(), std::max(1u, std::thread::hardware_concurrency()));
-  std::vector<std::thread> threads;
-  for (size_t t = 1; t < n; ++t) threads.emplace_back(work);
-  work();
-  for (std::thread& t : threads) t.join();
+  ParallelFor(textures.size(), FreeCores(), [&](size_t i) {
+    if (textures[i]) out[i] = Encode(*textures[i]);
+  });
   return out;
 }
 

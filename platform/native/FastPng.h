@@ -26,8 +26,9 @@ namespace engine::FastPng {
 enum class Filter : uint8_t { None = 0, Sub = 1, Up = 2, Average = 3, Paeth = 4 };
 
 std::vector<uint8_t> Encode(const Texture& texture, int level = 1, Filter filter = Filter::Up);
-// Every texture's PNG (Encode's defaults), in order, on as many threads as the machine has cores;
-// null textures and failures give empty entries. The textures are only read.
+// Every texture's PNG (Encode's defaults), in order, on as many threads as there are idle cores
+// (engine::FreeCores: on a busy machine the tool takes what is free, not every core); null
+// textures and failures give empty entries. The textures are only read.
 std::vector<std::vector<uint8_t>> EncodeAll(const std::vector<const Texture*>& textures);
 // The same image through libspng (its default filtering and zlib compression), for comparison.
 std::vector<uint8_t> EncodeWithSpng(const Texture& texture);

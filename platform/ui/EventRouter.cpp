@@ -11,6 +11,7 @@
 #include "platform/RenderPasses.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
+#include "platform/Time.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Control.h"
@@ -46,6 +47,36 @@ struct State {
 State& S() {
   static State s;
   return s;
+}
+
+// Where a control that went away with its own click stood, and until when (unscaled time) a
+// press there is swallowed.
+struct TapGuard {
+  Rect area;
+  float until = -1;
+};
+TapGuard& G() {
+  static TapGuard g;
+  return g;
+}
+
+// Whether a press at p is swallowed; a press elsewhere ends the guard (the child has moved on).
+bool InTapGuard(Vector2 p) {
+  TapGuard& g = G();
+  if (Time::unscaledTime() < g.until && g.area.Contains(p)) return true;
+  g = TapGuard{};
+  return false;
+}
+
+Rect ScreenRectOf(const Control& c) {
+  const UIRect* r = c.GetComponent<UIRect>();
+  return r ? r->ScreenRect() : Rect{};
+}
+
+// Hidden by its own click: a close. A control that is being destroyed went with its scene, and
+// the new scene's buttons are not under it.
+bool ClosedItself(const Control* c) {
+  return c && !c->isActiveAndEnabled() && !c->gameObject().markedForDestruction();
 }
 
 template <class F>
@@ -152,6 +183,10 @@ void Press(Vector2 p) {
   State& s = S();
   s = State{};
   s.pressPosition = s.lastPosition = p;
+  if (InTapGuard(p)) {  // a second tap where a panel just closed: nothing under it gets it
+    s.kind = Holder::Blocked;
+    return;
+  }
   Resolved r = ResolveUI(p);
 
   // A press anywhere but on the focused field (or its number pad) ends its editing.
@@ -239,9 +274,16 @@ void Release(Vector2 p) {
   PointerEvent e = MakeEvent(p);
   if (s.kind == Holder::Control) {
     if (Control* c = s.control.get()) {
+      Ref<Control> held = s.control;  // the press lets go of it when the click hides it
       bool over = c->isActiveAndEnabled() && ControlAt(p) == c;
       RouterAccess::SetHeld(c, false, false);
+      Rect area = ScreenRectOf(*c);
       if (c->isActiveAndEnabled()) Guarded("release", [&] { c->OnRelease(e, over); });
+      if (over && ClosedItself(held.get())) {
+        float pad = std::min(area.width, area.height) * kTapGuardPad;
+        G() = {Rect{area.x - pad, area.y - pad, area.width + 2 * pad, area.height + 2 * pad},
+               Time::unscaledTime() + kTapGuardSeconds};
+      }
     }
   } else if (s.kind == Holder::UiTarget || s.kind == Holder::WorldTarget) {
     PointerTarget* t = s.target.get();
@@ -314,6 +356,7 @@ void Install() {
   rt.inputHooks.push_back([] { RouterFrame(); });
   rt.resetHooks.push_back([] {
     S() = State{};
+    G() = TapGuard{};
     ResetInputFocus();
   });
   RenderPasses::AddOverlay(100, [](Framebuffer& fb) { DrawCanvases(fb); });

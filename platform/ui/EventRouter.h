@@ -18,6 +18,14 @@
 //      still the topmost control under the pointer.
 // A press and release within one frame does all three in that frame.
 //
+// Tap-through guard: a click that hides its own control (a close button hiding its panel, a
+// tap-anywhere layer going away) swallows the next presses on that spot, its rectangle grown by
+// kTapGuardPad of its shorter side each way, for kTapGuardSeconds of unscaled time (panels and
+// ads stop game time): a child's second tap on a close button does not reach the gear or the
+// button that lay under it. Such a press goes to nothing (no control, no world target;
+// IsPointerOverUI() is true while it is held). A press elsewhere ends the guard. A control that
+// is destroyed by its click (a scene change) leaves no guard: the new scene is not under it.
+//
 // The raw Input state is never changed: components that read Input directly (the game
 // controller does) still see presses that a UI control took. Game code that must ignore those
 // asks IsPointerOverUI(): true while the current press is held by the UI (or blocked by it), or,
@@ -35,6 +43,12 @@ namespace engine::ui {
 
 class Graphic;
 class Control;
+
+// Half a second: small children's repeated taps come 100 to 300 ms apart (longer than the
+// usual 300 ms double-tap window allows for a slow second tap), while a tap meant for the screen
+// that appears comes later, once the child has seen it.
+inline constexpr float kTapGuardSeconds = 0.5f;
+inline constexpr float kTapGuardPad = 0.25f;
 
 void Install();
 bool IsPointerOverUI();

@@ -6,6 +6,7 @@
 
 #include "ads/AdManager.h"
 #include "platform/Files.h"
+#include "platform/GameObject.h"
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/headless/World.h"
@@ -112,9 +113,11 @@ TEST_F(AdConfigTest, NoUpdateOrABadWeightStopsBeforeTheBannerSetUp) {
     test::ContentServer server(site.path());
     ASSERT_TRUE(server.ok()) << server.failure();
     auto* m = Scheduler(server.Url("/ads.json"));
-    ASSERT_TRUE(test::StepUntil(world, [&] { return lines.Has("good"); })) << c.doc;
-    world.StepSeconds(1.5f);
+    // Until every routine of the scheduler has ended: a second download or a banner set-up would
+    // still be running.
+    ASSERT_TRUE(test::StepUntil(world, [&] { return lines.Has("good") && m->runningRoutineCount() == 0; })) << c.doc;
     EXPECT_EQ(setups, 0) << c.doc;
+    EXPECT_EQ(server.CountRequests("GET /ads.json "), 1) << c.doc;
     EXPECT_EQ(m->AdmobWeight, c.admob) << c.doc;
     EXPECT_EQ(m->SuperAVideoWeight, c.video) << c.doc;
     GameObject::Destroy(&m->gameObject());
@@ -132,6 +135,51 @@ TEST_F(AdConfigTest, AnUnreadableCacheIsDownloadedAgain) {
   ASSERT_TRUE(test::StepUntil(world, [&] { return setups == 1; }));
   EXPECT_EQ(m->AdmobWeight, 30);
   EXPECT_EQ(Files::ReadText(AdManager::CachePath()).value_or(""), kDoc);
+}
+
+TEST_F(AdConfigTest, ABannerFlagIsOnOnlyWhenItReadsExactlyTrue) {
+  struct Case {
+    const char* value;
+    bool on;
+  } cases[] = {{"\"True\"", true}, {"true", true}, {"\"true\"", false}, {"\"TRUE\"", false},
+               {"\"True \"", false}, {"\"yes\"", false}, {"1", false}, {"\"False\"", false}, {"false", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.value);
+    setups = 0;
+    Prefs::DeleteAll();
+    Files::Delete(AdManager::CachePath());
+    site.Write("ads.json", std::string(R"({"update": 1, "interstitial": {"admob": 1, "saVideo": 1, "saIntertitial": 1},)") +
+                               R"( "banners": {"admobBanner": )" + c.value + R"(, "saBanner": )" + c.value + "}}");
+    test::ContentServer server(site.path());
+    ASSERT_TRUE(server.ok()) << server.failure();
+    auto* m = Scheduler(server.Url("/ads.json"));
+    m->admobBanner = !c.on;
+    m->saBanner = !c.on;
+    ASSERT_TRUE(test::StepUntil(world, [&] { return log.Has("SA Intertitial Weight : 1"); }));
+    EXPECT_EQ(m->admobBanner, c.on);
+    EXPECT_EQ(m->saBanner, c.on);
+    GameObject::Destroy(&m->gameObject());
+    world.Step();
+    log.Clear();
+  }
+}
+
+// The stored version is this document's, but its cache is gone: the second download must be a
+// good answer, or nothing is cached and read.
+TEST_F(AdConfigTest, ASecondDownloadThatIsAnErrorPageIsNotCached) {
+  site.Write("ads.json", kDoc);
+  test::ContentServer server(site.path(), {"/ads.json=after:1,status:500"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  Prefs::SetString("jsonversion", "7");
+  auto* m = Scheduler(server.Url("/ads.json"));
+  ASSERT_TRUE(test::StepUntil(world, [&] {
+    return server.CountRequests("GET /ads.json ") == 2 && m->runningRoutineCount() == 0;
+  }));
+  EXPECT_TRUE(log.Has("good"));
+  EXPECT_EQ(server.CountRequests("GET /ads.json 500"), 1);
+  EXPECT_FALSE(Files::Exists(AdManager::CachePath()));
+  EXPECT_EQ(m->AdmobWeight, 45);
+  EXPECT_EQ(setups, 0);
 }
 
 }  // namespace

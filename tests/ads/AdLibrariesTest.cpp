@@ -1,11 +1,20 @@
 // Our ad client libraries' own rules: what a load asks the house-ad service, how its answers are
-// read, the adaptive banner size.
+// read, the adaptive banner size, the banner dimmed under a panel's shade.
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 
+#include "platform/Framebuffer.h"
+#include "platform/GameObject.h"
+#include "platform/ImageCodec.h"
 #include "platform/Screen.h"
+#include "platform/Texture.h"
+#include "platform/ads/AdStage.h"
 #include "platform/ads/HouseAds.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/ScreenShade.h"
+#include "platform/ui/UIRect.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/headless/World.h"
 
@@ -63,6 +72,49 @@ TEST(MobileAdsTest, TheAdaptiveBannerFillsTheWidthUpToTheCreativeAndKeepsToTheBo
   auto narrow = admob::AdSize::GetCurrentOrientationAnchoredAdaptiveBannerAdSizeWithWidth(320);
   EXPECT_EQ(narrow.width, 320);
   EXPECT_EQ(narrow.height, 50);
+}
+
+// The banner sits above every scene's canvas; a panel's dimming layer must reach it too, and
+// only while the layer shows: a shade put up before the banner has come, two shades as two
+// layers, and gone with its panel.
+TEST(AdStageTest, TheBannerIsShadedWhileAPanelsDimmingLayerIsUp) {
+  World world(1280, 720);
+  auto creative = std::make_shared<Creative>();
+  creative->image = "banner.png";
+  Texture white(8, 2, "banner");
+  for (int y = 0; y < 2; ++y)
+    for (int x = 0; x < 8; ++x) white.SetPixel(x, y, Color::white());
+  creative->bytes = ImageCodec::EncodePng(white);
+  const Color kDim{0.1f, 0.1f, 0.2f, 0.5f};
+
+  auto bannerPixel = [&world] {
+    world.Step();  // a shade's colour is set after it came up
+    Framebuffer fb(Screen::width(), Screen::height());
+    fb.Clear({0, 0, 0, 255});
+    ui::DrawCanvases(fb);
+    return fb.at(Screen::width() / 2, Screen::height() - 40);  // the middle of the bottom strip
+  };
+
+  GameObject* dim = GameObject::Create("Dim");
+  dim->AddComponent<ui::ScreenShade>()->color = kDim;
+  ASSERT_TRUE(AdStage::ShowBanner(this, creative, {728, 90}));
+  Rgba8 once = bannerPixel();
+  EXPECT_NEAR(once.r, 255 * 0.55f, 4);  // white under half of the shade's colour
+  EXPECT_NEAR(once.b, 255 * 0.6f, 4);
+
+  GameObject* gate = GameObject::Create("Gate dim");
+  gate->AddComponent<ui::ScreenShade>()->color = kDim;
+  Rgba8 twice = bannerPixel();
+  EXPECT_NEAR(AdStage::bannerShade().a, 0.75f, 1e-4f) << "two half shades";
+  EXPECT_NEAR(twice.r, 255 * 0.325f, 4);  // 0.55 under a second half shade
+  EXPECT_LT(twice.r, once.r);
+
+  gate->SetActive(false);
+  EXPECT_NEAR(bannerPixel().r, once.r, 2);
+  dim->SetActive(false);
+  EXPECT_EQ(bannerPixel().r, 255);
+  EXPECT_EQ(AdStage::bannerShade().a, 0);
+  AdStage::HideBanner(this);
 }
 
 }  // namespace

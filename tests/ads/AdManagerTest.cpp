@@ -2,6 +2,8 @@
 // full-screen ad. The adapters are real; their library answers from the test's own service.
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
@@ -61,7 +63,10 @@ TEST_F(AdManagerTest, EachDrawGoesToItsBandAndANetworkWithNothingLoadedGetsALoad
   // r == A -> AdMob; r == A + I -> SA interstitial (asks for a video); r == A + I + V -> SA video.
   const Case cases[] = {{0, 50, 50, "Going Admob Ads", "LoadAdmobInterstitual"},
                         {-10, 10, 50, "Going SA Ads Interstitial", "LoadSuperAVideo"},
-                        {-10, 4, 6, "Going SA Ads Video", "LoadSuperAInterstitual"}};
+                        {-10, 4, 6, "Going SA Ads Video", "LoadSuperAInterstitual"},
+                        // Weights near the integer limit: the bands' ends do not overflow.
+                        {-10, INT_MAX, INT_MAX, "Going SA Ads Interstitial", "LoadSuperAVideo"},
+                        {-10, 4, INT_MAX, "Going SA Ads Video", "LoadSuperAInterstitual"}};
   for (const Case& c : cases) {
     Probe probe;
     probe.Watch(AdManager::LoadAdmobInterstitual, "LoadAdmobInterstitual");
@@ -229,6 +234,49 @@ TEST_F(AdManagerTest, AfterAnAdClosesMusicPlaysCountersAreZeroAndTheBannerIsBack
   EXPECT_TRUE(ads::AdStage::bannerShowing());
   EXPECT_EQ(Time::timeScale(), 1);
   EXPECT_FALSE(log.Has("Reset Game"));  // no puzzle screen in this scene
+}
+
+TEST_F(AdManagerTest, ASuperAwesomeInterstitialThatCannotShowBringsTheBannerBack) {
+  auto o = adtest::MakeAdObject();
+  o.manager->IsNetworkAvail = true;
+  o.sa->IsNetworkAvail = true;
+  o.manager->AdmobWeight = 0;
+  o.manager->SuperAIntertitialWeight = 99;
+  world.Step();
+  o.admob->HandleStartBanners();
+  o.admob->HandleInitAds();
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return ads::AdStage::bannerShowing(); }));
+  // Only a video is loaded; the shared flag lets the interstitial band play, with nothing to play.
+  o.sa->OnLoadDSAVideoAds();
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.sa->canShowAds; }));
+  o.manager->isAdsReady = true;
+  ASSERT_TRUE(o.manager->OnCheckAds());
+  EXPECT_FALSE(ads::AdStage::bannerShowing());
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Has("adFailedToShow for 30473"); }));
+  EXPECT_FALSE(ads::AdStage::fullScreenShowing());
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Has("Ads Closed"); }));
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return ads::AdStage::bannerShowing(); }));
+  // The counters stay as the attempt left them: nothing more is due until the next threshold.
+  EXPECT_FLOAT_EQ(o.manager->adPoints, 0);
+  EXPECT_FALSE(o.manager->isAdsReady);
+}
+
+// AdMob had nothing to show: SuperAwesome's video takes the turn, or its interstitial when no
+// video slot is filled.
+TEST_F(AdManagerTest, AFailedAdmobShowHandsTheTurnToTheSuperAwesomeVideoFirst) {
+  for (bool videoSlot : {true, false}) {
+    SCOPED_TRACE(videoSlot ? "both slots filled" : "only the interstitial slot");
+    service.answer = [](const std::string&) { return adtest::Answer(R"({"fill": false})"); };
+    auto o = adtest::MakeAdObject(true, false);
+    world.Step();
+    Probe probe;
+    if (videoSlot) probe.Watch(AdManager::ShowSuperAVideo, "ShowSuperAVideo");
+    probe.Watch(AdManager::ShowSuperAInterstitual, "ShowSuperAInterstitual");
+    o.admob->HandleShowAdmobInterstitual();
+    EXPECT_EQ(probe.calls, std::vector<std::string>{videoSlot ? "ShowSuperAVideo" : "ShowSuperAInterstitual"});
+    GameObject::Destroy(o.go);
+    world.Step();
+  }
 }
 
 TEST_F(AdManagerTest, EachSuperAwesomeBannerFallBackWaitsTwiceAsLongAsTheOneBefore) {

@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/ads/AdTransport.h"
+#include "platform/ads/HouseAds.h"
 #include "platform/headless/World.h"
 #include "platform/native/ThreadedAdTransport.h"
 #include "support/ContentServer.h"
@@ -80,6 +83,70 @@ TEST(ThreadedAdTransportTest, AnAnswerPastTheCapFailsAsItComes) {
   EXPECT_FALSE(got.ok);
   EXPECT_FALSE(got.error.empty());
   EXPECT_LE(got.body.size(), 8u << 20);
+  transport.reset();
+  ads::InstallAdTransportFactory(nullptr);
+}
+
+// Waits in real time (the transport's work needs no frame) until `done` holds.
+bool WaitFor(const std::function<bool()>& done, double seconds) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  return true;
+}
+
+// A service that sits on an ad request is given up after 15 s (the server here answers at 20 s).
+TEST(ThreadedAdTransportTest, ARequestTheServiceSitsOnFailsAfterFifteenSeconds) {
+  World world;
+  test::TempDir site;
+  site.Write("ads/slow.json", R"({"fill": false})");
+  test::ContentServer server(site.path(), {"/ads/slow.json=delay:20000"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  InstallThreadedAdTransport();
+  auto transport = ads::MakeAdTransport("test");
+  std::atomic<bool> done{false};
+  ads::AdHttpResult result;
+  const auto start = std::chrono::steady_clock::now();
+  std::chrono::steady_clock::duration took{};
+  transport->Get(server.Url("/ads/slow.json"), [&](ads::AdHttpResult r) {
+    result = r;
+    took = std::chrono::steady_clock::now() - start;
+    done = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }, 40));
+  EXPECT_FALSE(result.ok) << "the answer at 20 s was waited for";
+  EXPECT_FALSE(result.error.empty());
+  EXPECT_GE(std::chrono::duration<double>(took).count(), 14.5);
+  transport.reset();
+  ads::InstallAdTransportFactory(nullptr);
+}
+
+// A 204 answer is no fill, not a failure.
+TEST(ThreadedAdTransportTest, ANoContentAnswerIsNoFill) {
+  World world;
+  test::TempDir site;
+  site.Write("content/ads/interstitial.json", R"({"fill": true, "creatives": [{"image": "creatives/a.png"}]})");
+  test::ContentServer server(site.path(), {"/content/ads/*=status:204"});
+  ASSERT_TRUE(server.ok()) << server.failure();
+  InstallThreadedAdTransport();
+  auto transport = ads::MakeAdTransport("test");
+  ads::HouseAds::SetServiceUrl(server.Url("/content/ads/"));
+  ads::HouseAdQuery q;
+  q.sdk = "admob";
+  q.format = "interstitial";
+  q.unit = "u";
+  std::atomic<bool> done{false};
+  ads::HouseAdAnswer answer;
+  ads::HouseAds::Load(transport, q, [&](ads::HouseAdAnswer a) {
+    answer = a;
+    done = true;
+  });
+  ASSERT_TRUE(WaitFor([&] { return done.load(); }, 10));
+  EXPECT_EQ(answer.kind, ads::HouseAdAnswer::Kind::NoFill);
+  EXPECT_EQ(server.CountRequests(" 204 "), 1);
+  ads::HouseAds::SetServiceUrl("http://127.0.0.1:8080/content/ads/");
   transport.reset();
   ads::InstallAdTransportFactory(nullptr);
 }

@@ -2,11 +2,17 @@
 // events from the library's own thread to the main thread, in order.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
+#include <functional>
+#include <thread>
+
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
 #include "ads/SuperAwesomeScript.h"
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
+#include "platform/Time.h"
 #include "platform/ads/AdStage.h"
 #include "platform/headless/World.h"
 #include "catalogue/Messages.h"
@@ -58,11 +64,13 @@ TEST_F(AdaptersTest, SuperAwesomeFullScreenEventsFollowTheirTables) {
       {true, SAEvent::adShown, "adShown for 30479", -1, 0, true},
       {true, SAEvent::adFailedToShow, "adFailedToShow for 30479", 0, 1, true},
       {true, SAEvent::adClosed, "adClicked for 30479", 0, 1, true},
+      {true, SAEvent::adAlreadyLoaded, "Ad already loaded for 30479", 1, 0, false},
       {true, SAEvent::adEnded, nullptr, -1, 0, false},
       {false, SAEvent::adLoaded, "Ad loaded for 30473", 1, 0, false},
       {false, SAEvent::adShown, "adShown for 30473", -1, 0, true},
-      {false, SAEvent::adFailedToShow, "adFailedToShow for 30473", 0, 0, true},
+      {false, SAEvent::adFailedToShow, "adFailedToShow for 30473", 0, 1, true},
       {false, SAEvent::adClosed, "adClicked for 30473", 0, 1, true},
+      {false, SAEvent::adAlreadyLoaded, "Ad already loaded for 30473", 1, 0, false},
       {false, SAEvent::adEmpty, nullptr, -1, 0, false},
   };
   for (const Row& r : rows) {
@@ -153,16 +161,54 @@ TEST_F(AdaptersTest, ABannerShownEventHandsTheBannerToAdmobLikeAFailure) {
   }
 }
 
-TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPause) {
-  service.answer = [](const std::string&) { return adtest::Answer("", 500); };
+// Frames on the virtual clock until `seconds` of unscaled time have passed since `from`.
+void StepTo(World& world, float from, float seconds) {
+  while (Time::unscaledTime() < from + seconds) world.Step();
+}
+
+// Waits in real time, without a frame, for what a frame already handed to the service.
+bool SeenWithoutFrames(const std::function<bool()>& done) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  }
+  return true;
+}
+
+TEST_F(AdaptersTest, AFailedSuperAwesomeLoadIsRetriedAfterAGrowingPauseThatALoadStartsOver) {
+#ifdef __EMSCRIPTEN__
+  GTEST_SKIP() << "answers are held back on the service's own thread; there are none under node";
+#endif
+  // The first two loads fail, the third fills.
+  std::atomic<int> answers{0};
+  service.answer = [&answers](const std::string& url) {
+    if (url.find("video.json") != std::string::npos && answers++ < 2) return adtest::Answer("", 500);
+    return adtest::Answer(url.find(".png") != std::string::npos ? adtest::CreativePng()
+                                                                : R"({"fill": true, "creatives": [{"image": "a.png"}]})");
+  };
   auto o = adtest::MakeAdObject(false, true);
   o.sa->IsNetworkAvail = true;
+  // The `failure`th answer fails; the load waits the pause it has earned (2 s, then 4 s) before
+  // it asks again. The retry's answer is held back meanwhile, so each failure's moment is known.
+  auto failThenRetry = [&](int failure, float pause) {
+    service.Release();
+    ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Count("adFailedToLoad for 30479") >= failure; }));
+    const float failedAt = Time::unscaledTime();
+    service.Hold();
+    const int asked = service.Count("video.json");
+    StepTo(world, failedAt, pause - 0.1f);
+    EXPECT_EQ(service.Count("video.json"), asked) << "asked again before " << pause << " s";
+    StepTo(world, failedAt, pause + 0.1f);
+    EXPECT_TRUE(SeenWithoutFrames([&] { return service.Count("video.json") > asked; })) << "not asked by " << pause << " s";
+  };
   o.sa->OnLoadDSAVideoAds();
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return log.Has("adFailedToLoad for 30479"); }));
-  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 4);
-  world.StepSeconds(0.5f);
-  EXPECT_EQ(service.Count("video.json"), 1);  // not at once
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return service.Count("video.json") == 2; }));
+  failThenRetry(1, 2);
+  failThenRetry(2, 4);
+  service.Release();
+  // The retry that followed fills: the next failure would wait the first pause again.
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.sa->canShowAds; }));
+  EXPECT_FLOAT_EQ(o.sa->videoRetryDelay(), 2);
 }
 
 TEST_F(AdaptersTest, ASuperAwesomeVideoPlaysAboveTheGameAndClosesItselfAtItsEnd) {
@@ -198,28 +244,52 @@ TEST_F(AdaptersTest, AdmobShowWithNothingLoadedLoadsAndHandsTheTurnOn) {
   AdmobController::InterstitualNotLoaded.Remove(this);
 }
 
+TEST_F(AdaptersTest, AnAdmobInterstitialWhosePictureCannotBeShownIsReportedClosed) {
+  service.answer = [](const std::string& url) {
+    return adtest::Answer(url.find(".png") != std::string::npos ? "not a picture"
+                                                                : R"({"fill": true, "creatives": [{"image": "a.png"}]})");
+  };
+  auto o = adtest::MakeAdObject(true, false);
+  CountCloses();
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
+  o.admob->HandleShowAdmobInterstitual();
+  EXPECT_FALSE(ads::AdStage::fullScreenShowing());
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return closed == 1; }));
+  EXPECT_TRUE(log.Has("OnClose Ads"));
+  EXPECT_TRUE(log.Contains("Interstitial could not be shown"));
+}
+
 TEST_F(AdaptersTest, AdmobShowsOnceReloadsThreeSecondsLaterAndACloseClearsTheFlag) {
   auto o = adtest::MakeAdObject(true, false);
-  int shown = 0;
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
-  int loads = service.Count("interstitial.json");
+  std::atomic<int> loaded{0};
+  const int loadedId = o.admob->interstitial->OnAdLoaded.Add([&loaded] { ++loaded; });
   o.admob->HandleShowAdmobInterstitual();
+  const float shownAt = Time::unscaledTime();
   EXPECT_TRUE(ads::AdStage::fullScreenShowing());
   EXPECT_FALSE(o.admob->admobInterstitualReceived);
   log.Clear();
-  o.admob->HandleShowAdmobInterstitual();  // the second request finds nothing
+  o.admob->HandleShowAdmobInterstitual();  // the second request finds nothing (and loads at once)
   EXPECT_TRUE(log.Has("No Ad Loaded "));
-  (void)shown;
+  // That load is answered before the reload is due, so the reload is not one on top of it.
+  ASSERT_TRUE(SeenWithoutFrames([&] { return loaded == 1; }));
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 1);
   // The reload comes 3 s after the show although the ad is still up (game time stands still).
-  world.StepSeconds(2.5f);
+  StepTo(world, shownAt, 2.9f);
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 1) << "reloaded before 3 s";
+  StepTo(world, shownAt, 3.1f);
+  EXPECT_EQ(log.Count("loading AdmobInterstitual"), 2) << "not reloaded by 3 s";
   ASSERT_TRUE(ads::AdStage::fullScreenShowing());
-  ASSERT_TRUE(adtest::StepUntil(world, [&] { return o.admob->admobInterstitualReceived; }));
-  EXPECT_GE(service.Count("interstitial.json"), loads + 1);
+  // Both loads (the second request's and the reload) land before the close, so the close is last.
+  ASSERT_TRUE(adtest::StepUntil(world, [&] { return loaded == 2; }));
+  world.Step(2);
+  EXPECT_TRUE(o.admob->admobInterstitualReceived);
   CountCloses();
   ads::AdStage::Close();
   ASSERT_TRUE(adtest::StepUntil(world, [&] { return closed == 1; }));
   EXPECT_FALSE(o.admob->admobInterstitualReceived);
   EXPECT_TRUE(log.Has("OnClose Ads"));
+  o.admob->interstitial->OnAdLoaded.Remove(loadedId);
 }
 
 TEST_F(AdaptersTest, LibraryEventsRaisedOffTheMainThreadAreHandledOnItInArrivalOrder) {

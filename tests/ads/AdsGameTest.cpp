@@ -13,6 +13,7 @@
 
 #include "ads/AdManager.h"
 #include "ads/AdmobController.h"
+#include "ads/SuperAwesomeScript.h"
 #include "automation/Automation.h"
 #include "deployment/Deployment.h"
 #include "app/Game.h"
@@ -46,6 +47,18 @@ class SceneOverCounter : public Component {
   void OnDisable() override { MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(this, &SceneOverCounter::Take)); }
   void Take(const Message&) { ++count; }
 };
+
+// The house-ad service of content/ads and an ad configuration of the test's own, in `site`.
+void WriteAdSite(test::TempDir& site, const std::string& config) {
+  const std::string ads = std::string(JIGSAW_SOURCE_DIR) + "/content/ads";
+  for (const auto& f : std::filesystem::recursive_directory_iterator(ads))
+    if (f.is_regular_file()) {
+      std::ifstream in(f.path(), std::ios::binary);
+      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      site.Write("content/ads/" + std::filesystem::relative(f.path(), ads).string(), bytes);
+    }
+  site.Write("content/crosspromo/MarivelJsonFile.json", config);
+}
 
 class AdsGameTest : public ::testing::Test {
  protected:
@@ -103,11 +116,16 @@ TEST_F(AdsGameTest, BannerThenAnInterstitialOnTheThirdMenuArrivalThatItsButtonCl
   EXPECT_EQ(ads->AdmobWeight, 45);
   ASSERT_TRUE(test::StepUntil(world, [&] { return ads->GetComponent<AdmobController>()->admobInterstitualReceived; }));
 
+  auto* admob = ads->GetComponent<AdmobController>();
+  auto* sa = ads->GetComponent<SuperAwesomeScript>();
   int visits = 0;
   while (!ads::AdStage::fullScreenShowing() && visits < 12) {
     VisitPuzzleAndComeBack();
     ++visits;
-    test::StepUntil(world, [] { return false; }, 0.3);  // give loads that a try asked for time to land
+    // A try that found nothing loaded asked for a load: wait for one to land.
+    if (ads->scenePoints >= ads->numberOfScenesBetweenAds) {
+      ASSERT_TRUE(test::StepUntil(world, [&] { return admob->admobInterstitualReceived || sa->canShowAds; }));
+    }
   }
   ASSERT_TRUE(ads::AdStage::fullScreenShowing()) << "no ad after " << visits << " visits";
   EXPECT_GE(visits, 2);  // never before the third menu arrival
@@ -167,15 +185,8 @@ TEST_F(AdsGameTest, AnAdClosedOnThePuzzleScreenMovesItOnToTheNextPicture) {
 TEST_F(AdsGameTest, ASuperAwesomeVideoFromTheServerPlaysToItsEndAndTheGameComesBack) {
   // The maker's files, with a configuration that gives every draw to the video.
   test::TempDir site;
-  for (const auto& f : std::filesystem::recursive_directory_iterator(std::string(JIGSAW_SOURCE_DIR) + "/content/ads"))
-    if (f.is_regular_file()) {
-      std::ifstream in(f.path(), std::ios::binary);
-      std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-      site.Write("content/ads/" + std::filesystem::relative(f.path(), std::string(JIGSAW_SOURCE_DIR) + "/content/ads").string(), bytes);
-    }
-  site.Write("content/crosspromo/MarivelJsonFile.json",
-             R"({"update": "v", "interstitial": {"admob": 0, "saIntertitial": 0, "saVideo": 99},
-                 "banners": {"admobBanner": "False", "saBanner": "True"}})");
+  WriteAdSite(site, R"({"update": "v", "interstitial": {"admob": 0, "saIntertitial": 0, "saVideo": 99},
+                        "banners": {"admobBanner": "False", "saBanner": "True"}})");
   test::ContentServer server(site.path());
   ASSERT_TRUE(server.ok()) << server.failure();
   Boot(server.Url("/"));
@@ -183,11 +194,14 @@ TEST_F(AdsGameTest, ASuperAwesomeVideoFromTheServerPlaysToItsEndAndTheGameComesB
   // The SuperAwesome banner is the owner now; the first video load comes from a try that finds none.
   ASSERT_TRUE(test::StepUntil(world, [&] { return ads->IsNetworkAvail && ads::AdStage::bannerShowing(); }));
   EXPECT_TRUE(log.Has("Admanager SA Start Banners"));
+  auto* sa = ads->GetComponent<SuperAwesomeScript>();
   int visits = 0;
   while (!ads::AdStage::fullScreenShowing() && visits < 8) {
     VisitPuzzleAndComeBack();
     ++visits;
-    test::StepUntil(world, [] { return false; }, 0.3);
+    if (ads->scenePoints >= ads->numberOfScenesBetweenAds) {
+      ASSERT_TRUE(test::StepUntil(world, [&] { return sa->canShowAds; }));
+    }
   }
   ASSERT_TRUE(ads::AdStage::fullScreenShowing());
   EXPECT_TRUE(log.Has("Going SA Ads Video"));
@@ -202,6 +216,62 @@ TEST_F(AdsGameTest, ASuperAwesomeVideoFromTheServerPlaysToItsEndAndTheGameComesB
   EXPECT_TRUE(ads::AdStage::bannerShowing());
   EXPECT_TRUE(MusicPlaying());
   EXPECT_GE(server.CountRequests("ad-request video sdk=superawesome"), 1);
+}
+
+// Fourteen menu visits with every draw on one SuperAwesome format: every ad that comes up is
+// closed with its button, and after every close (or a show that failed) the banner is back and
+// the network goes on loading and showing.
+TEST_F(AdsGameTest, EverySuperAwesomeFormatKeepsShowingAfterItsFirstCloseAndTheBannerAlwaysComesBack) {
+  struct Case {
+    const char* name;
+    const char* weights;
+    const char* format;
+  } cases[] = {{"interstitial", R"("admob": 0, "saIntertitial": 99, "saVideo": 0)", "interstitial"},
+               {"video", R"("admob": 0, "saIntertitial": 0, "saVideo": 99)", "video"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    test::TempDir site;
+    WriteAdSite(site, std::string(R"({"update": ")") + c.name + R"(", "interstitial": {)" + c.weights +
+                          R"(}, "banners": {"admobBanner": "True", "saBanner": "False"}})");
+    test::ContentServer server(site.path());
+    ASSERT_TRUE(server.ok()) << server.failure();
+    log.Clear();
+    Boot(server.Url("/"));
+    AdManager* ads = AdManager::instance();
+    auto* sa = ads->GetComponent<SuperAwesomeScript>();
+    ASSERT_TRUE(test::StepUntil(world, [&] { return ads->IsNetworkAvail && ads::AdStage::bannerShowing(); }));
+    const std::string requests = std::string("ad-request ") + c.format + " sdk=superawesome";
+    int shown = 0, recoveries = 0, requestsAfterFirstClose = -1;
+    for (int visit = 1; visit <= 14; ++visit) {
+      SCOPED_TRACE("visit " + std::to_string(visit));
+      VisitPuzzleAndComeBack();
+      const int closes = log.Count("Ads Closed");
+      if (ads::AdStage::fullScreenShowing()) {
+        ++shown;
+        EXPECT_FALSE(ads::AdStage::bannerShowing());
+        Tap("AdClose");
+        ASSERT_TRUE(test::StepUntil(world, [&] { return log.Count("Ads Closed") > closes; }));
+      }
+      if (log.Count("Ads Closed") > recoveries) {
+        recoveries = log.Count("Ads Closed");
+        ASSERT_TRUE(test::StepUntil(world, [&] { return ads::AdStage::bannerShowing(); })) << "no banner after a close";
+        if (requestsAfterFirstClose < 0) requestsAfterFirstClose = server.CountRequests(requests);
+      }
+      // A try that found nothing loaded asked for a load: wait for it to land.
+      if (ads->scenePoints >= ads->numberOfScenesBetweenAds) {
+        ASSERT_TRUE(test::StepUntil(world, [&] { return sa->canShowAds; })) << "the asked-for load never came";
+      }
+    }
+    EXPECT_GE(shown, 3);
+    EXPECT_GT(server.CountRequests(requests), requestsAfterFirstClose) << "no load after the first close";
+    EXPECT_FALSE(log.Contains("Going Admob Ads"));
+    for (const std::string& line : server.RequestLog()) {
+      if (line.rfind("ad-request", 0) != 0) continue;
+      EXPECT_NE(line.find("max_ad_content_rating=G tag_for_child_directed_treatment=1 "), std::string::npos) << line;
+      EXPECT_NE(line.find(" extra=none"), std::string::npos) << line;
+    }
+    Runtime::Get().Reset();
+  }
 }
 
 TEST_F(AdsGameTest, PlayGoesOnThroughEveryServerFaultAndWithTheServerDown) {

@@ -51,6 +51,13 @@ TEST(NetWorkCheckTest, SaysYesNetOrNoNetOnceAfterItsRequestEnds) {
   }
 }
 
+TEST(NetWorkCheckTest, ItsDefaultProbesTheConfigurationsFixedPathOnTheMakersServer) {
+  const std::string url = NetWorkCheck().url_;
+  const std::size_t host = url.find("://");
+  ASSERT_NE(host, std::string::npos);
+  EXPECT_EQ(url.substr(url.find('/', host + 3)), "/crosspromo/MarivelJsonFile.json");
+}
+
 }  // namespace
 
 #endif  // __EMSCRIPTEN__

@@ -19,6 +19,8 @@
 #include "platform/Json.h"
 #include "platform/Log.h"
 #include "platform/Object.h"
+#include "platform/Prefs.h"
+#include "platform/Scene.h"
 #include "platform/MessageBus.h"
 #include "platform/OpenUrl.h"
 #include "platform/headless/World.h"
@@ -27,8 +29,10 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "catalogue/Messages.h"
+#include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/ContentServer.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
@@ -88,12 +92,34 @@ class CrossPromoPanel : public ::testing::Test {
     });
   }
 
-  void Tap(const std::string& name) {
-    auto at = app::automation::WhereIs(name);
-    ASSERT_TRUE(at) << name << " is not on the screen";
-    world.Tap(*at);
-  }
+  void Tap(const std::string& name) { ASSERT_TRUE(test::PressControl(world, name)) << name << " is not on the screen"; }
 };
+
+// On the real menu: the panel's close tapped twice by a drumming child closes it and opens
+// nothing that lies under the close button (it once sat over the grown-ups' gear).
+TEST_F(CrossPromoPanel, ASecondTapOnItsCloseOpensNothingUnderIt) {
+  test::ContentServer server(JIGSAW_SOURCE_DIR "/content/crosspromo");
+  ASSERT_TRUE(server.ok()) << server.failure();
+  app::Deployment::Get().LoadText("{\"crosspromo\": {\"url\": \"" + server.Url("/feed.json") + "\"}}");
+  Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  ASSERT_TRUE(test::StepUntil(world, [&] { return app::automation::IsActive("MoreApps"); }));
+  for (int ms : {50, 200}) {
+    SCOPED_TRACE(std::to_string(ms) + " ms apart");
+    Tap("MoreApps");
+    ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
+    auto at = app::automation::WhereIs("PromoClose");
+    ASSERT_TRUE(at);
+    world.Tap(*at);
+    world.StepSeconds(ms / 1000.0f);
+    world.Tap(*at);
+    world.StepSeconds(0.6f);
+    EXPECT_FALSE(app::automation::IsActive("CrossPromoPanel"));
+    EXPECT_FALSE(app::automation::IsActive("SettingsPanel"));
+    EXPECT_EQ(SceneManager::activeSceneName(), "MainMenu");
+    EXPECT_EQ(ui::ControlAt(*at), nullptr) << "the close sat over " << ui::PathOf(ui::ControlAt(*at)->gameObject());
+  }
+}
 
 std::vector<ui::Image*> Elements(const CanvasCrossPromo& p) {
   std::vector<ui::Image*> e{p.Background.get(), p.Header.get(), p.closebtn.get(), p.MainHeadline.get(),
@@ -263,7 +289,7 @@ TEST(CrossPromoPanelLayout, FitsPhonesAndTabletsInLandscape) {
     }
     EXPECT_TRUE(open.x >= 0 && open.xMax() <= w && open.yMax() <= h);
 
-    world.Tap(*app::automation::WhereIs("MoreApps"));
+    ASSERT_TRUE(test::PressControl(world, "MoreApps"));
     ASSERT_TRUE(app::automation::IsActive("CrossPromoPanel"));
     EXPECT_EQ(CheckControls("CrossPromoPanel/", w, h), 15u);  // close, headline, download, twelve apps
     for (int j = 0; j < CanvasCrossPromo::kApps; ++j) EXPECT_EQ(promo->IconName[j]->lineCount(), 1) << j;

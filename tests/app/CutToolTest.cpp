@@ -1,8 +1,9 @@
 // `jigsaw cut`, run as a program on real files: its pieces and manifest against the game's own
 // generator in this process, the options, the default template and its override, and the errors.
+// Every case runs twice: through `jigsaw cut` and through the cutter's own program `jigsaw-cut`.
 #include <gtest/gtest.h>
 
-#ifdef JIGSAW_PROGRAM
+#if defined(JIGSAW_PROGRAM) && defined(JIGSAW_CUT_PROGRAM)
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,7 +86,7 @@ void WritePng(const fs::path& p, const Texture& t) {
   WriteFile(p, std::string(png.begin(), png.end()));
 }
 
-class CutTool : public ::testing::Test {
+class CutTool : public ::testing::TestWithParam<const char*> {
  protected:
   fs::path dir;
 
@@ -98,11 +99,13 @@ class CutTool : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(dir); }
 
-  // Runs `jigsaw cut ARGS` with the given environment prefix, in the temporary folder.
+  // Runs `jigsaw cut ARGS` (or `jigsaw-cut ARGS`) with the given environment prefix, in the
+  // temporary folder.
   Result Run(const std::string& args, const std::string& env = "") {
     const fs::path out = dir / "stdout.txt", err = dir / "stderr.txt";
-    const std::string command = "cd '" + dir.string() + "' && " + env + " '" + std::string(JIGSAW_PROGRAM) + "' cut " +
-                                args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string program = GetParam() == std::string("jigsaw-cut") ? "'" JIGSAW_CUT_PROGRAM "' " : "'" JIGSAW_PROGRAM "' cut ";
+    const std::string command = "cd '" + dir.string() + "' && " + env + " " + program + args + " >'" + out.string() +
+                                "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     Result r;
     if (WIFEXITED(status)) r.exitCode = WEXITSTATUS(status);
@@ -114,7 +117,7 @@ class CutTool : public ::testing::Test {
   Json Manifest(const std::string& folder) { return Json::parse(ReadFile(dir / folder / "manifest.json")); }
 };
 
-TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
+TEST_P(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   Result r = Run("sea.png --cols 3 --rows 2 --seed 7 --out pieces");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   EXPECT_NE(r.out.find("Puzzle_sea_3x2"), std::string::npos) << r.out;
@@ -187,7 +190,7 @@ TEST_F(CutTool, WritesTheGamesOwnPiecesAndAManifest) {
   EXPECT_TRUE(grown);
 }
 
-TEST_F(CutTool, OptionsAreTheGeneratorsAndItsClampingShows) {
+TEST_P(CutTool, OptionsAreTheGeneratorsAndItsClampingShows) {
   WritePng(dir / "tab40.png", *Tab(60, 40));
   Result r = Run("sea.png --cols 1 --rows 40 --ppu 5 --base 100 --template tab40.png --seed 3 --out clamped");
   ASSERT_EQ(r.exitCode, 0) << r.err;
@@ -213,7 +216,7 @@ TEST_F(CutTool, OptionsAreTheGeneratorsAndItsClampingShows) {
   EXPECT_TRUE(sawTemplate);
 }
 
-TEST_F(CutTool, TheDefaultTemplateComesFromTheAssetFolderOrItsOverride) {
+TEST_P(CutTool, TheDefaultTemplateComesFromTheAssetFolderOrItsOverride) {
   Result r = Run("sea.png --cols 2 --rows 2 --seed 1 --out default");
   ASSERT_EQ(r.exitCode, 0) << r.err;
   const Json byDefault = Manifest("default");
@@ -253,7 +256,7 @@ TEST_F(CutTool, TheDefaultTemplateComesFromTheAssetFolderOrItsOverride) {
   }
 }
 
-TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
+TEST_P(CutTool, BadInputIsAClearErrorNotACrash) {
   WriteFile(dir / "notapicture.png", "this is text, not an image");
   WritePng(dir / "tall.png", *Tab(40, 60));
   WritePng(dir / "tiny.png", *Picture(3, 3));
@@ -264,7 +267,7 @@ TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
       {"notapicture.png --cols 2 --rows 2 --out x", "notapicture.png"},
       {"sea.png --cols 2 --rows 2 --template tall.png --out x", "higher"},
       {"sea.png --cols 2 --rows 2 --template missing-tab.png --out x", "missing-tab.png"},
-      {"sea.png --cols 2 --rows 2 --base 20 --out x", "SOMETHING WENT WRONG!"},  // template wider than a cell
+      {"sea.png --cols 2 --rows 2 --base 20 --out x", "with the tab template"},  // template wider than a cell
       {"tiny.png --cols 4 --rows 2 --out x", "too small for 4 x 2 pieces"},
   };
   for (const Case& c : cases) {
@@ -278,7 +281,7 @@ TEST_F(CutTool, BadInputIsAClearErrorNotACrash) {
             std::string::npos);
 }
 
-TEST_F(CutTool, BadArgumentsPrintTheUsage) {
+TEST_P(CutTool, BadArgumentsPrintTheUsage) {
   for (const char* args : {"", "sea.png", "sea.png --cols 2 --rows 2", "sea.png --cols two --rows 2 --out x",
                            "sea.png --cols 2 --rows 2 --out", "sea.png --cols 2 --rows 2 --out x --colour red",
                            "sea.png other.png --cols 2 --rows 2 --out x", "--cols 2 --rows 2 --out x",
@@ -290,7 +293,7 @@ TEST_F(CutTool, BadArgumentsPrintTheUsage) {
   }
 }
 
-TEST_F(CutTool, NumericOptionsAreBoundedWithTheRangeInTheMessage) {
+TEST_P(CutTool, NumericOptionsAreBoundedWithTheRangeInTheMessage) {
   struct Case {
     std::string args, message;
   } cases[] = {
@@ -312,7 +315,7 @@ TEST_F(CutTool, NumericOptionsAreBoundedWithTheRangeInTheMessage) {
   EXPECT_EQ(Run("sea.png --cols 2 --rows 2 --seed -2147483648 --base 1000 --ppu 10000 --out edge").exitCode, 0);
 }
 
-TEST_F(CutTool, ARefusedPictureGetsOneMessageWithTheLimit) {
+TEST_P(CutTool, ARefusedPictureGetsOneMessageWithTheLimit) {
   const fs::path fixtures = fs::path(JIGSAW_SOURCE_DIR) / "tests" / "fixtures";
   struct Case {
     fs::path file;
@@ -330,6 +333,11 @@ TEST_F(CutTool, ARefusedPictureGetsOneMessageWithTheLimit) {
     EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Programs, CutTool, ::testing::Values("jigsaw", "jigsaw-cut"),
+                         [](const ::testing::TestParamInfo<const char*>& i) {
+                           return std::string(i.param) == "jigsaw" ? std::string("jigsaw_cut") : std::string("own_program");
+                         });
 
 }  // namespace
 

@@ -31,6 +31,7 @@
 #include "catalogue/Names.h"
 #include "shell/ParentLock.h"
 #include "support/RecordingOpener.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
@@ -47,10 +48,9 @@ struct Driver {
   explicit Driver(World& w) : world(w) {}
 
   bool Press(const std::string& name, float settle = 0.1f) {
-    auto at = app::automation::WhereIs(name);
+    bool at = test::PressControl(world, name);
     EXPECT_TRUE(at) << name << " is not on the screen";
     if (!at) return false;
-    world.Tap(*at);
     pressed.insert(SceneManager::activeSceneName() + ":" + name);
     world.StepSeconds(settle);
     return true;
@@ -298,7 +298,7 @@ TEST(GrownUps, TheRunnerJourneyOpensThePrivacyPageAfterOneFailedTry) {
   fs::create_directories(out);
   std::string year = RightYear();
   std::ofstream script(out / "journey.txt");
-  script << "wait 5.5\nexpect-scene MainMenu\ntap-if GuideSkip\nframes 2\ntap settingOpen\nframes 2\nexpect-text music/Label On\n"
+  script << "wait 5.5\nexpect-scene MainMenu\ntap-if GuideSkip\nwait 0.6\ntap settingOpen\nframes 2\nexpect-text music/Label On\n"
             "tap privacy\nframes 2\nexpect-active GatePanel\n"
             "tap Year\ntap 1\ntap 8\ntap 0\ntap 0\ntap OK\ntap Confirm\nexpect-log Year Entered Wrong\nwait 0.6\n"
             "expect-inactive GatePanel\nexpect-no-opened\n"

@@ -23,15 +23,14 @@
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
 #include "shell/StickerBook.h"
+#include "support/PressControl.h"
 
 using namespace engine;
 
 namespace {
 
 void TapOn(World& world, const std::string& name) {
-  auto at = app::automation::WhereIs(name);
-  ASSERT_TRUE(at) << name << " is not on the screen";
-  world.Tap(*at);
+  ASSERT_TRUE(test::PressControl(world, name)) << name << " is not on the screen";
   world.Step();
 }
 

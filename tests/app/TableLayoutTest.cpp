@@ -27,6 +27,7 @@
 #include "platform/SoftwareRenderer.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/UIRect.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
@@ -350,6 +351,11 @@ TEST(PauseTest, ATapAnywherePlaysOn) {
     world.Step();
     EXPECT_FALSE(app::automation::IsActive("PausePanel")) << at.x << "," << at.y;
     EXPECT_EQ(Time::timeScale(), 1);
+    // A drumming child's next tap, on the pause button under the layer that went, plays on.
+    world.Tap(*app::automation::WhereIs("Pause"));
+    world.Step();
+    EXPECT_FALSE(app::automation::IsActive("PausePanel")) << "a tap straight after the one that played on";
+    world.StepSeconds(engine::ui::kTapGuardSeconds);
   }
 }
 

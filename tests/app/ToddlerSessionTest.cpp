@@ -99,7 +99,7 @@ TEST(ToddlerSession, StartWithTheMenuOpenSpreadsThePiecesAsANormalStart) {
     std::string script = kToPuzzle;
     for (int step = 1; step <= 5; ++step) {
       const std::string n = std::to_string(step);
-      script += "log case: menu open, step " + n + "\ntap Arrow\nwait 0.6\nslider Slider " + n +
+      script += "log case: menu open, step " + n + "\ntap Arrow\nwait 0.6\ntap Grid " + n +
                 "\ntap Start\nwait 1.5\nlayout open" + n + ".json\nscreenshot open" + n +
                 "\nsolve\nwait 1\ntap Again\nframes 3\n"
                 "log case: menu closed, step " + n + "\ntap Start\nwait 1.5\nlayout normal" + n +

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -167,23 +168,20 @@ TEST_F(FeedCache, PicturesArrivingAfterANewVersionIsStoredKeepTheirOwnVersionsNa
   EXPECT_EQ(server.CountRequests("GET /pics/"), 3 * kAll);
 }
 
-TEST_F(FeedCache, AVersionTheAdSchedulerStoredAlreadyLeavesTheOlderFeedInTheCache) {
+TEST_F(FeedCache, AVersionTheAdSchedulerStoredAlreadyStillBringsTheNewFeed) {
   LoadOnce();
-  std::string olderFeed = site.feedText;
 
-  // Both documents now carry 8, and the ad scheduler's check has stored it first.
+  // Both documents now carry 8, and the ad scheduler's check has stored it first: the cached
+  // feed is still of 7, so the check takes the new one and the next start fetches its pictures.
   site.Publish("8");
   Prefs::SetString(names::prefs::jsonversion, "8");
-  for (int start = 0; start < 2; ++start) {
-    CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"));
-    ASSERT_TRUE(test::StepUntil(world, [&] { return server.CountRequests("GET /feed.json ") == 3 + start && promo->runningRoutineCount() == 0; }));
-    EXPECT_EQ(promo->pictureCount(), kAll);
-    EXPECT_EQ(promo->jsonVersion, "8");  // the check read it, and found no change
-    StopPromo(world, promo);
-  }
-  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), olderFeed);
+  StopPromo(world, StartAndLoad(world, server, 3));
+  EXPECT_EQ(Files::ReadText(crosspromo::kFeedFile).value_or(""), site.feedText);
   EXPECT_EQ(server.CountRequests("GET /pics/"), kAll);
-  EXPECT_FALSE(fs::exists(PictureFile(1, "8")));
+  CanvasCrossPromo* promo = StartAndLoad(world, server, 4);
+  EXPECT_EQ(promo->jsonVersion, "8");
+  EXPECT_EQ(server.CountRequests("GET /pics/"), 2 * kAll);
+  EXPECT_TRUE(fs::exists(PictureFile(1, "8")));
 }
 
 TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
@@ -199,6 +197,15 @@ TEST_F(FeedCache, AnErrorPageIsNeverTakenForTheFeed) {
   // The feed is back: the next start loads it all.
   ASSERT_TRUE(server.SetFaults({}));
   StartAndLoad(world, server, 4);
+}
+
+// The pauses the panel announced before each restart of its feed load, in order.
+std::vector<std::string> Pauses(const LogCapture& log) {
+  const std::string prefix = "Cross-promotion feed load starts again in ";
+  std::vector<std::string> pauses;
+  for (const LogLine& line : log.lines())
+    if (line.text.rfind(prefix, 0) == 0) pauses.push_back(line.text.substr(prefix.size(), line.text.size() - prefix.size() - 2));
+  return pauses;
 }
 
 // What stands in the feed's place: a Wi-Fi sign-in page served with status 200 in place of the
@@ -245,12 +252,13 @@ void FeedCache::CheckRestarts(const std::string& fault) {  // "": the server is 
   world.Step();
   EXPECT_EQ(promo->pictureCount(), kAll - 1);
   RunFor(world, 12.0f);
-  int restarts = 0;
-  for (const LogLine& line : log.lines())
-    restarts += line.text.rfind("Cross-promotion feed load starts again in ", 0) == 0 ? 1 : 0;
-  EXPECT_GE(restarts, 3);
+  const std::vector<std::string> pauses = Pauses(log);
+  const int restarts = static_cast<int>(pauses.size());
+  EXPECT_GE(restarts, 5);
   EXPECT_LE(restarts, 6);
-  EXPECT_TRUE(log.Has("Cross-promotion feed load starts again in 4.000000 s"));
+  // Doubling, and held at the panel's maximum.
+  const std::vector<std::string> expected = {"0.500000", "1.000000", "2.000000", "4.000000", "4.000000", "4.000000"};
+  EXPECT_EQ(pauses, std::vector<std::string>(expected.begin(), expected.begin() + std::min(restarts, 6)));
   EXPECT_EQ(promo->pictureCount(), kAll - 1);
   EXPECT_FALSE(promo->IsReady);
   if (serverGone) return;
@@ -268,6 +276,23 @@ void FeedCache::CheckRestarts(const std::string& fault) {  // "": the server is 
 TEST_F(FeedCache, APictureAnsweredWithAnErrorRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts("status:404"); }
 TEST_F(FeedCache, APictureCutShortRestartsTheFeedLoadWithAGrowingPause) { CheckRestarts("truncate:20"); }
 TEST_F(FeedCache, WithTheServerGoneAMissingPictureIsAskedForWithAGrowingPause) { CheckRestarts(""); }
+
+// Two pictures missing: the first keeps failing, then comes; the second's failure after that
+// waits the first pause again.
+TEST_F(FeedCache, APictureThatArrivesStartsTheRetryPauseOver) {
+  LoadOnce();
+  ASSERT_TRUE(Files::Delete(PictureFile(5, "7")));
+  ASSERT_TRUE(Files::Delete(PictureFile(6, "7")));
+  ASSERT_TRUE(server.SetFaults({"/pics/p5.png=status:404", "/pics/p6.png=delay:300"}));
+  LogCapture log;
+  CanvasCrossPromo* promo = StartPromo(server.Url("/feed.json"), 0.5f, 60.0f);
+  ASSERT_TRUE(test::StepUntil(world, [&] { return Pauses(log).size() == 2; }));
+  // While the second pause runs: picture 5 comes at once from now on, picture 6 fails after it.
+  ASSERT_TRUE(server.SetFaults({"/pics/p6.png=delay:300,status:404"}));
+  ASSERT_TRUE(test::StepUntil(world, [&] { return Pauses(log).size() == 3; }));
+  EXPECT_EQ(Pauses(log), (std::vector<std::string>{"0.500000", "1.000000", "0.500000"}));
+  EXPECT_TRUE(promo->UIObj[4]);
+}
 
 // Names and versions from the feed become parts of file names: whatever they say, every file the
 // panel writes is a plain, visible file directly in the data folder, and ordinary names keep the

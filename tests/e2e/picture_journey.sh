@@ -31,7 +31,7 @@ mkdir -p "$dir"
     pieces=${step##*:}
     echo "tap Arrow"
     echo "wait 0.6"
-    echo "slider Slider $value"
+    echo "tap Grid $value"
     echo "expect-text PiecesMenu/Count $pieces Pieces"
     echo "tap Arrow"
     echo "frames 3"

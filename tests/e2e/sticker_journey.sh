@@ -103,8 +103,8 @@ expect-at Sticker 1 1500 700
 expect-inactive Sticker 2
 expect-inactive Slot 1
 expect-active Slot 2
-drag-to Sticker 1 700 800
-expect-at Sticker 1 700 800
+drag-to Sticker 1 760 800
+expect-at Sticker 1 760 800
 SCRIPT
 run second $phone "$data"
 
@@ -112,7 +112,7 @@ cat >"$out/third.txt" <<'SCRIPT'
 wait 5.5
 tap Stickers
 frames 3
-expect-at Sticker 1 700 800
+expect-at Sticker 1 760 800
 screenshot board-phone
 SCRIPT
 run third $phone "$data"

@@ -10,6 +10,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "generation/PuzzleElement.h"
@@ -179,8 +180,10 @@ TEST_P(CuttingIsExact, EveryPieceEqualsThePlainPathThroughItsOutline) {
   TexturePtr picture = *c.picture ? LoadAsset(c.picture) : MakePicture(c.width, c.height, "generated");
   if (!picture) GTEST_SKIP() << "no picture asset " << c.picture;
 
-  for (int seed : {5, 611}) {
+  // One thread and several: the pieces are masked in parallel natively, each must still be exact.
+  for (auto [seed, threads] : {std::pair{5, 1}, std::pair{5, 4}, std::pair{611, 1}, std::pair{611, 3}}) {
     auto* gen = NewGenerator(picture, tab, c.cols, c.rows, seed);
+    gen->workerThreads = threads;
     ASSERT_NE(gen->CreatePuzzle(), nullptr);
     ASSERT_FALSE(WentWrong());
     ASSERT_EQ(gen->puzzleGrid.size(), static_cast<size_t>(c.cols * c.rows));
@@ -205,7 +208,8 @@ TEST_P(CuttingIsExact, EveryPieceEqualsThePlainPathThroughItsOutline) {
                                                       static_cast<int>(rw), static_cast<int>(rh));
         TexturePtr plain = MakeTexture(static_cast<int>(std::floor(rw)), static_cast<int>(std::floor(rh)));
         TU::ApplyMask(block, outline.texture, plain);
-        ASSERT_TRUE(SameBytes(*cell.texture, *plain)) << "seed " << seed << " cell " << x << "," << y;
+        ASSERT_TRUE(SameBytes(*cell.texture, *plain))
+            << "seed " << seed << ", " << threads << " threads, cell " << x << "," << y;
 
         TexturePtr extracted =
             PuzzleGenerator_Runtime::ExtractFromImage(picture, outline.texture, x, y, 200, o, {rx, ry});

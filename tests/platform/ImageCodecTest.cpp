@@ -294,7 +294,7 @@ TEST(ImageCodec, JpegScansUsingUndefinedHuffmanTablesAreRefused) {
   int refused = 0, decoded = 0;
   for (const auto& entry : fs::directory_iterator(folder)) {
     const std::string name = entry.path().filename().string();
-    if (entry.path().extension() != ".jpg") continue;
+    if (entry.path().extension() != ".jpg" || name.rfind("finding_", 0) == 0) continue;
     LogCapture log;
     TexturePtr t = ImageCodec::Decode(ReadFile(entry.path()), name);
     if (name.rfind("ok_", 0) == 0) {
@@ -316,6 +316,23 @@ TEST(ImageCodec, JpegScansUsingUndefinedHuffmanTablesAreRefused) {
   LogCapture log;
   EXPECT_FALSE(ImageCodec::Decode(cut, "cut"));
   EXPECT_TRUE(log.Contains("truncated scan header"));
+}
+
+// Inputs fuzzing found (tests/fixtures/jpeg/finding_*.jpg), each past every check made before
+// decoding: a progressive scan whose blocks run past the end of its bits, which drove the
+// decoder's bit count negative. Each is refused, and under the asan preset without any fault.
+TEST(ImageCodec, JpegFuzzingFindingsAreRefused) {
+  const fs::path folder = fs::path(JIGSAW_SOURCE_DIR) / "tests" / "fixtures" / "jpeg";
+  int findings = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    const std::string name = entry.path().filename().string();
+    if (name.rfind("finding_", 0) != 0) continue;
+    LogCapture log;
+    EXPECT_FALSE(ImageCodec::Decode(ReadFile(entry.path()), name)) << name;
+    EXPECT_TRUE(log.Contains("Cannot decode the image " + name)) << name;
+    ++findings;
+  }
+  EXPECT_GT(findings, 0);
 }
 
 TEST(ImageCodec, MutatedImagesNeverCrash) {

@@ -269,6 +269,19 @@ TEST_F(PrefsTest, ANewDataFolderDoesNotSeeTheOldValues) {
   EXPECT_EQ(Prefs::GetInt("MusicPlayer", -1), 1);
 }
 
+// A relative data folder is taken from where the game was started, once: a path built on it
+// (the ad configuration's cache, the cross-promotion pictures) lands inside it, not in DATA/DATA.
+TEST_F(PrefsTest, ARelativeDataFolderIsMadeAbsolute) {
+  const std::filesystem::path before = std::filesystem::current_path();
+  std::filesystem::current_path(world.dataFolder());
+  Files::SetDataFolder("data/");
+  std::filesystem::current_path(before);
+  EXPECT_EQ(Files::persistentDataPath(), world.dataFolder() + "/data");
+  ASSERT_TRUE(Files::WriteText(Files::persistentDataPath() + "/JsonFile.json", "{}"));
+  EXPECT_TRUE(std::filesystem::exists(world.dataFolder() + "/data/JsonFile.json"));
+  EXPECT_FALSE(std::filesystem::exists(world.dataFolder() + "/data/data"));
+}
+
 TEST(PrefsWorldTest, EachWorldStartsWithoutPreferences) {
   {
     World first;

@@ -52,6 +52,25 @@ TEST(TweenTest, ShakeEndsWhereItStartedAndMovesOnlyAlongStrength) {
   EXPECT_TRUE(go->transform().localPosition().ExactlyEqual({3, 4, 0}));
 }
 
+// Paused, a shake on game time waits; one on real time runs its half second and completes.
+TEST(TweenTest, ARealTimeShakeCompletesWhileTheGameIsPaused) {
+  World world;
+  GameObject* game = GameObject::Create("game panel");
+  GameObject* real = GameObject::Create("gate panel");
+  bool gameDone = false, realDone = false;
+  Time::set_timeScale(0);
+  Tween::ShakePosition(game->transform(), 0.5f, {1, 0, 0}, 100, [&] { gameDone = true; });
+  Tween::ShakePosition(real->transform(), 0.5f, {1, 0, 0}, 100, [&] { realDone = true; }, Tween::Clock::Real);
+  world.Step(13);
+  EXPECT_FALSE(realDone) << "before its half second";
+  world.Step(3);
+  EXPECT_TRUE(realDone);
+  EXPECT_FALSE(gameDone);
+  Time::set_timeScale(1);
+  world.Step(16);
+  EXPECT_TRUE(gameDone);
+}
+
 TEST(TweenTest, DestroyedTargetDropsTheTweenSilently) {
   World world;
   GameObject* go = GameObject::Create("menu");

@@ -17,11 +17,13 @@
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
 #include "platform/Sprite.h"
+#include "platform/Time.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/headless/World.h"
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/Font.h"
+#include "platform/ui/HoldButton.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -213,6 +215,113 @@ TEST(UiButton, TopmostButtonTakesThePress) {
   world.Tap({640, 360});
   EXPECT_EQ(s, 1);  // the later sibling is drawn over the earlier one
   EXPECT_EQ(u, 0);
+}
+
+// A close button over another control: the tap that closes must be the only one that lands
+// there for a moment, whether the second tap comes at once or a little beside it, and on a
+// paused game too (panels pause it); later, or elsewhere, taps go through again.
+TEST(UiButton, TapThatClosesItsPanelGuardsTheSpotForAMoment) {
+  World world;
+  GameObject* canvas = NewCanvas("Canvas");
+  Button* gear = NewButton(canvas, "Gear", "Gear", {100, 100});
+  Button* other = NewButton(canvas, "Other", "Other", {100, 100});
+  other->GetComponent<UIRect>()->Place(Anchor::Center, {300, 0}, {100, 100});
+  GameObject* panels = NewCanvas("Panels", 10);
+  Button* close = NewButton(panels, "Close", "Close", {96, 96});
+  int gears = 0, others = 0;
+  gear->onClick.AddListener([&] { ++gears; });
+  other->onClick.AddListener([&] { ++others; });
+  close->onClick.AddListener([&] { close->gameObject().SetActive(false); });
+  Vector2 c = Centre(gear);
+
+  struct Case {
+    const char* what;
+    Vector2 second;
+    int framesBetween;
+    float timeScale;
+    bool reaches;
+  };
+  const Case cases[] = {
+      {"the same spot at once", c, 0, 1, false},
+      {"the same spot 200 ms later", c, 6, 1, false},
+      {"just beside it", {c.x + 40, c.y - 40}, 2, 1, false},
+      {"the same spot on a paused game", c, 3, 0, false},
+      {"the same spot after the guard", c, 16, 1, true},
+      {"the same spot after the guard, paused", c, 16, 0, true},
+  };
+  for (const Case& k : cases) {
+    SCOPED_TRACE(k.what);
+    Time::set_timeScale(k.timeScale);
+    close->gameObject().SetActive(true);
+    int before = gears;
+    world.Tap(c);
+    EXPECT_FALSE(close->gameObject().activeSelf());
+    world.Step(k.framesBetween);
+    world.Tap(k.second);
+    EXPECT_EQ(gears - before, k.reaches ? 1 : 0);
+    world.Step(20);
+  }
+  Time::set_timeScale(1);
+
+  // Elsewhere the next tap lands at once, and after it the spot is free again.
+  close->gameObject().SetActive(true);
+  world.Tap(c);
+  world.Tap(Centre(other));
+  EXPECT_EQ(others, 1);
+  int gearsBefore = gears;
+  world.Tap(c);
+  EXPECT_EQ(gears, gearsBefore + 1);
+
+  // A button that stays does not guard: a second tap is a second click.
+  world.Step(20);
+  int before = others;
+  world.Tap(Centre(other));
+  world.Tap(Centre(other));
+  EXPECT_EQ(others - before, 2);
+}
+
+// A press-and-hold button: a tap, a short press, a press that slides off do nothing; a press
+// held its time clicks once, while still down, on a paused game too; the fill shows the hold.
+TEST(UiHoldButton, ActsOnlyAfterAPressHeldForItsTime) {
+  World world;
+  GameObject* canvas = NewCanvas("Canvas");
+  Image* face = NewImage(canvas, "Gear", {100, 100}, Color::white(), 50);
+  auto* gear = face->gameObject().AddComponent<HoldButton>();
+  gear->holdSeconds = 1.5f;
+  Image* fill = NewImage(&face->gameObject(), "Fill", {0, 0}, Color::black(), 50);
+  fill->raycastTarget = false;
+  gear->fill = fill->GetComponent<UIRect>();
+  int clicks = 0;
+  gear->onClick.AddListener([&] { ++clicks; });
+  Vector2 c = Centre(gear);
+
+  world.Tap(c);
+  world.Tap(c);
+  EXPECT_EQ(clicks, 0) << "taps";
+  world.Hold(c, 1.2f);
+  EXPECT_EQ(clicks, 0) << "let go too early";
+  EXPECT_FALSE(fill->gameObject().activeSelf()) << "the fill goes with the press";
+
+  world.MouseDown(c);
+  world.StepSeconds(0.75f);
+  EXPECT_NEAR(gear->progress(), 0.5f, 0.05f);
+  EXPECT_NEAR(fill->GetComponent<UIRect>()->sizeDelta.x, 50, 5) << "half held, half filled";
+  world.MouseMove({c.x + 300, c.y});  // slides off: starts again
+  world.Step();
+  world.MouseMove(c);
+  world.StepSeconds(1.2f);
+  EXPECT_EQ(clicks, 0) << "slid off and back";
+  world.StepSeconds(0.4f);
+  EXPECT_EQ(clicks, 1) << "held its time, still down";
+  world.StepSeconds(2.0f);
+  world.MouseUp(c);
+  world.Step();
+  EXPECT_EQ(clicks, 1) << "one click per press";
+
+  Time::set_timeScale(0);
+  world.Hold(c, 1.6f);
+  Time::set_timeScale(1);
+  EXPECT_EQ(clicks, 2) << "on a paused game";
 }
 
 TEST(UiButton, ListenerCallIsSkippedOnceItsTargetIsGone) {

@@ -1,6 +1,7 @@
 // The menu switches, the ready-made puzzle picker and the turn control.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "HandMadePuzzle.h"
@@ -147,6 +148,35 @@ TEST(ChoosePuzzleFromList, StartsACloneOfTheChosenPuzzleWithItsBackground) {
   EXPECT_TRUE(s.game->enabled());
   EXPECT_FALSE(s.picker->enabled());
   EXPECT_FALSE(log.Contains("ChoosePuzzle component"));
+}
+
+// The controller is playing a puzzle of its own when the picker comes: it is stopped first, so
+// enabling it again starts the chosen puzzle (its pieces leave their places).
+TEST(ChoosePuzzleFromList, StopsARunningControllerSoTheChosenPuzzleIsStarted) {
+  World world;
+  PickerScene s(1);
+  s.picker->set_enabled(false);
+  PuzzleController* own = MakeHandMadePuzzle("own", 2, 2);
+  s.game->puzzle = own;
+  s.host->SetActive(true);
+  world.Step();
+  ASSERT_TRUE(s.game->enabled());
+  ASSERT_EQ(s.game->puzzle.get(), own);
+  s.picker->set_enabled(true);
+  world.Step();
+  PuzzleController* played = s.game->puzzle.get();
+  ASSERT_NE(played, own);
+  ASSERT_TRUE(played->pieces);
+  const int n = std::min(played->transform().childCount(), s.second->transform().childCount());
+  ASSERT_GT(n, 0);
+  int moved = 0;
+  for (int i = 0; i < n; ++i) {
+    Transform* piece = played->transform().GetChild(i);
+    Transform* home = s.second->transform().GetChild(i);
+    ASSERT_TRUE(piece && home);
+    moved += piece->localPosition() != home->localPosition() ? 1 : 0;
+  }
+  EXPECT_GT(moved, 0) << "the chosen puzzle was never started";
 }
 
 TEST(ChoosePuzzleFromList, WarnsAndStillEnablesTheControllerWhenUnassignedOrOutOfRange) {

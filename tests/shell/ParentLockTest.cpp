@@ -2,6 +2,8 @@
 // answered once at most.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -10,6 +12,8 @@
 #include "platform/Log.h"
 #include "platform/MessageBus.h"
 #include "platform/Object.h"
+#include "platform/Time.h"
+#include "platform/Transform.h"
 #include "platform/headless/World.h"
 #include "platform/ui/Factory.h"
 #include "catalogue/Messages.h"
@@ -228,6 +232,34 @@ TEST(ParentLock, AFailedRequestCannotBeApprovedDuringItsShake) {
   world.StepSeconds(0.6f);
   EXPECT_EQ(answers.sent(), 0);
   EXPECT_FALSE(gate.open());
+}
+
+// Frame by frame, the panel follows the shake of the gate's own strength (per axis), oscillations
+// and duration, ends where it started and closes.
+TEST(ParentLock, AWrongAnswerShakesThePanelWithItsStrengthAndOscillations) {
+  World world;
+  Gate gate(world);
+  gate.lock->ShakeTime = 0.5f;
+  gate.lock->vibration = 7;
+  gate.lock->positionVibrate = Vector3(2, 0.5f, 0);
+  const Vector3 start = gate.panel->transform().localPosition();
+  gate.Ask("PRIVACY");
+  gate.Answer("12");
+  float elapsed = 0;
+  int frames = 0;
+  while (gate.open()) {
+    ASSERT_LT(++frames, 60) << "the shake never ended";
+    world.Step();
+    elapsed += Time::deltaTime();
+    const float p = std::min(elapsed / gate.lock->ShakeTime, 1.0f);
+    const float wave = (1 - p) * std::sin(2 * 3.14159265f * gate.lock->vibration * p);
+    const Vector3 at = gate.panel->transform().localPosition();
+    EXPECT_NEAR(at.x, start.x + 2 * wave, 1e-3) << "frame " << frames;
+    EXPECT_NEAR(at.y, start.y + 0.5f * wave, 1e-3) << "frame " << frames;
+    EXPECT_NEAR(at.z, start.z, 1e-6) << "frame " << frames;
+  }
+  EXPECT_GE(frames, 14);
+  EXPECT_EQ(gate.panel->transform().localPosition(), start);
 }
 
 TEST(ParentLock, HideAndCloseDropTheRequest) {

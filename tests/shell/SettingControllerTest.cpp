@@ -187,11 +187,13 @@ TEST(SettingController, TheMusicSwitchActsAtOnceAndTheKeeperAgrees) {
   EXPECT_FALSE(s.music->isPlaying());
   EXPECT_EQ(s.label->text(), "Off");
   EXPECT_FALSE(s.keeper->musicStatus);
-  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 1) << "stored only when the controller is disabled";
+  // Stored at once: an app in the background may be ended with nothing disabled.
+  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 2);
   s.controller->BtnTapped("music");
   EXPECT_TRUE(s.music->isPlaying());
   EXPECT_EQ(s.label->text(), "On");
   EXPECT_TRUE(s.keeper->musicStatus);
+  EXPECT_EQ(SaveStore::LoadInt(names::save::musicCheck), 1);
 }
 
 TEST(SettingController, TheMusicChoiceIsStoredWhenDisabledAndAtQuit) {

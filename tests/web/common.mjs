@@ -231,6 +231,19 @@ export async function tapOn(page, cdp, name) {
   return p;
 }
 
+// A finger held on a press-and-hold control (the grown-ups' gear) until what it opens is there.
+export async function holdOn(page, cdp, name, opened, what) {
+  const p = await settled(page, name);
+  await touch(cdp, 'touchStart', [p]);
+  try {
+    await waitFor(page, opened, what, 10000);
+  } finally {
+    await touch(cdp, 'touchEnd', []);
+    await framesPass(page, 2);
+  }
+  return p;
+}
+
 // A first visit shows the guide over the menu (and holds the game's time while it shows): a
 // grown-up skips it with a finger.
 export async function skipGuide(page, cdp) {

@@ -15,7 +15,7 @@
 import fs from 'node:fs';
 import path from 'node:path';
 
-import {active, check, expect, hook, skipGuide, tapOn, where, framesPass, launchArgs, repo, results, setUp, sleep, startServer, stopServer, tap, touch,
+import {active, check, expect, hook, skipGuide, tapOn, holdOn, where, framesPass, launchArgs, repo, results, setUp, sleep, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -53,8 +53,7 @@ async function journey(tag, device) {
     await waitFor(page, () => window.jigsawTest.active('MoreApps'), 'the open button', 20000);
     await sleep(300);
     await shot('1-menu');
-    await tapOn(page, cdp, 'MoreApps');
-    expect(await active(page, 'CrossPromoPanel'), 'the panel is closed');
+    await holdOn(page, cdp, 'MoreApps', () => window.jigsawTest.active('CrossPromoPanel'), 'the panel');
     for (let j = 0; j < names.length; j++) {
       const text = await hook(page, (n) => window.jigsawTest.text(n), `PromoName${j + 1}`);
       expect(text === names[j], `PromoName${j + 1} reads ${text}`);

@@ -26,7 +26,7 @@ import fs from 'node:fs';
 import os from 'node:os';
 import path from 'node:path';
 
-import {check, downloads, hook, settled, skipGuide, tapOn, where, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
+import {check, downloads, hook, settled, skipGuide, tapOn, holdOn, where, expect, framesPass, launchArgs, repo, results, setFaults, setUp, siteSizes, sleep, spread, startServer, stopServer, tap, touch,
         waitFor} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -149,10 +149,10 @@ async function journey(tag, device, first, query = '') {
     expect(await textOf(page, 'PiecesMenu/Count') === '4 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
     await settled(page, 'Start');
     await shot('03-picture');
-    // The piece-count menu: open it, tap the slider's middle step (9 pieces), close it (the screen
-    // reloads with that count).
+    // The piece-count menu: open it, tap the middle grid (9 pieces), close it (the screen reloads
+    // with that count).
     await tapOn(page, cdp, 'Arrow');
-    await tapOn(page, cdp, 'PiecesMenu/Slider');
+    await tapOn(page, cdp, 'PiecesMenu/Grid 3');
     expect(await textOf(page, 'PiecesMenu/Count') === '9 Pieces', `count "${await textOf(page, 'PiecesMenu/Count')}"`);
     await shot('04-nine-pieces');
     await tapOn(page, cdp, 'Arrow');
@@ -228,7 +228,7 @@ async function journey(tag, device, first, query = '') {
     await settled(page, 'Picture 1');
     expect(await hook(page, () => window.jigsawTest.musicOn()), 'the music is off before the switch');
     await shot('08-menu-again');
-    await tapOn(page, cdp, 'settingOpen');
+    await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     await tapOn(page, cdp, 'music');
     await waitFor(page, () => !window.jigsawTest.musicOn(), 'the music to stop', 5000);
     expect(await textOf(page, 'music/Label') === 'Off', `the switch reads "${await textOf(page, 'music/Label')}"`);
@@ -289,8 +289,7 @@ async function grownUps(tag, device) {
     await page.goto(`${server.url}/?test=1`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 10000);
     await skipGuide(page, cdp);
-    await tapOn(page, cdp, 'settingOpen');
-    await waitFor(page, () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
+    await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
     expect(await textOf(page, 'music/Label') === 'On', `the switch reads "${await textOf(page, 'music/Label')}"`);
     await shot('1-settings');
     await tapOn(page, cdp, 'credits');
@@ -330,6 +329,16 @@ async function grownUps(tag, device) {
       expect(tabs.length === 1, `${tabs.length} tabs opened`);
       expect(!(await active('GatePanel')), 'the gate is still open');
     });
+    await check(`${tag}: a close tapped twice by finger opens nothing under it`, async () => {
+      // The drumming finger's second tap lands on the same spot at once.
+      const spot = await tapOn(page, cdp, 'closeSettings');
+      await tap(cdp, spot);
+      await framesPass(page, 10);
+      for (const panel of ['SettingsPanel', 'CreditsPanel', 'GatePanel', 'RatePanel', 'CrossPromoPanel', 'Guide'])
+        expect(!(await active(panel)), `${panel} is open after the second tap`);
+      expect(await hook(page, () => window.jigsawTest.scene()) === 'MainMenu', 'the second tap left the menu');
+      await shot('6-closed-twice');
+    });
   }
   await context.close();
 }
@@ -353,6 +362,30 @@ async function fixedResolution(name, pixels, picture) {
     const solved = await solve(page, cdp);
     measurements[name] = {...spread(solved.ms), drags: solved.drags, framebuffer: solved.framebuffer, pixelRatio: solved.pixelRatio};
     await page.screenshot({path: path.join(out, `game-${name}.png`)});
+  });
+  await context.close();
+}
+
+// A phone held upright (a locked rotation): the game plays there too, a puzzle by finger to the win.
+async function upright() {
+  const context = await browser.newContext({viewport: {width: 390, height: 844}, deviceScaleFactor: 3, hasTouch: true,
+                                            isMobile: true});
+  const page = await context.newPage();
+  page.on('pageerror', (e) => errors.push(`upright: ${e}`));
+  const cdp = await context.newCDPSession(page);
+  await check('upright phone: a puzzle solved by finger to the win', async () => {
+    await page.goto(`${server.url}/?test=1`);
+    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 15000);
+    await skipGuide(page, cdp);
+    await page.screenshot({path: path.join(out, 'game-upright-1-menu.png')});
+    await tapOn(page, cdp, 'Picture 1');
+    await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
+    await tapOn(page, cdp, 'Start');
+    await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 5000);
+    await page.screenshot({path: path.join(out, 'game-upright-2-playing.png')});
+    await solve(page, cdp);
+    await waitFor(page, () => window.jigsawTest.active('WinPanel'), 'the win panel', 10000);
+    await page.screenshot({path: path.join(out, 'game-upright-3-won.png')});
   });
   await context.close();
 }
@@ -399,6 +432,7 @@ try {
   await journey('tablet-software', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2}, 5, '&renderer=software');
   await grownUps('tablet', {viewport: {width: 1024, height: 768}, deviceScaleFactor: 2});
   await grownUps('phone', {viewport: {width: 844, height: 390}, deviceScaleFactor: 3});
+  await upright();
   await slowAssets();
   await fixedResolution('tablet-full-resolution', 0, 3);
   await fixedResolution('tablet-default-budget', 1600 * 1000, 4);

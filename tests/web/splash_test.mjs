@@ -6,9 +6,9 @@
 // On a phone held sideways (844 × 390 CSS px at 3) and a tablet (1024 × 768 at 2): the splash
 // picture covers the page to its edges (no band of one colour along an edge, as a picture fitted
 // inside a screen of another shape leaves), then the menu comes. The fades in and out are the
-// page's (the canvas's opacity changes) and draw no frames of their own. Upright, the page asks to
-// be turned sideways and covers the game, which draws nothing until the phone is turned; then the
-// menu is there at once. (The headless tests cover the splash's tall picture.) Screenshots go to
+// page's (the canvas's opacity changes) and draw no frames of their own. Upright, the game draws
+// on the whole page (a locked rotation must not leave a child stuck), and turned sideways it
+// follows at once. (The headless tests cover the splash's tall picture.) Screenshots go to
 // OUT as splash-TAG-splash.png, splash-TAG-menu.png and splash-upright-*.png.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
@@ -121,19 +121,19 @@ async function upright() {
                                             isMobile: true});
   const page = await context.newPage();
   page.on('pageerror', (e) => errors.push(`upright: ${e}`));
-  await check('upright: the page asks to be turned and the game behind it draws nothing', async () => {
+  await check('upright: the game draws on the whole page, nothing asks to turn the phone', async () => {
     await page.goto(`${server.url}/?test=1`);
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 15000);
     const {frames, drawn} = await counts(page);
-    expect(frames > 30 && drawn === 0, `${drawn} of ${frames} frames drew behind the page`);
-    expect(await page.isVisible('#turn'), 'the picture asking to turn the phone');
-    await page.screenshot({path: path.join(out, 'splash-upright-covered.png')});
+    expect(frames > 30 && drawn > 0, `${drawn} of ${frames} frames drew`);
+    const img = decodePng(await page.screenshot({path: path.join(out, 'splash-upright-menu.png')}));
+    const column = Array.from({length: 40}, (_, i) => [Math.floor(img.width / 2), Math.floor((i + 0.5) * img.height / 40)]);
+    expect(!plain(img, column), 'the game on the page');
   });
-  await check('upright: turned sideways, the game is there at once', async () => {
+  await check('upright: turned sideways, the game follows at once', async () => {
     const before = (await counts(page)).drawn;
     await page.setViewportSize({width: 844, height: 390});
     await waitFor(page, (n) => window.jigsawTest.state().drawnFrames > n, 'a frame drawn', 3000, before);
-    expect(!(await page.isVisible('#turn')), 'the picture asking to turn the phone went');
     const img = decodePng(await page.screenshot({path: path.join(out, 'splash-upright-turned.png')}));
     const column = Array.from({length: 40}, (_, i) => [Math.floor(img.width / 2), Math.floor((i + 0.5) * img.height / 40)]);
     expect(!plain(img, column), 'the game on the page');

@@ -7,7 +7,7 @@
 // Runs on a tablet (1024 × 768 CSS px at 2 device pixels per CSS px, touch, mobile) and a phone
 // (844 × 390 at 3): the demo scene answers a tap on its button and a drag of a square with a
 // finger, two fingers reach the game at once, nothing scrolls or zooms, the phone held upright
-// shows the turn-me-sideways picture, what the game stored survives a reload, hiding the page
+// shows the game with nothing over it, what the game stored survives a reload, hiding the page
 // runs the quit step and saves, web requests give the outcomes the engine promises, OpenUrl opens
 // a new tab without opener for web addresses only, and after one visit the game starts with the
 // server gone. Screenshots of every step go to OUT (default build/e2e-web), with the frame times,
@@ -90,8 +90,6 @@ try {
     expect(s.scene === 'Demo', `scene ${s.scene}`);
     expect(s.label === 'Drag the squares, tap the button', `label "${s.label}"`);
     expect(s.sprites.length === 3 && s.button.x > 512 && s.button.y < 200, `layout ${JSON.stringify([s.button, s.sprites])}`);
-    const visible = await page.evaluate(() => getComputedStyle(document.getElementById('turn')).display);
-    expect(visible === 'none', 'the turn-me-sideways picture shows in landscape');
     measurements.tabletFirstVisit = {firstInteractiveMs: Math.round(s.firstFrameAtMs), downloads: await downloads(page)};
     // Headless Chromium's WebGL is a CPU emulation (or none, with --disable-gpu): by default the
     // software renderer draws, and the log says why.
@@ -380,12 +378,17 @@ try {
     expect(paced >= 15 && paced <= 24, `${paced} frames a second at a target of 20`);
   });
 
-  await check('a phone held upright shows the turn-me-sideways picture', async () => {
+  await check('a phone held upright shows the game, with nothing over it', async () => {
     await ppage.setViewportSize({width: 390, height: 844});
-    await waitFor(ppage, () => getComputedStyle(document.getElementById('turn')).display === 'flex', 'the picture');
+    await waitFor(ppage, () => window.innerWidth === 390, 'the page upright');
+    const over = await ppage.evaluate(() => {
+      const canvas = document.getElementById('canvas');
+      const hit = document.elementFromPoint(innerWidth / 2, innerHeight / 2);
+      return hit === canvas ? '' : (hit ? hit.id || hit.tagName : 'nothing');
+    });
+    expect(over === '', `the middle of the page is ${over}, not the game`);
     await shot(ppage, '07-phone-portrait.png');
     await ppage.setViewportSize({width: 844, height: 390});
-    await waitFor(ppage, () => getComputedStyle(document.getElementById('turn')).display === 'none', 'the picture to go');
   });
   await phone.close();
 

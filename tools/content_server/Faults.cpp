@@ -51,6 +51,8 @@ std::optional<Fault> ParseFault(const std::string& text, std::string& error) {
       f.delayMs = static_cast<int>(n);
     } else if (kind == "status" && ToNumber(arg, n) && n >= 100 && n <= 599) {
       f.status = static_cast<int>(n);
+    } else if (kind == "after" && ToNumber(arg, n)) {
+      f.after = n;
     } else if (kind == "truncate" && ToNumber(arg, n)) {
       f.truncateAt = n;
     } else if (kind == "huge" && ToNumber(arg, n)) {
@@ -90,29 +92,33 @@ bool ParseRule(const std::string& rule, std::string& path, Fault& fault, std::st
 void FaultTable::Set(const std::string& path, Fault fault) {
   std::lock_guard<std::mutex> lock(mutex_);
   rules_[path] = std::move(fault);
+  matched_.erase(path);
 }
 
 void FaultTable::Clear() {
   std::lock_guard<std::mutex> lock(mutex_);
   rules_.clear();
+  matched_.clear();
 }
 
-std::optional<Fault> FaultTable::Find(const std::string& path) const {
+std::optional<Fault> FaultTable::Find(const std::string& path) {
   std::lock_guard<std::mutex> lock(mutex_);
-  auto exact = rules_.find(path);
-  if (exact != rules_.end()) return exact->second;
-  const Fault* best = nullptr;
-  size_t bestLength = 0;
-  for (const auto& [key, fault] : rules_) {
-    if (key.empty() || key.back() != '*') continue;
-    size_t n = key.size() - 1;
-    if (path.compare(0, n, key, 0, n) == 0 && (!best || n > bestLength)) {
-      best = &fault;
-      bestLength = n;
+  auto rule = rules_.find(path);
+  if (rule == rules_.end()) {
+    size_t bestLength = 0;
+    for (auto it = rules_.begin(); it != rules_.end(); ++it) {
+      const std::string& key = it->first;
+      if (key.empty() || key.back() != '*') continue;
+      size_t n = key.size() - 1;
+      if (path.compare(0, n, key, 0, n) == 0 && (rule == rules_.end() || n > bestLength)) {
+        rule = it;
+        bestLength = n;
+      }
     }
   }
-  if (best) return *best;
-  return std::nullopt;
+  if (rule == rules_.end()) return std::nullopt;
+  if (++matched_[rule->first] <= rule->second.after) return std::nullopt;
+  return rule->second;
 }
 
 std::string FaultTable::Describe() const {
@@ -155,6 +161,7 @@ bool FaultTable::ReplaceFromLines(const std::string& text, std::string& error) {
   }
   std::lock_guard<std::mutex> lock(mutex_);
   rules_.swap(fresh);
+  matched_.clear();
   return true;
 }
 

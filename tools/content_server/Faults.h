@@ -15,6 +15,8 @@
 //                    a thousandth of that on the wire, announced in Content-Length
 //   redirect:URL     answer 302 with Location URL
 //   nofill           an ad request (AdRequests.h) is answered {"fill": false}
+//   after:N          the rule spares the first N requests it matches (they are served as usual)
+//                    and applies from the next one on; setting the rule again counts anew
 //
 // For example "delay:500,drip:50:16". Rules may also come from a JSON file: an object of
 // PATH: FAULT strings.
@@ -40,6 +42,7 @@ struct Fault {
   long long bombBytes = -1;       // -1: no gzip bomb
   std::string redirect;
   bool noFill = false;
+  long long after = 0;            // requests spared before the fault applies
   std::string text;               // as written, for the log
 };
 
@@ -54,7 +57,8 @@ class FaultTable {
  public:
   void Set(const std::string& path, Fault fault);
   void Clear();
-  std::optional<Fault> Find(const std::string& path) const;
+  // The fault for a request of `path`; each call counts as one request against its rule's after:N.
+  std::optional<Fault> Find(const std::string& path);
   // One PATH=FAULT per line.
   std::string Describe() const;
   // Reads rules from a JSON object of PATH: FAULT; false with `error` on a bad file.
@@ -65,6 +69,7 @@ class FaultTable {
  private:
   mutable std::mutex mutex_;
   std::map<std::string, Fault> rules_;  // key as written, with the '*' of prefixes
+  std::map<std::string, long long> matched_;  // requests each rule has matched since it was set
 };
 
 }  // namespace content_server

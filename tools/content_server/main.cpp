@@ -240,7 +240,7 @@ void Usage() {
   std::cerr << "usage: content_server [--host ADDR] [--port N] [--fault PATH=FAULT]... [--faults FILE.json]\n"
                "                      [--mount PREFIX=FOLDER]... [--control] [--watch-stdin] FOLDER\n"
                "faults (comma-separated): delay:MS status:CODE truncate:BYTES drip:MS[:BYTES] chunked\n"
-               "                           huge:BYTES bomb:BYTES redirect:URL nofill\n";
+               "                           huge:BYTES bomb:BYTES redirect:URL nofill after:N\n";
 }
 
 // What the command line asks for.
@@ -251,7 +251,7 @@ struct Options {
   std::string root;  // the folder, canonical
   bool control = false;
   bool watchStdin = false;
-  cs::FaultTable faults;
+  mutable cs::FaultTable faults;  // counts the requests its rules match
   std::vector<Mount> mounts;  // longest prefix first
 };
 

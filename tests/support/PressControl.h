@@ -1,0 +1,22 @@
+// PressControl: presses the control NAME as a person would, through the real input path: a tap,
+// or, on a press-and-hold control (the grown-ups' gear), a press held until it acts.
+#pragma once
+
+#include <string>
+
+#include "automation/Automation.h"
+#include "platform/headless/World.h"
+
+namespace test {
+
+// False when NAME is not on the screen.
+inline bool PressControl(engine::World& world, const std::string& name) {
+  auto at = app::automation::WhereIs(name);
+  if (!at) return false;
+  float hold = app::automation::HoldSecondsOf(name).value_or(0);
+  if (hold > 0) world.Hold(*at, hold);
+  else world.Tap(*at);
+  return true;
+}
+
+}  // namespace test
