@@ -607,7 +607,7 @@ void BuildGameScene() {
   kept->game = parts.game;
   kept->screen = parts.screen;
   kept->cutter = parts.manager->GetComponent<PuzzleGenerator_Runtime>();
-  kept->loose = loose;
+  kept->loose = parts.manager->GetComponent<LoosePieces>();
   Transform* restart = playing->transform().Find("Restart");
   auto* confirm = restart ? restart->gameObject().GetComponent<ConfirmTap>() : nullptr;
   if (confirm) {

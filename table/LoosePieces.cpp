@@ -66,8 +66,22 @@ void LoosePieces::Attach(PuzzleController& puzzle) {
 }
 
 void LoosePieces::LaidOut(PuzzleController& p, bool respread) {
-  spread_ = &p;
-  if (respread && !zones.empty() && p.pieces && p.movedPieces && p.piecesInMovement) Spread(p);
+  if (!respread || zones.empty() || !p.pieces || !p.movedPieces || !p.piecesInMovement) return;
+  // The loose pieces in picking order (a piece's first entry counts), from where they lie.
+  const int n = static_cast<int>(p.pieces->size());
+  std::vector<int> order;
+  std::vector<Vector3> at;
+  for (int i : *p.movedPieces) {
+    if (i < 0 || i >= n || std::find(order.begin(), order.end(), i) != order.end()) continue;
+    order.push_back(i);
+    at.push_back((*p.pieces)[static_cast<size_t>(i)].targetPosition);
+  }
+  const std::vector<Vector3> places = Spread(at);
+  for (size_t k = 0; k < order.size(); ++k) {
+    (*p.pieces)[static_cast<size_t>(order[k])].StartMovement(places[k], false, p.movementTime * 0.5f);
+    auto& gliding = *p.piecesInMovement;
+    if (std::find(gliding.begin(), gliding.end(), order[k]) == gliding.end()) gliding.push_back(order[k]);
+  }
 }
 
 void LoosePieces::LateUpdate() {

@@ -38,9 +38,9 @@ class LoosePieces : public engine::Component {
   void Attach(PuzzleController& puzzle);
 
   void LateUpdate() override;
-  // A puzzle laid out already (one that came back as it was left) is not spread at its start;
-  // with `respread` (it was left on a screen of another shape) its loose pieces go to the
-  // nearest free slots of this table, in the same way.
+  // A puzzle laid out again after its scatter (one that came back as it was left): with
+  // `respread` (it was left on a screen of another shape) its loose pieces go from where they
+  // lie to the nearest free slots of this table, as a scatter's do; else they stay.
   void LaidOut(PuzzleController& p, bool respread);
 
   // The world position that puts a piece with bounds `b` at `position` wholly inside `area`

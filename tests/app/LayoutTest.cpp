@@ -75,7 +75,9 @@ void CheckState(const std::string& where, const std::vector<std::string>& mayOve
     // grown-ups' corner sits there, away from the child's buttons).
     bool besideBanner = r.xMax() <= Screen::width() / 2.0f - 364 * scale + 0.5f ||
                         r.x >= Screen::width() / 2.0f + 364 * scale - 0.5f;
-    if (!besideBanner) EXPECT_GE(r.y, banner - 0.5f) << where << ": " << path << " reaches into the banner strip";
+    if (!besideBanner) {
+      EXPECT_GE(r.y, banner - 0.5f) << where << ": " << path << " reaches into the banner strip";
+    }
   }
   for (size_t i = 0; i < controls.size(); ++i)
     for (size_t j = i + 1; j < controls.size(); ++j) {

@@ -68,7 +68,9 @@ TEST(PanelsOverTheGame, EveryDimmedPanelDimsTheBannerWhileItIsUp) {
   auto walk = [&](const char* where) {
     for (const Step& s : steps) {
       Tap(world, s.tap);
-      if (s.up) ASSERT_TRUE(app::automation::IsActive(s.up)) << where << ": " << s.up;
+      if (s.up) {
+        ASSERT_TRUE(app::automation::IsActive(s.up)) << where << ": " << s.up;
+      }
       EXPECT_EQ(Shaded(), s.up != nullptr) << where << " after " << s.tap;
     }
   };

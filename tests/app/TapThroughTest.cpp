@@ -77,8 +77,12 @@ class TapThrough : public ::testing::TestWithParam<Size> {
     world->StepSeconds(0.6f);
     EXPECT_FALSE(app::automation::IsActive(panel));
     for (const char* other : kOpenable)
-      if (other != under) EXPECT_FALSE(app::automation::IsActive(other)) << other << " opened";
-    if (!under.empty()) EXPECT_TRUE(app::automation::IsActive(under)) << under << " closed too";
+      if (other != under) {
+        EXPECT_FALSE(app::automation::IsActive(other)) << other << " opened";
+      }
+    if (!under.empty()) {
+      EXPECT_TRUE(app::automation::IsActive(under)) << under << " closed too";
+    }
     // Nothing that takes a press lay under the close button (only the panel it
     // came from). The settings panel is wider than the room between the menu's
     // top-right buttons on the 1280 unit wide canvases, so its close still sits
