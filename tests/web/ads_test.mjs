@@ -52,7 +52,15 @@ async function open(tag, device) {
 async function visit(page, cdp) {
   await tapOn(page, cdp, 'Picture 1');
   await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Home'), 'the puzzle screen');
+  await framesPass(page, 3);
+  // The puzzle left under way comes back, and then Home asks first: a second tap after the
+  // button's pause goes home.
+  const underWay = await active(page, 'WhilePlaying');
   await tapOn(page, cdp, 'Home');
+  if (underWay) {
+    await sleep(1000);
+    await tapOn(page, cdp, 'Home');
+  }
   await waitFor(page, () => window.jigsawTest.scene() === 'MainMenu', 'the menu again');
   await framesPass(page, 3);
 }
