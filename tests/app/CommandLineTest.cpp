@@ -73,8 +73,14 @@ TEST_F(CommandLine, EachMistakeIsOneClearLineAndAFailingExit) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args);
     const fs::path err = dir / "stderr.txt";
-    // A hang is a failure, not a stuck test; 2 GB of address space is less than the huge file.
-    const std::string command = "cd '" + (dir / "work").string() + "' && ulimit -v 2097152 && timeout 60 '" +
+    // A hang is a failure, not a stuck test; 2 GB of address space is less than the huge file
+    // (not under AddressSanitizer, which reserves terabytes of address space at its start).
+#if defined(__SANITIZE_ADDRESS__)
+    const std::string cap;
+#else
+    const std::string cap = "ulimit -v 2097152 && ";
+#endif
+    const std::string command = "cd '" + (dir / "work").string() + "' && " + cap + "timeout 60 '" +
                                 std::string(JIGSAW_PROGRAM) + "' " + c.args + " >/dev/null 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
