@@ -40,6 +40,7 @@
 #include "platform/ui/Factory.h"
 #include "play/CameraController.h"
 #include "play/GameController.h"
+#include "play/KeyPlay.h"
 #include "shell/MainAppManager.h"
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
@@ -588,6 +589,7 @@ void BuildGameScene() {
   pieceLook->game = parts.game;
   pieceLook->sparkle = look::Icon("star");
   pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
+  parts.manager->AddComponent<KeyPlay>()->game = parts.game;  // arrows, Tab, Enter, one switch
 
   auto* party = parts.manager->AddComponent<WinCelebration>();
   party->game = parts.game;

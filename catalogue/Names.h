@@ -53,6 +53,9 @@ inline constexpr std::string_view jsonversion = "jsonversion";
 inline constexpr std::string_view GuideSeen = "GuideSeen";
 // Which gentle first puzzle comes next (an index of the ready-made list).
 inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
+// One-switch scanning: 1 on, 0 off (off when absent); the seconds between its steps (a float).
+inline constexpr std::string_view SwitchScanning = "SwitchScanning";
+inline constexpr std::string_view ScanSeconds = "ScanSeconds";
 }  // namespace prefs
 
 namespace file {

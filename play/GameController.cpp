@@ -102,7 +102,7 @@ void GameController::Update() {
   if (p && Time::timeScale() > 0 && !gameFinished) {
     Vector3 pointer = GetPointerPosition(gameCamera.get());
     // A press that a UI control took (a panel over the puzzle, its buttons) is not a finger on a piece.
-    bool drag = Input::GetMouseButton(0) && !ui::IsPointerOverUI();
+    bool drag = pointerPlay && Input::GetMouseButton(0) && !ui::IsPointerOverUI();
     bool rotate = Input::GetMouseButton(1) || Input::touchCount() == 2;
     switch (p->ProcessPuzzle(pointer, drag, rotate)) {
       case PuzzleState::DragPiece:
@@ -123,6 +123,7 @@ void GameController::Update() {
         break;
       case PuzzleState::None:
       case PuzzleState::RotatePiece:
+      case PuzzleState::LiftPiece:  // its grab sound played at the press
         break;
     }
     ProcessTimer();

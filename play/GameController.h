@@ -67,6 +67,9 @@ class GameController : public engine::Component {
   engine::Color backgroundColor;
   bool showHint = false;
   bool backColor = false;
+  // Whether the pointer moves pieces; one-switch scanning turns it off, since there a tap
+  // anywhere places the highlighted piece.
+  bool pointerPlay = true;
 
   void OnEnable() override;
   void Update() override;

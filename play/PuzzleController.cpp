@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <utility>
 
 #include "platform/Camera.h"
 #include "platform/Format.h"
@@ -11,6 +12,7 @@
 #include "platform/Log.h"
 #include "platform/Prefs.h"
 #include "platform/Random.h"
+#include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 
@@ -79,6 +81,7 @@ void PuzzleController::Prepare() {
 
   movedPieces.emplace();
   piecesInMovement.emplace();
+  nearMisses_.assign(static_cast<size_t>(count), 0);
   CalculateBounds();
 }
 
@@ -184,8 +187,13 @@ void PuzzleController::NonrandomPuzzle() {
 void PuzzleController::MovePiece(int _id, Vector3 _targetPosition, bool _useLocalSpace, float _movementTime) {
   if (!validIndex(_id) || !movedPieces || !piecesInMovement) return;
   PuzzlePiece& piece = (*pieces)[_id];
-  if (_targetPosition != piece.startPosition) movedPieces->push_back(_id);
-  else RemoveFirst(*movedPieces, _id);
+  if (_targetPosition != piece.startPosition) {
+    movedPieces->push_back(_id);
+  } else {
+    RemoveFirst(*movedPieces, _id);
+    if (static_cast<size_t>(_id) < nearMisses_.size()) nearMisses_[static_cast<size_t>(_id)] = 0;  // placed: the snap is back to normal
+    if (liftedPiece == _id) liftedPiece = -1;
+  }
   piece.StartMovement(_targetPosition, _useLocalSpace, _movementTime);
   piecesInMovement->push_back(_id);
 }
@@ -267,6 +275,72 @@ bool PuzzleController::IsAssembled() const {
   return movedPieces && movedPieces->empty() && (!piecesInMovement || piecesInMovement->empty());
 }
 
+float PuzzleController::SnapDistance(int _id) const {
+  float grown = allowedDistance * (1 + snapGrowthFactor * static_cast<float>(NearMisses(_id)));
+  return std::min(grown, std::max(allowedDistance, allowedDistance * snapLimitFactor));
+}
+
+int PuzzleController::NearMisses(int _id) const {
+  return _id >= 0 && static_cast<size_t>(_id) < nearMisses_.size() ? nearMisses_[static_cast<size_t>(_id)] : 0;
+}
+
+float PuzzleController::WorldPerMillimetre() const {
+  Camera* cam = Camera::main();
+  if (!cam) return 0;
+  float pixelsPerMm = Screen::dpi() / 25.4f;
+  Vector3 a = cam->ScreenToWorldPoint({0, 0, 0}), b = cam->ScreenToWorldPoint({pixelsPerMm, 0, 0});
+  return std::fabs(b.x - a.x);
+}
+
+bool PuzzleController::IsNearHome(int _id, Vector3 _pointerPosition) const {
+  if (!validIndex(_id)) return false;
+  const PuzzlePiece& piece = (*pieces)[_id];
+  Transform* t = piece.transform();
+  SpriteRenderer* r = piece.renderer.get();
+  if (!t || !r) return false;
+  // The piece's outline moved to its home: its place on the board.
+  Vector3 home = transform().TransformPoint(piece.startPosition);
+  Bounds b = r->bounds();
+  Vector3 c = b.center + (home - t->position());
+  float margin = tapNearMillimetres * WorldPerMillimetre();
+  Vector3 e = b.extents;
+  return std::fabs(_pointerPosition.x - c.x) <= e.x + margin && std::fabs(_pointerPosition.y - c.y) <= e.y + margin;
+}
+
+bool PuzzleController::SendHome(int id) {
+  if (!validIndex(id) || !movedPieces || !Contains(*movedPieces, id) || id == currentPiece) return false;
+  ReturnPiece(id, guideGlideTime);
+  return true;
+}
+
+void PuzzleController::SetDown(Transform& t) const {
+  Quaternion q = t.localRotation();
+  t.set_localRotation({0, 0, q.z, q.w});
+  Vector3 p = t.position();
+  t.set_position({p.x, p.y, p.z + dragOffsetZ});
+}
+
+PuzzleState PuzzleController::TapTable(Vector3 pointer) {
+  int id = std::exchange(liftedPiece, -1);
+  if (IsNearHome(id, pointer)) return SendHome(id) ? PuzzleState::ReturnPiece : PuzzleState::None;
+  PuzzlePiece& piece = (*pieces)[id];
+  Transform* t = piece.transform();
+  if (!t || !piecesInMovement) return PuzzleState::None;
+  // Dropped there: its middle under the tap, then wherever the table keeps a dropped piece.
+  Vector2 centre = GetPieceCenterOffset(id);
+  Vector3 to{pointer.x - centre.x, pointer.y - centre.y, t->position().z};
+  if (dropPlace) {
+    // The hook reads the piece where it lies: let it lie at the tap for the question.
+    Vector3 was = t->position();
+    t->set_position(to);
+    to = dropPlace(id, to);
+    t->set_position(was);
+  }
+  piece.StartMovement(to, false, dropGlideTime);
+  if (!Contains(*piecesInMovement, id)) piecesInMovement->push_back(id);
+  return PuzzleState::DropPiece;
+}
+
 PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _dragInput, bool _rotateInput) {
   if (IsAssembled()) return PuzzleState::PuzzleAssembled;
   state = PuzzleState::None;
@@ -281,9 +355,25 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
     }
   }
 
+  if (int id = std::exchange(guidedPiece, -1); id >= 0 && SendHome(id)) state = PuzzleState::ReturnPiece;
+
+  // Where this press began and whether it has moved beyond a tap.
+  const bool pressBegan = _dragInput && !pointerDown_;
+  const bool pressEnded = !_dragInput && pointerDown_;
+  pointerDown_ = _dragInput;
+  const Vector2 pointer2{_pointerPosition.x, _pointerPosition.y};
+  if (pressBegan) {
+    pressStart_ = pointer2;
+    pressMoved_ = false;
+    pressPicked_ = -1;
+  }
+  if (_dragInput && !pressMoved_ && Vector2::Distance(pointer2, pressStart_) > tapSlopMillimetres * WorldPerMillimetre())
+    pressMoved_ = true;
+
   if (_dragInput && currentPiece < 0) {
     currentPiece = GetPointedPieceId({_pointerPosition.x, _pointerPosition.y, 0}, true);
     if (currentPiece == -1) return state;
+    if (pressBegan) pressPicked_ = currentPiece;
     Vector3 mouse = _pointerPosition;
     if (Camera* cam = Camera::main()) mouse = cam->ScreenToWorldPoint(Input::mousePosition());
     Transform* t = (*pieces)[currentPiece].transform();
@@ -295,6 +385,8 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
   PuzzlePiece* held = GetCurrentPiece();
   if (!held) {
     currentPiece = -1;
+    if (tapToPlace && pressEnded && !pressMoved_ && validIndex(liftedPiece) && state == PuzzleState::None)
+      state = TapTable(_pointerPosition);
     return state;
   }
   Transform* t = held->transform();
@@ -302,6 +394,7 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
     currentPiece = -1;
     return state;
   }
+  if (pressMoved_) liftedPiece = -1;  // a drag ends the lift
 
   t->set_position({offset.x + _pointerPosition.x, offset.y + _pointerPosition.y, -dragOffsetZ});
 
@@ -322,21 +415,39 @@ PuzzleState PuzzleController::ProcessPuzzle(Vector3 _pointerPosition, bool _drag
 
   if (_dragInput) return state;
 
-  if (IsPieceInPlace(currentPiece, allowedDistance, allowedRotation) || invertedRules) {
+  const bool tap = tapToPlace && !pressMoved_ && pressPicked_ == currentPiece;
+  if (IsPieceInPlace(currentPiece, SnapDistance(currentPiece), allowedRotation) || invertedRules) {
     if (!invertedRules) ReturnPiece(currentPiece, movementTime);
     else if (movedPieces) RemoveFirst(*movedPieces, currentPiece);
     state = PuzzleState::ReturnPiece;
+  } else if (tap) {
+    // A tap on a loose piece: it stays where it lies, lifted; the lifted one tapped again goes
+    // home when the tap was on its place, else it is put down.
+    SetDown(*t);
+    if (liftedPiece != currentPiece) {
+      liftedPiece = currentPiece;
+      state = PuzzleState::LiftPiece;
+    } else if (IsNearHome(currentPiece, _pointerPosition)) {
+      int id = std::exchange(currentPiece, -1);
+      if (SendHome(id)) state = PuzzleState::ReturnPiece;
+    } else {
+      liftedPiece = -1;
+      state = PuzzleState::DropPiece;
+    }
   } else {
-    Quaternion q = t->localRotation();
-    t->set_localRotation({0, 0, q.z, q.w});
-    Vector3 p = t->position();
-    t->set_position({p.x, p.y, p.z + dragOffsetZ});
+    // Released close to its place but not close enough: the next try gets a wider snap.
+    Vector3 home = transform().TransformPoint(held->startPosition);
+    float missed = Vector2::Distance(t->position().xy(), home.xy());
+    if (missed < allowedDistance * nearMissFactor && static_cast<size_t>(currentPiece) < nearMisses_.size())
+      ++nearMisses_[static_cast<size_t>(currentPiece)];
+
+    SetDown(*t);
 
     // Rescue pieces dropped below the bottom edge of the play area.
     SpriteRenderer* r = held->renderer.get();
     float h = (r && r->sprite) ? r->sprite->worldSize().y * 0.5f : 0.0f;
     float m = h >= 3.9f ? 2.0f : 0.0f;
-    p = t->position();
+    Vector3 p = t->position();
     Log::Info(FormatFloat(p.y) + " " + FormatFloat(h));
     Log::Info(FormatFloat(p.y - m));
     if (p.y - m <= -7.0f) {

@@ -22,6 +22,18 @@
 // random ones, and where a piece released away from its place glides to. Unset, the rules above
 // hold as they stand.
 //
+// Tap-to-place (`tapToPlace`, off unless the screen turns it on) sits beside the drag: a press
+// that moves less than `tapSlopMillimetres` is a tap. A tap on a loose piece lifts it
+// (`liftedPiece`, drawn as held); a tap on the lifted piece's place, or within
+// `tapNearMillimetres` of it, sends it home as a guided placement (GuidedPlacement.h); a tap
+// elsewhere on the table drops it there; a tap on another loose piece lifts that one instead; a
+// drag of any piece ends the lift. A tap far off is only a drop.
+//
+// Snap growth: a release outside the snap distance but within `nearMissFactor` times
+// `allowedDistance` of home is a near miss; each one widens that piece's snap distance by
+// `snapGrowthFactor` times `allowedDistance`, up to `snapLimitFactor` times it, and placing the
+// piece sets it back. Every first try has `allowedDistance` itself.
+//
 // Placed pieces are saved as text: every index not on the moved list, in increasing order, each
 // followed by "|" (e.g. "0|2|").
 #pragma once
@@ -69,6 +81,25 @@ class PuzzleController : public engine::Component {
   std::function<engine::Vector3(int id, engine::Vector3 at)> dropPlace;
   float dropGlideTime = 0.12f;               // smoothing time of that glide, seconds
 
+  // Tap-to-place. 5 mm: a child's finger rolls and slides a few millimetres in a tap, while a drag
+  // that brings a piece anywhere travels further; a short drag taken as a tap only lifts the
+  // piece where it lies, so the generous side costs nothing.
+  bool tapToPlace = false;
+  float tapSlopMillimetres = 5;
+  // How far outside its place (the piece's own outline at home) a tap still sends it home.
+  float tapNearMillimetres = 8;
+  // The smoothing time of a guided placement's glide: slow enough for the eye to follow it home.
+  float guideGlideTime = 0.2f;
+  int liftedPiece = -1;                      // lifted by a tap, -1 when none
+
+  // Snap growth, in multiples of `allowedDistance`.
+  float nearMissFactor = 3;
+  float snapGrowthFactor = 0.5f;
+  float snapLimitFactor = 2;
+
+  // A piece that GuidedPlacement asked to send home; sent at the start of the next frame.
+  int guidedPiece = -1;
+
   // Run-time state.
   PuzzleState state = PuzzleState::None;
   engine::Bounds puzzleBounds;               // the picture's outline with the current rotations
@@ -105,10 +136,29 @@ class PuzzleController : public engine::Component {
   void SaveProgress(const std::string& _saveKey) const;
   void LoadProgress(const std::string& _saveKey);
 
+  // The distance within which piece `id` snaps home now (grown after its near misses).
+  float SnapDistance(int _id) const;
+  int NearMisses(int _id) const;
+  // Whether a tap at `_pointerPosition` (world) is on piece `_id`'s place or near it.
+  bool IsNearHome(int _id, engine::Vector3 _pointerPosition) const;
+
   // The progress text as SaveProgress stores it.
   std::string ProgressText() const;
 
  private:
   int pieceCount() const { return pieces ? static_cast<int>(pieces->size()) : 0; }
   bool validIndex(int id) const { return id >= 0 && id < pieceCount(); }
+  // Sends loose piece `id` home on a guided glide; false when it is not loose.
+  bool SendHome(int id);
+  // The held piece back in the plane of the loose pieces, untilted.
+  void SetDown(engine::Transform& t) const;
+  // A tap on the table with a piece lifted: home when near its place, else dropped there.
+  PuzzleState TapTable(engine::Vector3 pointer);
+  float WorldPerMillimetre() const;
+
+  std::vector<int> nearMisses_;               // per piece, since it was last placed
+  bool pointerDown_ = false;                  // drag input of the last frame
+  engine::Vector2 pressStart_;                // world, where the current press began
+  bool pressMoved_ = false;                   // it went beyond the tap slop
+  int pressPicked_ = -1;                      // the piece picked up on the press frame
 };

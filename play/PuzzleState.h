@@ -10,4 +10,5 @@ enum class PuzzleState : int32_t {
   DropPiece = 3,        // the held piece was released away from its place
   RotatePiece = 4,      // the held piece was rotated this frame
   PuzzleAssembled = 5,  // every piece is placed and nothing is gliding
+  LiftPiece = 6,        // a tap lifted the piece (tap-to-place); it rests until the next tap
 };

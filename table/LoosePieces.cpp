@@ -49,6 +49,7 @@ std::vector<Vector3> LoosePieces::Spread(const std::vector<Vector3>& random) con
 }
 
 void LoosePieces::Attach(PuzzleController& puzzle) {
+  puzzle.tapToPlace = true;
   puzzle.scatterPlaces = [self = Ref<LoosePieces>(this)](const std::vector<Vector3>& random) {
     return self ? self->Spread(random) : random;
   };
@@ -97,7 +98,7 @@ void LoosePieces::LateUpdate() {
   for (int i : *p->movedPieces) {
     if (i < 0 || i >= n || seen[static_cast<size_t>(i)]) continue;
     seen[static_cast<size_t>(i)] = true;
-    if (SpriteRenderer* r = pieces[i].renderer.get()) r->orderInPlane = i == p->currentPiece ? 2 * n + 1 : rank;
+    if (SpriteRenderer* r = pieces[i].renderer.get()) r->orderInPlane = i == p->currentPiece || i == p->liftedPiece ? 2 * n + 1 : rank;
     --rank;
   }
 }

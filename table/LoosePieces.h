@@ -1,7 +1,7 @@
 // LoosePieces: keeps the running puzzle's loose pieces where a small hand can use them.
 //
-//   - Where pieces land. Attach hands a puzzle the table's say through the controller's hooks,
-//     before it scatters:
+//   - Where pieces land. Attach turns on the controller's tap-to-place and hands a puzzle the
+//     table's say through the controller's hooks, before it scatters:
 //       - a scatter sends each piece from where the controller's random scatter would put it to
 //         the nearest free slot of the table's zones (TraySlots: bodies a footprint apart), so
 //         the pieces lie side by side rather than in piles. The zones are the controller's own;

@@ -128,7 +128,7 @@ void PieceLook::LateUpdate() {
     SpriteRenderer* r = piece.renderer.get();
     if (!r) continue;
     const int index = static_cast<int>(i);
-    const bool held = index == p->currentPiece;
+    const bool held = index == p->currentPiece || index == p->liftedPiece;
     const bool loose = std::find(moved.begin(), moved.end(), index) != moved.end();
     const bool gliding = p->piecesInMovement && std::find(p->piecesInMovement->begin(), p->piecesInMovement->end(),
                                                           index) != p->piecesInMovement->end();

@@ -6,7 +6,7 @@
 //     edge, so sky, snow and grass pieces show against the table and against each other. It
 //     shares the piece's sorting order and orderInPlane and is drawn right after it; it hides
 //     once the piece is home, as the shadow does.
-//   - Lifted. The held piece (with its outline) is drawn `liftScale` larger and its shadow drops
+//   - Lifted. The held piece, or the one a tap lifted (with its outline), is drawn `liftScale` larger and its shadow drops
 //     further (`liftShadowOffset`, the shadow's own local position), so it looks picked up. The
 //     piece's transform is not touched.
 //   - Snap. A piece that comes home pulses (drawn larger, then back, over `pulseSeconds`) and

@@ -15,7 +15,7 @@
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
 //   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
 //   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
-//   key escape              press and release Escape
+//   key NAME                press and release a key: escape, left, right, up, down, tab, enter, space
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
 //   hold-piece SHARE        press on the piece solve would take next and carry it SHARE of the
@@ -320,8 +320,12 @@ const Command kCommands[] = {
      }},
     {"key",
      [](Runner& r, Line l, std::string& error) {
-       if (l.rest != "escape") return Fail(error, "only the escape key is known");
-       r.world->PressKey(KeyCode::Escape);
+       static const std::pair<const char*, KeyCode> kKeys[] = {
+           {"escape", KeyCode::Escape}, {"left", KeyCode::Left}, {"right", KeyCode::Right}, {"up", KeyCode::Up},
+           {"down", KeyCode::Down},     {"tab", KeyCode::Tab},   {"enter", KeyCode::Return}, {"space", KeyCode::Space}};
+       auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return l.rest == e.first; });
+       if (k == std::end(kKeys)) return Fail(error, "no key named '" + l.rest + "' (escape, left, right, up, down, tab, enter, space)");
+       r.world->PressKey(k->second);
        r.FlushEngineLog();
        return true;
      }},

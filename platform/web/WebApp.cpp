@@ -484,7 +484,9 @@ bool KeyOf(const char* key, KeyCode& out) {
     const char* name;
     KeyCode code;
   } pairs[] = {{"Escape", KeyCode::Escape}, {"Esc", KeyCode::Escape}, {" ", KeyCode::Space},
-               {"Enter", KeyCode::Return}, {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11}};
+               {"Enter", KeyCode::Return}, {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11},
+               {"ArrowLeft", KeyCode::Left}, {"ArrowRight", KeyCode::Right}, {"ArrowUp", KeyCode::Up},
+               {"ArrowDown", KeyCode::Down}, {"Tab", KeyCode::Tab}};
   for (const Pair& p : pairs)
     if (std::strcmp(key, p.name) == 0) {
       out = p.code;
@@ -510,8 +512,9 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   KeyCode k;
   if (!e->repeat && KeyOf(e->key, k)) {
     S().pending.push_back([k, down] { InputFeed::Key(k, down); });
-    // The browser keeps F11 (its own full screen) and Escape (leaving it).
-    taken = k == KeyCode::Space || k == KeyCode::Return || k == KeyCode::Backspace;
+    // The browser keeps F11 (its own full screen) and Escape (leaving it); the arrows would
+    // scroll the page and Tab would take the focus off the game.
+    taken = k != KeyCode::F11 && k != KeyCode::Escape;
   }
   if (down && !e->ctrlKey && !e->metaKey && !e->altKey && IsOneCharacter(e->key)) {
     std::string text = e->key;
