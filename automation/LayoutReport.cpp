@@ -11,6 +11,7 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/UIRect.h"
 #include "play/GameController.h"
+#include "play/KeyPlay.h"
 
 using namespace engine;
 
@@ -88,6 +89,7 @@ Report Take() {
   }
 
   if (puzzle && puzzle->pieces && puzzle->movedPieces) {
+    const KeyPlay* keys = GameObject::FindObjectOfType<KeyPlay>();
     const auto& moved = *puzzle->movedPieces;
     for (size_t i = 0; i < puzzle->pieces->size(); ++i) {
       const PuzzlePiece& p = (*puzzle->pieces)[i];
@@ -95,10 +97,14 @@ Report Take() {
       if (!sr) continue;
       int index = static_cast<int>(i);
       const char* state = index == puzzle->currentPiece ? "held"
+                          : index == puzzle->liftedPiece ? "lifted"
                           : std::find(moved.begin(), moved.end(), index) == moved.end() ? "placed"
                                                                                          : "loose";
       Bounds b = sr->bounds();
-      r.pieces.push_back({index, state, FromWorld(b.min(), b.max())});
+      Transform* t = p.transform();
+      Vector3 shift = t ? puzzle->transform().TransformPoint(p.startPosition) - t->position() : Vector3{};
+      r.pieces.push_back({index, state, FromWorld(b.min(), b.max()), FromWorld(b.min() + shift, b.max() + shift),
+                          keys && keys->highlighted() == index});
     }
   }
   return r;
@@ -115,7 +121,8 @@ std::string ToJson(const Report& r) {
   s += "],\n \"pieces\": [";
   for (size_t i = 0; i < r.pieces.size(); ++i)
     s += std::string(i ? ",\n  " : "\n  ") + "{\"index\": " + std::to_string(r.pieces[i].index) +
-         ", \"state\": \"" + r.pieces[i].state + "\", " + Box(r.pieces[i].box) + "}";
+         ", \"state\": \"" + r.pieces[i].state + "\", " + Box(r.pieces[i].box) + ", \"home\": {" +
+         Box(r.pieces[i].home) + "}, \"highlighted\": " + (r.pieces[i].highlighted ? "true" : "false") + "}";
   s += "]}\n";
   return s;
 }

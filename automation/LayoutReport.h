@@ -5,12 +5,13 @@
 //    "board": RECT,                                   // the assembled picture's place (absent
 //                                                     // on screens without a puzzle)
 //    "controls": [{"name": "Canvas/TopLeft/Home", RECT}, ...],
-//    "pieces": [{"index": 0, "state": "loose", RECT}, ...]}
+//    "pieces": [{"index": 0, "state": "loose", RECT, "home": RECT, "highlighted": false}, ...]}
 //
 // RECT is "x", "y", "width", "height" in screen pixels from the top-left. `controls` lists every
 // visible UI control that takes a tap (active, interactable, on the screen, not scrolled content);
-// `pieces` lists the running puzzle's pieces with their drawn rectangle and their state: "held"
-// (the one under the finger), "placed" (home, off the moved list) or "loose".
+// `pieces` lists the running puzzle's pieces with their drawn rectangle, their rectangle at home
+// and their state: "held" (the one under the finger), "lifted" (by a tap), "placed" (home, off
+// the moved list) or "loose"; "highlighted" marks the one the keyboard's highlight is on.
 #pragma once
 
 #include <optional>
@@ -37,8 +38,10 @@ struct NamedBox {
 
 struct PieceBox {
   int index = -1;
-  std::string state;  // "loose", "held" or "placed"
+  std::string state;  // "loose", "held", "lifted" or "placed"
   ScreenBox box;
+  ScreenBox home;            // where it lies once placed
+  bool highlighted = false;  // the keyboard's highlight is on it
 };
 
 struct Report {

@@ -28,7 +28,7 @@ bool AnyDown(const KeyCode (&keys)[N]) {
 }  // namespace
 
 const std::vector<float>& KeyPlay::ScanChoices() {
-  static const std::vector<float> choices{1.0f, 1.5f, 2.0f, 3.0f};
+  static const std::vector<float> choices{1.0f, 1.5f, 2.0f};
   return choices;
 }
 

@@ -27,9 +27,10 @@
 
 // Readable states in test failures.
 inline void PrintTo(PuzzleState s, std::ostream* os) {
-  static const char* const names[] = {"None", "DragPiece", "ReturnPiece", "DropPiece", "RotatePiece", "PuzzleAssembled"};
+  static const char* const names[] = {"None",        "DragPiece",       "ReturnPiece", "DropPiece",
+                                      "RotatePiece", "PuzzleAssembled", "LiftPiece"};
   int i = static_cast<int>(s);
-  *os << (i >= 0 && i < 6 ? names[i] : "?");
+  *os << (i >= 0 && i < 7 ? names[i] : "?");
 }
 
 namespace handmade {

@@ -13,6 +13,7 @@
 #include "platform/Random.h"
 #include "platform/Time.h"
 #include "platform/headless/World.h"
+#include "play/GuidedPlacement.h"
 #include "play/PuzzleController.h"
 
 using namespace engine;
@@ -802,6 +803,192 @@ TEST_F(PuzzleControllerTest, LoadProgressSkipsWhatItCannotUse) {
   puzzle->LoadProgress("nothing here");
   EXPECT_TRUE(log.Has("No saved data found for: nothing here"));
   EXPECT_EQ(puzzle->movedPieces->size(), 4u);
+}
+
+// ---- Snap growth after near misses ----------------------------------------------------------
+
+// One release of piece 4, `away` to the right of its home; what it did and the snap after it.
+struct MissCase {
+  float away;
+  bool placed;
+  float snapAfter;
+};
+
+TEST_F(PuzzleControllerTest, NearMissesWidenOnePiecesSnapUpToTheLimitAndPlacingResetsIt) {
+  Make();
+  ASSERT_FLOAT_EQ(puzzle->allowedDistance, 0.5f);
+  const MissCase releases[] = {
+      {0.6f, false, 0.75f},  // the first try has the normal distance; a near miss widens it
+      {0.7f, true, 0.5f},    // inside the widened snap: placed, and the snap is back
+      {0.6f, false, 0.75f},  // after placing, the normal distance again
+      {1.2f, false, 1.0f},   // the next near miss widens it further
+      {1.4f, false, 1.0f},   // never beyond twice the normal distance
+      {1.6f, false, 1.0f},   // beyond three times: not a near miss, nothing changes
+      {3.0f, false, 1.0f},
+      {1.05f, false, 1.0f},  // the limit holds: just outside it is still a miss
+      {0.95f, true, 0.5f},
+  };
+  for (const MissCase& c : releases) {
+    SCOPED_TRACE(testing::Message() << "released " << c.away << " from home");
+    // Still loose from the last miss it is only moved, as a child's hand would.
+    Vector3 at = HomePosition(*puzzle, 4) + Vector3(c.away, 0, 0);
+    if (Has(*puzzle->movedPieces, 4)) T(4).set_position(at);
+    else Loosen(4, at);
+    PuzzleState released = PickAndDropInPlace(4);
+    EXPECT_EQ(released, c.placed ? PuzzleState::ReturnPiece : PuzzleState::DropPiece);
+    EXPECT_EQ(Has(*puzzle->movedPieces, 4), !c.placed);
+    EXPECT_FLOAT_EQ(puzzle->SnapDistance(4), c.snapAfter);
+    StepUntilStill();
+  }
+  // Another piece's first try still has the normal distance.
+  Loosen(4, HomePosition(*puzzle, 4) + Vector3(1.2f, 0, 0));
+  PickAndDropInPlace(4);
+  Loosen(3, HomePosition(*puzzle, 3) + Vector3(0.6f, 0, 0));
+  EXPECT_EQ(PickAndDropInPlace(3), PuzzleState::DropPiece);
+  EXPECT_FLOAT_EQ(puzzle->SnapDistance(4), 0.75f);
+}
+
+// ---- Tap-to-place and guided placement -----------------------------------------------------
+
+class TapToPlaceTest : public PuzzleControllerTest {
+ protected:
+  void SetUp() override {
+    Make();
+    puzzle->tapToPlace = true;
+    Loosen(0, {-4, 1, 0});
+    Loosen(1, {-4, -3, 0});
+  }
+  PuzzleState Tap(Vector3 world) {
+    Vector2 s = ScreenPoint(world);
+    Press(s);
+    Release(s);
+    return driver->last();
+  }
+  // Where piece `id`'s cell is now, centre.
+  Vector3 Centre(int id) { return PieceCentre(*puzzle, id); }
+  Vector3 HomeCentre(int id) { return HomePosition(*puzzle, id) + Vector3(1, -1, 0); }
+  // The world point of the whole pixel a tap at `world` lands on.
+  static Vector3 ScreenToWorld(Vector3 world) {
+    Vector2 s = ScreenPoint(world);
+    return Camera::main()->ScreenToWorldPoint({s.x, s.y, 0});
+  }
+};
+
+TEST_F(TapToPlaceTest, ATapLiftsAPieceWhereItLiesAndATapOnItsPlaceSendsItHome) {
+  EXPECT_EQ(Tap(Centre(0)), PuzzleState::LiftPiece);
+  EXPECT_EQ(puzzle->liftedPiece, 0);
+  EXPECT_EQ(puzzle->currentPiece, -1);
+  EXPECT_TRUE(T(0).position().ExactlyEqual({-4, 1, 0}));
+
+  EXPECT_EQ(Tap(HomeCentre(0)), PuzzleState::ReturnPiece);
+  EXPECT_EQ(puzzle->liftedPiece, -1);
+  EXPECT_FALSE(Has(*puzzle->movedPieces, 0));
+  StepUntilStill();
+  EXPECT_NEAR(T(0).position().x, 0, 1e-4);
+  EXPECT_NEAR(T(0).position().y, 0, 1e-4);
+  EXPECT_EQ((*puzzle->pieces)[0].renderer->material(), puzzle->pieceMaterial_assembled);
+}
+
+TEST_F(TapToPlaceTest, ATapOnAnotherPieceSwapsTheLiftAndADragEndsIt) {
+  EXPECT_EQ(Tap(Centre(0)), PuzzleState::LiftPiece);
+  EXPECT_EQ(Tap(Centre(1)), PuzzleState::LiftPiece);
+  EXPECT_EQ(puzzle->liftedPiece, 1);
+  // The place of the one lifted before is only table now: piece 1 is dropped there, not home.
+  EXPECT_EQ(Tap(HomeCentre(0)), PuzzleState::DropPiece);
+  EXPECT_TRUE(Has(*puzzle->movedPieces, 0));
+  EXPECT_TRUE(Has(*puzzle->movedPieces, 1));
+  StepUntilStill();
+
+  EXPECT_EQ(Tap(Centre(0)), PuzzleState::LiftPiece);
+  Vector2 from = ScreenPoint(Centre(1)), to = from + Vector2{60, 0};
+  Press(from);
+  MoveTo(to);
+  Release(to);
+  EXPECT_EQ(driver->last(), PuzzleState::DropPiece);
+  EXPECT_EQ(puzzle->liftedPiece, -1);
+}
+
+// Where a tap lands with piece 4 lifted, from the right edge of its place (2 .. 4, -4 .. -2).
+struct TapCase {
+  Vector3 at;
+  PuzzleState result;
+  const char* what;
+};
+
+TEST_F(TapToPlaceTest, ATapNearThePlaceSendsThePieceHomeAndOneFarOffDropsItThere) {
+  // The test screen has 96 dots an inch and 51.2 pixels a world unit: 8 mm are 0.59 units.
+  const TapCase cases[] = {
+      {{3, -3, 0}, PuzzleState::ReturnPiece, "the middle of its place"},
+      {{2.1f, -3.9f, 0}, PuzzleState::ReturnPiece, "a corner of its place"},
+      {{4.5f, -3, 0}, PuzzleState::ReturnPiece, "half a unit (7 mm) beside it"},
+      {{4.7f, -3, 0}, PuzzleState::DropPiece, "0.7 units (9 mm) beside it"},
+      {{9, -6, 0}, PuzzleState::DropPiece, "far off on the table"},
+  };
+  for (const TapCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    Loosen(4, {-4, -6, 0});
+    ASSERT_EQ(Tap(Centre(4)), PuzzleState::LiftPiece);
+    EXPECT_EQ(Tap(c.at), c.result);
+    StepUntilStill();
+    EXPECT_EQ(puzzle->liftedPiece, -1);
+    if (c.result == PuzzleState::DropPiece) {
+      // Put down with its middle under the tap, still loose; nothing else happens.
+      EXPECT_TRUE(Has(*puzzle->movedPieces, 4));
+      EXPECT_NEAR(Centre(4).x, ScreenToWorld(c.at).x, 0.05f);
+      EXPECT_NEAR(Centre(4).y, ScreenToWorld(c.at).y, 0.05f);
+    } else {
+      EXPECT_FALSE(Has(*puzzle->movedPieces, 4));
+      EXPECT_NEAR(T(4).position().x, 2, 1e-4);
+    }
+  }
+}
+
+TEST_F(TapToPlaceTest, APressThatMovesLessThanTheSlopIsATapAndMoreIsADrag) {
+  // 5 mm at 96 dots an inch: 18.9 pixels.
+  struct Case {
+    float pixels;
+    PuzzleState result;
+  } cases[] = {{12, PuzzleState::LiftPiece}, {30, PuzzleState::DropPiece}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.pixels << " pixels");
+    puzzle->liftedPiece = -1;
+    Vector2 from = ScreenPoint(Centre(0)), to = from + Vector2{c.pixels, 0};
+    Press(from);
+    MoveTo(to);
+    Release(to);
+    EXPECT_EQ(driver->last(), c.result);
+    EXPECT_EQ(puzzle->liftedPiece, c.result == PuzzleState::LiftPiece ? 0 : -1);
+  }
+}
+
+TEST_F(TapToPlaceTest, WithTapToPlaceOffATapOnlyDropsThePieceWhereItLies) {
+  puzzle->tapToPlace = false;
+  EXPECT_EQ(Tap(Centre(0)), PuzzleState::DropPiece);
+  EXPECT_EQ(puzzle->liftedPiece, -1);
+  EXPECT_EQ(Tap(HomeCentre(0)), PuzzleState::None);
+  EXPECT_TRUE(Has(*puzzle->movedPieces, 0));
+}
+
+TEST_F(PuzzleControllerTest, AGuidedPlacementSendsALoosePieceHomeOnTheNextFrameOnly) {
+  Make();
+  Loosen(2, {-4, 1, 0});
+  EXPECT_FALSE(play::GuideHome(*puzzle, 5));   // placed already
+  EXPECT_FALSE(play::GuideHome(*puzzle, 99));  // no such piece
+  ASSERT_TRUE(play::GuideHome(*puzzle, 2));
+  EXPECT_TRUE(Has(*puzzle->movedPieces, 2));   // nothing yet: the puzzle's own frame does it
+  world.Step();
+  EXPECT_EQ(driver->last(), PuzzleState::ReturnPiece);
+  EXPECT_FALSE(Has(*puzzle->movedPieces, 2));
+  world.Step();
+  EXPECT_NE(driver->last(), PuzzleState::ReturnPiece);  // once
+  StepUntilStill();
+  EXPECT_NEAR(T(2).position().x, 4, 1e-4);
+  EXPECT_EQ((*puzzle->pieces)[2].renderer->material(), puzzle->pieceMaterial_assembled);
+
+  // A piece under the finger is the finger's.
+  Loosen(1, {-4, 1, 0});
+  Press(ScreenPoint(PieceCentre(*puzzle, 1)));
+  EXPECT_FALSE(play::GuideHome(*puzzle, 1));
 }
 
 }  // namespace
