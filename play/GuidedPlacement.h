@@ -18,8 +18,8 @@ namespace play {
 // is not a loose piece or is held by the pointer.
 bool GuideHome(PuzzleController& puzzle, int id);
 
-// The loose pieces that rest (not gliding, not held), in the order a highlight steps through
-// them: by rows of the screen, top first, then left to right.
-std::vector<int> RestingLoosePieces(const PuzzleController& puzzle);
+// The loose pieces (not held), in the order a highlight steps through them: by rows of the
+// screen, top first, then left to right, each where it lies or where its glide ends.
+std::vector<int> LoosePiecesInOrder(const PuzzleController& puzzle);
 
 }  // namespace play

@@ -25,6 +25,28 @@ bool AnyDown(const KeyCode (&keys)[N]) {
   return std::any_of(std::begin(keys), std::end(keys), [](KeyCode k) { return Input::GetKeyDown(k); });
 }
 
+// The opaque part of a sprite (alpha above a half), in its local space: the cut pieces carry a
+// wide clear margin for their tabs, which a frame around the whole sprite would show.
+bool OpaqueBox(const Sprite& s, Vector2& min, Vector2& max) {
+  const Texture* tex = s.texture.get();
+  if (!tex || !tex->data()) return false;
+  const int x0 = static_cast<int>(s.rect.x), y0 = static_cast<int>(s.rect.y);
+  const int w = static_cast<int>(s.rect.width), h = static_cast<int>(s.rect.height);
+  int lx = w, ly = h, hx = -1, hy = -1;
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x) {
+      int tx = x0 + x, ty = y0 + y;
+      if (tx < 0 || ty < 0 || tx >= tex->width() || ty >= tex->height()) continue;
+      if (tex->data()[static_cast<size_t>(ty) * static_cast<size_t>(tex->width()) + static_cast<size_t>(tx)].a < 128) continue;
+      lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+    }
+  if (hx < 0) return false;
+  const Vector2 origin = s.localMin();
+  min = origin + Vector2{lx / s.pixelsPerUnit, ly / s.pixelsPerUnit};
+  max = origin + Vector2{(hx + 1) / s.pixelsPerUnit, (hy + 1) / s.pixelsPerUnit};
+  return true;
+}
+
 }  // namespace
 
 const std::vector<float>& KeyPlay::ScanChoices() {
@@ -63,7 +85,7 @@ void KeyPlay::Start() {
 void KeyPlay::Step(int by) {
   PuzzleController* p = game ? game->puzzle.get() : nullptr;
   if (!p) return;
-  std::vector<int> order = play::RestingLoosePieces(*p);
+  std::vector<int> order = play::LoosePiecesInOrder(*p);
   if (order.empty()) return;
   auto at = std::find(order.begin(), order.end(), highlighted_);
   if (at == order.end()) {
@@ -78,7 +100,7 @@ void KeyPlay::Step(int by) {
 void KeyPlay::Place() {
   PuzzleController* p = game ? game->puzzle.get() : nullptr;
   if (!p) return;
-  std::vector<int> order = play::RestingLoosePieces(*p);
+  std::vector<int> order = play::LoosePiecesInOrder(*p);
   auto at = std::find(order.begin(), order.end(), highlighted_);
   if (at == order.end()) return;
   // The next one in the order takes the highlight once this one is on its way.
@@ -140,9 +162,22 @@ void KeyPlay::Draw() {
     return;
   }
   if (!frame->activeSelf()) frame->SetActive(true);
+  // The piece's opaque box in the world (the piece is never turned in this game's play).
   Bounds b = piece->bounds();
+  if (piece->sprite) {
+    if (opaque_.size() != p->pieces->size()) opaque_.assign(p->pieces->size(), {});
+    Box& box = opaque_[static_cast<size_t>(highlighted_)];
+    if (!box.measured) box.found = OpaqueBox(*piece->sprite, box.min, box.max), box.measured = true;
+    if (box.found) {
+      Transform& t = piece->transform();
+      Vector3 a = t.TransformPoint({box.min.x, box.min.y, 0}), z = t.TransformPoint({box.max.x, box.max.y, 0});
+      b.SetMinMax({std::min(a.x, z.x), std::min(a.y, z.y), b.center.z}, {std::max(a.x, z.x), std::max(a.y, z.y), b.center.z});
+    }
+  }
   Vector3 c = b.center;
-  float hx = b.extents.x + frameGap, hy = b.extents.y + frameGap, fw = frameWidth, ew = edgeWidth;
+  const float unit = std::max(b.size().x, b.size().y);
+  const float gap = frameGap * unit, fw = frameWidth * unit, ew = edgeWidth * unit;
+  float hx = b.extents.x + gap, hy = b.extents.y + gap;
   frame->transform().set_position({c.x, c.y, b.center.z - 0.5f});
   for (int k = 0; k < 8; ++k) {
     SpriteRenderer* r = bars_[static_cast<size_t>(k)].get();

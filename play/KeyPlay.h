@@ -2,7 +2,7 @@
 //
 //   - Keyboard. The first arrow, Tab, Enter or Space shows a highlight, a thick yellow frame
 //     edged in dark blue, around a loose piece; Right, Down and Tab step it to the next loose
-//     piece, Left and Up to the one before (in RestingLoosePieces' order: rows from the top, left
+//     piece, Left and Up to the one before (rows from the top, left
 //     to right), and Enter or Space sends it home as a guided placement. The highlight then moves
 //     to the next loose piece. Pointer play goes on beside it.
 //   - One switch (`scanning`, the grown-ups' setting). The highlight shows from the start and
@@ -29,9 +29,11 @@ class KeyPlay : public engine::Component {
   engine::Ref<GameController> game;
   engine::Color frameColor{1.0f, 0.84f, 0.0f, 1.0f};
   engine::Color edgeColor{0.05f, 0.08f, 0.35f, 1.0f};
-  float frameWidth = 0.16f;   // world units: about 2 mm on a phone at the 15-count
-  float edgeWidth = 0.05f;
-  float frameGap = 0.06f;     // between the piece's outline box and the frame
+  // Shares of the highlighted piece's longer side (its opaque part), so the frame reads alike at
+  // every count and size.
+  float frameWidth = 0.07f;
+  float edgeWidth = 0.02f;
+  float frameGap = 0.03f;     // between the piece's outline box and the frame
 
   // Settings, refreshed from the stored preferences every frame.
   bool scanning = false;
@@ -60,4 +62,9 @@ class KeyPlay : public engine::Component {
   float sinceStep_ = 0;
   engine::Ref<engine::GameObject> frame_;
   std::vector<engine::Ref<engine::SpriteRenderer>> bars_;  // four edges, then four frames
+  struct Box {
+    bool measured = false, found = false;
+    engine::Vector2 min, max;  // the opaque part of the piece's sprite, local
+  };
+  std::vector<Box> opaque_;  // per piece, measured when first highlighted
 };
