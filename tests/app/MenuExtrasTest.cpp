@@ -189,6 +189,15 @@ TEST(MenuExtras, EveryButtonOfTheGuideTheBoardAndTheFirstPuzzleClicksOnce) {
   EXPECT_EQ(SceneManager::activeSceneName(), std::string(names::scene::MainMenu));
 }
 
+// Turns the open settings panel's pages until the row NAME shows (other features' rows may
+// come before it).
+void TurnTo(World& world, const std::string& name) {
+  for (int turns = 0; turns < 5 && !app::automation::IsActive(name) && app::automation::WhereIs("SettingsNext"); ++turns) {
+    TapOn(world, "SettingsNext");
+    world.Step();
+  }
+}
+
 TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) {
   World world;
   Prefs::SetInt(names::prefs::GuideSeen, 1);
@@ -196,6 +205,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   world.Step(2);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  TurnTo(world, "Sounds");
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
   auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
   ASSERT_NE(menuSounds, nullptr);
@@ -207,6 +217,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   Relaunch(world);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  TurnTo(world, "Sounds");
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
   TapOn(world, "closeSettings");
   world.StepSeconds(0.3f);
