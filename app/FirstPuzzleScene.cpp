@@ -39,6 +39,7 @@
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
 #include "shell/buttonScript.h"
+#include "play/KeyPlay.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -155,6 +156,7 @@ void BuildFirstPuzzle() {
   pieceLook->game = game;
   pieceLook->sparkle = look::Icon("star");
   pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * layout.scale;
+  manager->AddComponent<KeyPlay>()->game = game;  // arrows, Tab, Enter, one switch
 
   // ---- UI: home always; on the win, the sticker and the next gentle puzzle ----
   GameObject* canvas = NewCanvas("Canvas");

@@ -16,6 +16,7 @@
 #include "platform/ui/Factory.h"
 #include "shell/LevelManagerScript.h"
 #include "shell/ProgressBtnScript.h"
+#include "play/KeyPlay.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -62,6 +63,7 @@ void BuildMenu() {
   BuildKeepers();
 
   GameObject* canvas = NewCanvas("Canvas");
+  GameObject::Create("KeyPlay")->AddComponent<KeyPlay>();  // Tab, arrows and Enter reach every button
 
   // A soft table under the chooser.
   Image* table = NewImage(canvas, "Table", {0, 0}, {1, 1, 1, 0.35f}, 48);

@@ -25,6 +25,7 @@
 #include "catalogue/Names.h"
 #include "shell/StickerBook.h"
 #include "shell/buttonScript.h"
+#include "play/KeyPlay.h"
 
 using namespace engine;
 using namespace engine::ui;
@@ -67,6 +68,7 @@ Button* CornerButton(GameObject* parent, const std::string& name, const std::str
 void BuildStickerBoard() {
   const Vector2 half = StickerBook::kBoardSize * 0.5f;
   Camera* cam = NewMainCamera(look::kSky);
+  GameObject::Create("KeyPlay")->AddComponent<KeyPlay>();  // Tab, arrows and Enter reach every button
   FrameArea(*cam, -half.x - kBoardMargin, half.x + kBoardMargin, half.y + kBoardMargin, -half.y - kBoardMargin);
 
   SpriteRenderer* board = WorldPicture("Board", ImageCodec::LoadTextureAsset("ui/backdrop"), 1, -5);

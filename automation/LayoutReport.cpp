@@ -88,8 +88,9 @@ Report Take() {
     r.controls.push_back({path, b});
   }
 
+  const KeyPlay* keys = GameObject::FindObjectOfType<KeyPlay>();
+  if (const ui::Button* b = keys ? keys->highlightedButton() : nullptr) r.focused = ui::PathOf(b->gameObject());
   if (puzzle && puzzle->pieces && puzzle->movedPieces) {
-    const KeyPlay* keys = GameObject::FindObjectOfType<KeyPlay>();
     const auto& moved = *puzzle->movedPieces;
     for (size_t i = 0; i < puzzle->pieces->size(); ++i) {
       const PuzzlePiece& p = (*puzzle->pieces)[i];
@@ -123,7 +124,9 @@ std::string ToJson(const Report& r) {
     s += std::string(i ? ",\n  " : "\n  ") + "{\"index\": " + std::to_string(r.pieces[i].index) +
          ", \"state\": \"" + r.pieces[i].state + "\", " + Box(r.pieces[i].box) + ", \"home\": {" +
          Box(r.pieces[i].home) + "}, \"highlighted\": " + (r.pieces[i].highlighted ? "true" : "false") + "}";
-  s += "]}\n";
+  s += "]";
+  if (!r.focused.empty()) s += ",\n \"focused\": " + Quoted(r.focused);
+  s += "}\n";
   return s;
 }
 

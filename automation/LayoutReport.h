@@ -5,7 +5,9 @@
 //    "board": RECT,                                   // the assembled picture's place (absent
 //                                                     // on screens without a puzzle)
 //    "controls": [{"name": "Canvas/TopLeft/Home", RECT}, ...],
-//    "pieces": [{"index": 0, "state": "loose", RECT, "home": RECT, "highlighted": false}, ...]}
+//    "pieces": [{"index": 0, "state": "loose", RECT, "home": RECT, "highlighted": false}, ...],
+//    "focused": "Canvas/Start"}                       // the control the keyboard's highlight
+//                                                     // is on (absent when none)
 //
 // RECT is "x", "y", "width", "height" in screen pixels from the top-left. `controls` lists every
 // visible UI control that takes a tap (active, interactable, on the screen, not scrolled content);
@@ -49,6 +51,7 @@ struct Report {
   std::optional<ScreenBox> board;
   std::vector<NamedBox> controls;
   std::vector<PieceBox> pieces;
+  std::string focused;  // the control the keyboard's highlight is on ("" when none)
 };
 
 Report Take();

@@ -72,6 +72,8 @@ class PiecePlayRun : public ::testing::Test {
     }
     return ok;
   }
+
+ public:
   JsonValue Layout(const std::string& run, const std::string& file) {
     std::ifstream in(dir / run / file);
     std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
@@ -79,6 +81,7 @@ class PiecePlayRun : public ::testing::Test {
     EXPECT_TRUE(doc.ok()) << run << "/" << file;
     return doc;
   }
+ protected:
   // The pieces of a layout in the state given ("loose", "lifted", ...), and the highlighted one.
   static std::vector<int> InState(const JsonValue& layout, const std::string& state) {
     std::vector<int> out;
@@ -169,6 +172,38 @@ TEST_F(PiecePlayRun, ArrowsStepTheHighlightAndEnterSendsEachPieceHome) {
   EXPECT_NE(first, second);
   EXPECT_EQ(Highlighted(Layout("keys", "back.json")), first);
   EXPECT_EQ(Highlighted(Layout("keys", "tab.json")), second);
+}
+
+// The number of Tabs after which the keyboard's highlight is on the control whose path ends with
+// `name`, read from the layouts a run wrote after each of its Tabs ("tab-1.json" ...).
+int TabsTo(PiecePlayRun& t, const std::string& run, int tabs, const std::string& name) {
+  for (int i = 1; i <= tabs; ++i) {
+    std::string focused = t.Layout(run, "tab-" + std::to_string(i) + ".json")["focused"].text();
+    if (focused.size() >= name.size() && focused.compare(focused.size() - name.size(), name.size(), name) == 0) return i;
+  }
+  return -1;
+}
+
+TEST_F(PiecePlayRun, KeysAloneOpenAPictureStartItAndSolveIt) {
+  const std::string menu = "wait 5.5\ntap-if GuideSkip\n";  // a grown-up's tap past the first-launch guide
+  auto tabs = [](int n, bool layouts) {
+    std::string s;
+    for (int i = 1; i <= n; ++i) s += "key tab\n" + (layouts ? "layout tab-" + std::to_string(i) + ".json\n" : "");
+    return s;
+  };
+  ASSERT_TRUE(Run("menu", menu + tabs(14, true)));
+  const int toPicture = TabsTo(*this, "menu", 14, "Picture 1");
+  ASSERT_GT(toPicture, 0) << "no Tab reaches the first picture";
+
+  const std::string open = menu + tabs(toPicture, false) + "key enter\nframes 3\nexpect-scene GameScene\n";
+  ASSERT_TRUE(Run("screen", open + tabs(12, true)));
+  const int toStart = TabsTo(*this, "screen", 12, "Start");
+  ASSERT_GT(toStart, 0) << "no Tab reaches the start button";
+
+  std::string solve = open + tabs(toStart, false) + "key enter\nwait 0.5\nexpect-pieces 4\n";
+  for (int k = 0; k < 4; ++k) solve += "key enter\nwait 0.3\n";  // the first Enter shows the highlight
+  solve += "key enter\nwait 3\nexpect-active WinPanel\n";
+  ASSERT_TRUE(Run("solve", solve));
 }
 
 TEST_F(PiecePlayRun, OneSwitchScanningSolvesAPuzzleWithOneKeyAndIsKeptAcrossARestart) {
