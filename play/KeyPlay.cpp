@@ -32,28 +32,6 @@ bool AnyDown(const KeyCode (&keys)[N]) {
   return std::any_of(std::begin(keys), std::end(keys), [](KeyCode k) { return Input::GetKeyDown(k); });
 }
 
-// The opaque part of a sprite (alpha above a half), in its local space: the cut pieces carry a
-// wide clear margin for their tabs, which a frame around the whole sprite would show.
-bool OpaqueBox(const Sprite& s, Vector2& min, Vector2& max) {
-  const Texture* tex = s.texture.get();
-  if (!tex || !tex->data()) return false;
-  const int x0 = static_cast<int>(s.rect.x), y0 = static_cast<int>(s.rect.y);
-  const int w = static_cast<int>(s.rect.width), h = static_cast<int>(s.rect.height);
-  int lx = w, ly = h, hx = -1, hy = -1;
-  for (int y = 0; y < h; ++y)
-    for (int x = 0; x < w; ++x) {
-      int tx = x0 + x, ty = y0 + y;
-      if (tx < 0 || ty < 0 || tx >= tex->width() || ty >= tex->height()) continue;
-      if (tex->data()[static_cast<size_t>(ty) * static_cast<size_t>(tex->width()) + static_cast<size_t>(tx)].a < 128) continue;
-      lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
-    }
-  if (hx < 0) return false;
-  const Vector2 origin = s.localMin();
-  min = origin + Vector2{lx / s.pixelsPerUnit, ly / s.pixelsPerUnit};
-  max = origin + Vector2{(hx + 1) / s.pixelsPerUnit, (hy + 1) / s.pixelsPerUnit};
-  return true;
-}
-
 // The frame's eight bars around a box of half size `half`, relative to its centre: the four dark
 // edges (each `edge` wider on both sides), then the four yellow bands over them. Top, bottom,
 // left, right.
@@ -249,18 +227,7 @@ void KeyPlay::DrawPiece() {
     return;
   }
   if (!frame->activeSelf()) frame->SetActive(true);
-  // The piece's opaque box in the world (the piece is never turned in this game's play).
-  Bounds b = piece->bounds();
-  if (piece->sprite) {
-    if (opaque_.size() != p->pieces->size()) opaque_.assign(p->pieces->size(), {});
-    Box& box = opaque_[static_cast<size_t>(highlighted_)];
-    if (!box.measured) box.found = OpaqueBox(*piece->sprite, box.min, box.max), box.measured = true;
-    if (box.found) {
-      Transform& t = piece->transform();
-      Vector3 a = t.TransformPoint({box.min.x, box.min.y, 0}), z = t.TransformPoint({box.max.x, box.max.y, 0});
-      b.SetMinMax({std::min(a.x, z.x), std::min(a.y, z.y), b.center.z}, {std::max(a.x, z.x), std::max(a.y, z.y), b.center.z});
-    }
-  }
+  Bounds b = (*p->pieces)[static_cast<size_t>(highlighted_)].OpaqueBounds();
   const float unit = std::max(b.size().x, b.size().y);
   const Vector2 half{b.extents.x + frameGap * unit, b.extents.y + frameGap * unit};
   frame->transform().set_position({b.center.x, b.center.y, b.center.z - 0.5f});

@@ -80,9 +80,4 @@ class KeyPlay : public engine::Component {
   std::vector<engine::Ref<engine::SpriteRenderer>> bars_;  // four edges, then four frames
   engine::Ref<engine::GameObject> ring_;                   // the buttons' frame, on its canvas
   std::vector<engine::Ref<engine::ui::Image>> ringBars_;  // four edges, then four frames
-  struct Box {
-    bool measured = false, found = false;
-    engine::Vector2 min, max;  // the opaque part of the piece's sprite, local
-  };
-  std::vector<Box> opaque_;  // per piece, measured when first highlighted
 };

@@ -298,12 +298,14 @@ bool PuzzleController::IsNearHome(int _id, Vector3 _pointerPosition) const {
   Transform* t = piece.transform();
   SpriteRenderer* r = piece.renderer.get();
   if (!t || !r) return false;
-  // The piece's outline moved to its home: its place on the board.
+  // The piece's opaque part moved to its home: its place on the board. Near is a fingertip's
+  // width, but never half a place or more, so a tap on the middle of a neighbouring place never
+  // counts.
   Vector3 home = transform().TransformPoint(piece.startPosition);
-  Bounds b = r->bounds();
+  Bounds b = piece.OpaqueBounds();
   Vector3 c = b.center + (home - t->position());
-  float margin = tapNearMillimetres * WorldPerMillimetre();
   Vector3 e = b.extents;
+  float margin = std::min(tapNearMillimetres * WorldPerMillimetre(), std::min(e.x, e.y));
   return std::fabs(_pointerPosition.x - c.x) <= e.x + margin && std::fabs(_pointerPosition.y - c.y) <= e.y + margin;
 }
 

@@ -86,7 +86,8 @@ class PuzzleController : public engine::Component {
   // piece where it lies, so the generous side costs nothing.
   bool tapToPlace = false;
   float tapSlopMillimetres = 5;
-  // How far outside its place (the piece's own outline at home) a tap still sends it home.
+  // How far outside its place (the piece's opaque part at home) a tap still sends it home: about
+  // a fingertip's width, the scale of a young child's miss; never half the place or more.
   float tapNearMillimetres = 8;
   // The smoothing time of a guided placement's glide: slow enough for the eye to follow it home.
   float guideGlideTime = 0.2f;

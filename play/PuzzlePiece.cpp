@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/Sprite.h"
+#include "platform/Texture.h"
 #include "platform/Time.h"
 
 using namespace engine;
@@ -13,6 +15,39 @@ PuzzlePiece::PuzzlePiece(Transform& _transform, MaterialPtr _materialAssembled)
       velocity(0, 0, 0),
       materialAssembled(std::move(_materialAssembled)),
       object_(&_transform.gameObject()) {}
+
+Bounds PuzzlePiece::OpaqueBounds() const {
+  SpriteRenderer* r = renderer.get();
+  Transform* t = transform();
+  if (!r || !t) return {};
+  Bounds b = r->bounds();
+  const Sprite* s = r->sprite.get();
+  const Texture* tex = s ? s->texture.get() : nullptr;
+  if (!opaque_) {
+    LocalBox box;
+    if (tex && tex->data()) {
+      const int x0 = static_cast<int>(s->rect.x), y0 = static_cast<int>(s->rect.y);
+      const int w = static_cast<int>(s->rect.width), h = static_cast<int>(s->rect.height);
+      int lx = w, ly = h, hx = -1, hy = -1;
+      for (int y = std::max(0, -y0); y < h && y0 + y < tex->height(); ++y) {
+        const Rgba8* row = tex->data() + static_cast<size_t>(y0 + y) * static_cast<size_t>(tex->width());
+        for (int x = std::max(0, -x0); x < w && x0 + x < tex->width(); ++x)
+          if (row[x0 + x].a >= 128) lx = std::min(lx, x), hx = std::max(hx, x), ly = std::min(ly, y), hy = std::max(hy, y);
+      }
+      if (hx >= 0) {
+        const Vector2 origin = s->localMin();
+        box = {true, origin + Vector2{lx / s->pixelsPerUnit, ly / s->pixelsPerUnit},
+               origin + Vector2{(hx + 1) / s->pixelsPerUnit, (hy + 1) / s->pixelsPerUnit}};
+      }
+    }
+    opaque_ = box;
+  }
+  if (!opaque_->found) return b;
+  // Pieces are not turned in this game's play: the two corners make the box.
+  Vector3 a = t->TransformPoint({opaque_->min.x, opaque_->min.y, 0}), z = t->TransformPoint({opaque_->max.x, opaque_->max.y, 0});
+  b.SetMinMax({std::min(a.x, z.x), std::min(a.y, z.y), b.center.z}, {std::max(a.x, z.x), std::max(a.y, z.y), b.center.z});
+  return b;
+}
 
 void PuzzlePiece::StartMovement(Vector3 _targetPosition, bool _inLocalSpace, float _movementTime) {
   targetPosition = _targetPosition;

@@ -14,6 +14,8 @@
 // has been destroyed does nothing.
 #pragma once
 
+#include <optional>
+
 #include "platform/GameObject.h"
 #include "platform/Material.h"
 #include "platform/Math.h"
@@ -45,6 +47,11 @@ class PuzzlePiece {
   // the assembled material.
   void TakeHomeLook();
 
+  // The world box of the piece's opaque part (alpha above a half) where it lies now: the cut
+  // sprites carry a wide clear margin for their tabs, which the renderer's bounds include. Measured
+  // from the sprite once, then cached; the renderer's bounds when there is no readable sprite.
+  engine::Bounds OpaqueBounds() const;
+
   // One step of critically damped smoothing from `current` toward `target` over `smoothTime`
   // seconds, with no speed limit. A step that would pass the target lands on it and stops.
   static engine::Vector3 SmoothStep(engine::Vector3 current, engine::Vector3 target, engine::Vector3& velocity,
@@ -52,4 +59,9 @@ class PuzzlePiece {
 
  private:
   engine::Ref<engine::GameObject> object_;
+  struct LocalBox {
+    bool found = false;
+    engine::Vector2 min, max;
+  };
+  mutable std::optional<LocalBox> opaque_;  // in the sprite's local space
 };

@@ -943,6 +943,28 @@ TEST_F(TapToPlaceTest, ATapNearThePlaceSendsThePieceHomeAndOneFarOffDropsItThere
   }
 }
 
+TEST_F(PuzzleControllerTest, OnSmallPlacesNearIsLessThanHalfAPlaceSoANeighboursMiddleNeverCounts) {
+  // Places 0.8 units (11 mm) wide: near shrinks from 8 mm (0.59 units) to half a place, 0.4.
+  Make(3, 3, {0.8f, 0.8f});
+  puzzle->tapToPlace = true;
+  const struct {
+    float beside;  // from the right edge of piece 4's place (0.8 .. 1.6)
+    bool home;
+  } cases[] = {{0.3f, true}, {0.5f, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.beside << " beside the place");
+    Loosen(4, {-4, -3, 0});
+    Vector2 piece = ScreenPoint(PieceCentre(*puzzle, 4)), at = ScreenPoint({1.6f + c.beside, -1.2f, 0});
+    Press(piece);
+    Release(piece);
+    ASSERT_EQ(puzzle->liftedPiece, 4);
+    Press(at);
+    Release(at);
+    EXPECT_EQ(driver->last(), c.home ? PuzzleState::ReturnPiece : PuzzleState::DropPiece);
+    StepUntilStill();
+  }
+}
+
 TEST_F(TapToPlaceTest, APressThatMovesLessThanTheSlopIsATapAndMoreIsADrag) {
   // 5 mm at 96 dots an inch: 18.9 pixels.
   struct Case {
