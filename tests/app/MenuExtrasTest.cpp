@@ -34,6 +34,15 @@ void TapOn(World& world, const std::string& name) {
   world.Step();
 }
 
+// Turns the open settings panel's pages until the row NAME shows (other features' rows may
+// come before it).
+void TurnTo(World& world, const std::string& name) {
+  for (int turns = 0; turns < 5 && !app::automation::IsActive(name) && app::automation::WhereIs("SettingsNext"); ++turns) {
+    TapOn(world, "SettingsNext");
+    world.Step();
+  }
+}
+
 void Relaunch(World& world) {
   Prefs::Reload();
   StickerBook::Reload();
@@ -97,6 +106,7 @@ TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
   EXPECT_FALSE(app::automation::IsActive("Guide"));
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  TurnTo(world, "ShowGuide");
   EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
   TapOn(world, "ShowGuide");
   world.Step(3);
@@ -187,15 +197,6 @@ TEST(MenuExtras, EveryButtonOfTheGuideTheBoardAndTheFirstPuzzleClicksOnce) {
     world.StepSeconds(0.3f);
   }
   EXPECT_EQ(SceneManager::activeSceneName(), std::string(names::scene::MainMenu));
-}
-
-// Turns the open settings panel's pages until the row NAME shows (other features' rows may
-// come before it).
-void TurnTo(World& world, const std::string& name) {
-  for (int turns = 0; turns < 5 && !app::automation::IsActive(name) && app::automation::WhereIs("SettingsNext"); ++turns) {
-    TapOn(world, "SettingsNext");
-    world.Step();
-  }
 }
 
 TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) {
