@@ -50,7 +50,7 @@ int jigsaw_audio_queue(const float* samples, int frames);
 void jigsaw_audio_overlay(const float* samples, int frames);
 void jigsaw_audio_hidden(int hidden);
 void jigsaw_mount_data(const char* folder);
-void jigsaw_sync_data();
+void jigsaw_sync_data(const char* folder, const char* mergedByKey);
 int jigsaw_sync_busy();
 double jigsaw_assets_arrived();
 void jigsaw_watch_pagehide();
@@ -206,7 +206,9 @@ void SyncNow() {
   State& s = S();
   s.dirty = false;
   ++s.stats.syncs;
-  jigsaw_sync_data();
+  std::string byKey;
+  for (const std::string& path : Files::mergedByKey()) byKey += path + "\n";
+  jigsaw_sync_data(s.options.dataFolder.c_str(), byKey.c_str());
 }
 
 void Wake();
