@@ -485,8 +485,10 @@ bool KeyOf(const char* key, KeyCode& out) {
   struct Pair {
     const char* name;
     KeyCode code;
-  } pairs[] = {{"Escape", KeyCode::Escape}, {"Esc", KeyCode::Escape}, {" ", KeyCode::Space},
-               {"Enter", KeyCode::Return}, {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11}};
+  } pairs[] = {{"Escape", KeyCode::Escape},    {"Esc", KeyCode::Escape},         {" ", KeyCode::Space},
+               {"Enter", KeyCode::Return},     {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11},
+               {"ArrowLeft", KeyCode::LeftArrow}, {"ArrowRight", KeyCode::RightArrow},
+               {"ArrowUp", KeyCode::UpArrow},  {"ArrowDown", KeyCode::DownArrow}, {"Tab", KeyCode::Tab}};
   for (const Pair& p : pairs)
     if (std::strcmp(key, p.name) == 0) {
       out = p.code;
@@ -508,14 +510,16 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (down) jigsaw_audio_unlock();
   Wake();
+  const bool chord = e->ctrlKey || e->metaKey || e->altKey;  // the browser's own shortcuts
   bool taken = false;
   KeyCode k;
-  if (!e->repeat && KeyOf(e->key, k)) {
-    S().pending.push_back([k, down] { InputFeed::Key(k, down); });
+  if (KeyOf(e->key, k)) {
+    if (!e->repeat) S().pending.push_back([k, down] { InputFeed::Key(k, down); });
+    // The game's keys (held ones too): no scrolling, no focus leaving the canvas, no going back.
     // The browser keeps F11 (its own full screen) and Escape (leaving it).
-    taken = k == KeyCode::Space || k == KeyCode::Return || k == KeyCode::Backspace;
+    taken = !chord && k != KeyCode::F11 && k != KeyCode::Escape;
   }
-  if (down && !e->ctrlKey && !e->metaKey && !e->altKey && IsOneCharacter(e->key)) {
+  if (down && !chord && IsOneCharacter(e->key)) {
     std::string text = e->key;
     S().pending.push_back([text] { InputFeed::Text(text); });
     taken = true;
