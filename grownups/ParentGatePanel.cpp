@@ -32,8 +32,9 @@ class GateKeys : public Component {
     InputField* f = field.get();
     if (!p || !f || !p->activeInHierarchy()) return;
     if (!f->isFocused()) {
-      if (!Input::inputString().empty()) f->Type(Input::inputString());
+      // A slip taken back and the right digit typed within one frame: the erase comes first.
       if (Input::GetKeyDown(KeyCode::Backspace)) f->DeleteLast();
+      if (!Input::inputString().empty()) f->Type(Input::inputString());
     }
     if (Input::GetKeyDown(KeyCode::Return)) {
       f->DeactivateInputField();

@@ -60,6 +60,7 @@ char* jigsaw_webgl_device();
 void jigsaw_request_fullscreen(int on);
 void jigsaw_screen_fade(const char* selector, int r, int g, int b, int level);
 int jigsaw_canvas_covered();
+void jigsaw_mirror(const char* selector, const char* description);
 }
 
 namespace engine::web {
@@ -90,6 +91,7 @@ struct State {
   bool restTimerSet = false;
   long restTimer = 0;
   bool wokeFromRest = false;  // the next frame is the first after input ended a rest
+  std::function<void(int)> mirrorPress;
   bool hidden = false;
   // Page hidden: the quit step ran for this hide.
   bool quitForHide = false;
@@ -682,6 +684,11 @@ Vector2 ScreenToPage(Vector2 screen) {
 
 const Stats& stats() { return S().stats; }
 
+void ShowMirror(const std::string& description, std::function<void(int)> press) {
+  S().mirrorPress = std::move(press);
+  jigsaw_mirror(S().options.canvas.c_str(), description.c_str());
+}
+
 }  // namespace engine::web
 
 using namespace engine;
@@ -730,3 +737,9 @@ void engine::web::BeforeFirstFrame(std::function<void()> step) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }
+
+// A mirrored control activated on the page: it acts at once, between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_mirror_press(int index) {
+  web::Wake();
+  if (web::S().mirrorPress) Guard("A press on the page's mirror", [index] { web::S().mirrorPress(index); });
+}

@@ -493,6 +493,114 @@ mergeInto(LibraryManager.library, {
     return p;
   },
 
+  // The mirror for screen readers: a visually hidden dialog over nothing, one element per item of
+  // what the game describes (WebApp.h ShowMirror); activating one calls back with its index. The
+  // game keeps the keys: Tab moves focus only within a mirror that is up (it wraps), Enter and
+  // Space on a mirrored button are the page's (they press it), and when the mirror goes, focus
+  // goes back to the canvas. The canvas never shows a focus ring.
+  jigsaw_mirror__deps: ['$jigsawCanvas'],
+  jigsaw_mirror: function(selector, description) {
+    var m = Module.jigsawMirror;
+    if (!m) {
+      var hide = 'position:fixed;left:0;top:0;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);' +
+                 'clip-path:inset(50%);white-space:nowrap;';
+      m = Module.jigsawMirror = {dialog: document.createElement('div'), live: document.createElement('div'), shown: null};
+      m.dialog.id = 'mirror';
+      m.dialog.setAttribute('role', 'dialog');
+      m.dialog.setAttribute('aria-modal', 'true');
+      m.dialog.setAttribute('aria-labelledby', 'mirror-title');
+      m.dialog.style.cssText = hide;
+      m.dialog.hidden = true;
+      m.live.setAttribute('aria-live', 'polite');
+      m.live.style.cssText = hide;
+      document.body.appendChild(m.dialog);
+      document.body.appendChild(m.live);
+      var canvas = function() { return jigsawCanvas(selector); };
+      var c = canvas();
+      if (c) c.focus({preventScroll: true});
+      // A button of the mirror takes Enter and Space, down and up (Space presses on its release):
+      // the game neither sees them nor cancels them.
+      var pressing = function() {
+        return m.dialog.contains(document.activeElement) && document.activeElement.tagName === 'BUTTON';
+      };
+      window.addEventListener('keyup', function(e) {
+        if (pressing() && (e.key === 'Enter' || e.key === ' ')) e.stopPropagation();
+      }, true);
+      window.addEventListener('keydown', function(e) {
+        if (e.key === 'Tab' && !m.dialog.hidden && !e.ctrlKey && !e.metaKey && !e.altKey) {
+          var all = Array.prototype.slice.call(m.dialog.querySelectorAll('button, input'));
+          if (!all.length) return;
+          var i = all.indexOf(document.activeElement);
+          var next = i < 0 ? (e.shiftKey ? all.length - 1 : 0) : (i + (e.shiftKey ? all.length - 1 : 1)) % all.length;
+          all[next].focus({preventScroll: true});
+          e.preventDefault();
+          e.stopPropagation();
+        } else if (pressing() && (e.key === 'Enter' || e.key === ' ')) {
+          e.stopPropagation();
+        }
+      }, true);
+    }
+    var text = UTF8ToString(description);
+    if (text === m.shown) return;
+    m.shown = text;
+    var d = text ? JSON.parse(text) : null;
+    var hadFocus = m.dialog.contains(document.activeElement);
+    if (!d) {
+      m.dialog.hidden = true;
+      m.dialog.textContent = '';
+      m.kinds = null;
+      m.title = null;
+      if (hadFocus) {
+        var c = jigsawCanvas(selector);
+        if (c) c.focus({preventScroll: true});
+      }
+      return;
+    }
+    var words = function(item) { return item.kind === 'text' ? item.label : item.label + (item.state ? ', ' + item.state : ''); };
+    var show = function(el, item) {
+      if (item.kind === 'field') el.value = item.state;
+      else el.textContent = words(item);
+    };
+    // The same screen with other words (a switch's state, a typed digit): the elements stay, and
+    // so do focus and a screen reader's place.
+    var kinds = d.title + '|' + d.items.map(function(item) { return item.kind; }).join(',');
+    if (kinds === m.kinds) {
+      d.items.forEach(function(item, index) { show(m.elements[index], item); });
+      return;
+    }
+    m.kinds = kinds;
+    m.dialog.textContent = '';
+    m.elements = [];
+    var h = document.createElement('h2');
+    h.id = 'mirror-title';
+    h.textContent = d.title;
+    m.dialog.appendChild(h);
+    d.items.forEach(function(item, index) {
+      var el = document.createElement(item.kind === 'text' ? 'p' : item.kind === 'field' ? 'input' : 'button');
+      if (item.kind === 'button') {
+        el.type = 'button';
+        el.addEventListener('click', function() { Module['_jigsaw_web_mirror_press'](index); });
+      } else if (item.kind === 'field') {
+        // Its keys are the game's (digits, Backspace, Enter answer the gate), which shows what
+        // they typed here.
+        el.type = 'text';
+        el.inputMode = 'numeric';
+        el.setAttribute('aria-label', item.label);
+      }
+      show(el, item);
+      m.dialog.appendChild(el);
+      m.elements.push(el);
+    });
+    m.dialog.hidden = false;
+    if (m.title !== d.title) m.live.textContent = d.title;
+    m.title = d.title;
+    // Another screen: a keyboard's focus goes to its first control.
+    if (hadFocus) {
+      var first = m.dialog.querySelector('button, input');
+      if (first) first.focus({preventScroll: true});
+    }
+  },
+
   jigsaw_request_fullscreen: function(on) {
     try {
       if (on && !document.fullscreenElement && document.documentElement.requestFullscreen)
