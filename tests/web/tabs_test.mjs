@@ -7,8 +7,9 @@
 // On a tablet (1024 × 768 at 2): tab A and tab B open side by side; A wins the first picture, B
 // the second (B's copy of the folder was loaded before A's sticker was stored), then A drags its
 // sticker on the board, writing the sticker file again. What is stored holds both stickers, and a
-// third tab opened afterwards shows both on its board, A's where it was left. Screenshots go to
-// OUT as tabs-*.png.
+// third tab opened afterwards shows both on its board, A's where it was left. Twice: with B told
+// of A's save (it takes A's file before it writes its own), and with B deaf to it, so that B's
+// save finds the file changed by A and merges it by key. Screenshots go to OUT as tabs-*.png.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import path from 'node:path';
@@ -77,23 +78,28 @@ function storedStickers(page) {
   }));
 }
 
-await runChecks(browser, server, out, async () => {
+// A, then B (B hears of each save: `deaf` keeps B from hearing A's, so both saves race and B's
+// save must merge the file by key), wins, A's move, and a third tab's look.
+async function scenario(name, deaf) {
   const context = await browser.newContext({...device, hasTouch: true, isMobile: true});
   let a, b;
-  const opened = await check('two tabs on one data folder, both at the menu', async () => {
-    a = await open(context, 'a');
+  const opened = await check(`${name}: two tabs on one data folder, both at the menu`, async () => {
+    a = await open(context, `${name}-a`);
     await saved(a);  // the guide's "seen" is stored: B comes to the menu at once
-    b = await open(context, 'b');
+    b = await open(context, `${name}-b`);
+    if (deaf) await b.page.evaluate(() => { window.Module.jigsawSync.channel.onmessage = null; });
   });
-  if (!opened) return;
+  if (!opened) return context.close();
   const target = {x: Math.round(device.viewport.width * 0.3), y: Math.round(device.viewport.height * 0.62)};
 
-  await check('A wins the first picture, B the second, A moves its sticker: both stickers are kept', async () => {
+  await check(`${name}: A wins the first picture, B the second, A moves its sticker: both stickers are kept`, async () => {
     await win(a, 1);
     await win(b, 2);
     await b.shot('01-won');
     const afterB = await storedStickers(a.page);
     expect(afterB && afterB.length === 2, `stored after B's win: ${JSON.stringify(afterB)}`);
+    const merges = await b.page.evaluate(() => window.Module.jigsawSync.merges);
+    expect(deaf ? merges >= 1 : merges === 0, `B merged ${merges} time(s)`);
     await board(a);
     await waitFor(a.page, () => window.jigsawTest.where('Sticker 1'), 'the first sticker on A\'s board');
     await drag(a.cdp, await where(a.page, 'Sticker 1'), target, 12, a.page);
@@ -104,8 +110,8 @@ await runChecks(browser, server, out, async () => {
     expect(stored && stored.length === 2, `stored after A's move: ${JSON.stringify(stored)}`);
   });
 
-  await check('a third tab shows both stickers, the first where A left it', async () => {
-    const c = await open(context, 'c');
+  await check(`${name}: a third tab shows both stickers, the first where A left it`, async () => {
+    const c = await open(context, `${name}-c`);
     await tapOn(c.page, c.cdp, 'Stickers');
     await waitFor(c.page, () => window.jigsawTest.scene() === 'StickerBoard' && window.jigsawTest.where('Sticker 1') &&
                   window.jigsawTest.where('Sticker 2'), 'both stickers on the board');
@@ -114,5 +120,10 @@ await runChecks(browser, server, out, async () => {
     await c.shot('03-board');
   });
   await context.close();
+}
+
+await runChecks(browser, server, out, async () => {
+  await scenario('told', false);
+  await scenario('racing', true);
   await check('no script errors', async () => expect(errors.length === 0, errors.join('\n')));
 });
