@@ -30,6 +30,8 @@ std::string ButtonLabel(GameObject& go) {
     return std::to_string(n) + (n == 1 ? " star" : " stars");
   }
   if (name == "Delete") return "Delete";
+  if (name == "SettingsBack") return "Previous page";
+  if (name == "SettingsNext") return "Next page";
   if (name == "Backdrop") return "Done";
   if (name == "music") return "Music: " + WordsOf(go);
   return WordsOf(go);
@@ -56,7 +58,8 @@ void Walk(GameObject& go, GrownUpsView& view) {
     return;
   }
   if (auto* text = go.GetComponent<Text>(); text && !text->text().empty() && go.name() != "Title")
-    view.items.push_back({GrownUpsView::Item::Kind::Text, text->text(), {}, {}});
+    view.items.push_back({GrownUpsView::Item::Kind::Text, (go.name() == "SettingsPage" ? "Page " : "") + text->text(),
+                          {}, {}});
   for (Transform* child : go.transform().children()) Walk(child->gameObject(), view);
 }
 

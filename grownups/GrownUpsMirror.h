@@ -10,7 +10,8 @@
 // settings ("SettingsPanel"), titled by its heading. Its items, in the order they were built
 // (top to bottom): its words, its buttons (labelled by their words; "music" as "Music: On";
 // icon buttons by what they do: "Close", "1 star" .. "5 stars" with the state "chosen" on the
-// stars that show filled, the pad's "Delete" and its backdrop "Done"), and the year field
+// stars that show filled, the pad's "Delete" and its backdrop "Done", the settings' pager
+// "Previous page" and "Next page" beside "Page 2 / 3"), and the year field
 // (labelled by its placeholder, its state the digits typed). A press clicks a button and starts
 // editing the field, as a finger's tap does.
 #pragma once

@@ -421,6 +421,30 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
   EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/privacy.html"});
 }
 
+// Rows past one page: the mirror names the pager and the page, and its "Next page" turns it.
+TEST(GrownUps, TheMirrorTurnsTheSettingsPages) {
+  World world;
+  Driver d(world);
+  for (const auto& e : std::vector(app::SettingsExtras::All())) app::SettingsExtras::Remove(e.name);
+  for (int i = 1; i <= 9; ++i) app::SettingsExtras::Add({"Row" + std::to_string(i), "play", "Row " + std::to_string(i), {}});
+  OpenSettings(world, d);
+  auto has = [](const std::string& label) {
+    for (const auto& i : app::DescribeGrownUps().items)
+      if (i.label == label) return true;
+    return false;
+  };
+  ASSERT_TRUE(has("Next page"));
+  EXPECT_FALSE(has("Previous page"));
+  EXPECT_TRUE(has("Page 1 / 2") || has("Page 1 / 3")) << "no page number";
+  EXPECT_FALSE(has("Row 9"));
+  for (const auto& i : app::DescribeGrownUps().items)
+    if (i.label == "Next page") EXPECT_TRUE(app::PressGrownUp(i));
+  world.StepSeconds(0.3f);
+  EXPECT_TRUE(has("Previous page"));
+  EXPECT_TRUE(has("Page 2 / 2") || has("Page 2 / 3")) << "not turned";
+  for (const auto& e : std::vector(app::SettingsExtras::All())) app::SettingsExtras::Remove(e.name);
+}
+
 #ifdef JIGSAW_PROGRAM
 // The headless runner's journey: settings, the privacy page asked for, the gate failed once,
 // then passed, and the privacy address handed on (and only logged).
