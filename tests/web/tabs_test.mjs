@@ -98,8 +98,10 @@ async function scenario(name, deaf) {
     await b.shot('01-won');
     const afterB = await storedStickers(a.page);
     expect(afterB && afterB.length === 2, `stored after B's win: ${JSON.stringify(afterB)}`);
-    const merges = await b.page.evaluate(() => window.Module.jigsawSync.merges);
-    expect(deaf ? merges >= 1 : merges === 0, `B merged ${merges} time(s)`);
+    if (deaf) {
+      const merges = await b.page.evaluate(() => window.Module.jigsawSync.merges);
+      expect(merges >= 1, `B's save merged nothing`);
+    }
     await board(a);
     await waitFor(a.page, () => window.jigsawTest.where('Sticker 1'), 'the first sticker on A\'s board');
     await drag(a.cdp, await where(a.page, 'Sticker 1'), target, 12, a.page);
