@@ -16,6 +16,7 @@
 #include "platform/ui/EventRouter.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/HoldButton.h"
+#include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
 #include "play/GuidedPlacement.h"
 
@@ -23,8 +24,8 @@ using namespace engine;
 
 namespace {
 
-constexpr KeyCode kNext[] = {KeyCode::Right, KeyCode::Down, KeyCode::Tab};
-constexpr KeyCode kBack[] = {KeyCode::Left, KeyCode::Up};
+constexpr KeyCode kNext[] = {KeyCode::RightArrow, KeyCode::DownArrow, KeyCode::Tab};
+constexpr KeyCode kBack[] = {KeyCode::LeftArrow, KeyCode::UpArrow};
 constexpr KeyCode kPlace[] = {KeyCode::Return, KeyCode::Space};
 
 template <size_t N>
@@ -49,6 +50,14 @@ std::array<Bar, 8> FrameBars(Vector2 half, float band, float edge) {
                                           : Bar{{-sign * (half.x + band / 2), 0}, {band + 2 * grow, 2 * (half.y + band + grow)}};
   }
   return bars;
+}
+
+// A text field on the screen (the parent gate's year) has the keys: Enter there confirms it.
+bool TextFieldUp() {
+  for (GameObject* go : AllGameObjects())
+    if (!go->markedForDestruction() && go->activeInHierarchy())
+      if (auto* f = go->GetComponent<ui::InputField>(); f && f->enabled()) return true;
+  return false;
 }
 
 bool Contains(const std::optional<std::vector<int>>& list, int id) {
@@ -181,6 +190,8 @@ void KeyPlay::Update() {
       sinceStep_ = 0;
       StepPiece();
     }
+  } else if ((next || back || place) && TextFieldUp()) {
+    button_.reset();  // the gate's own keys hold
   } else if (next || back || place) {
     std::vector<Stop> ring = Ring(playing ? p : nullptr);
     auto at = std::find_if(ring.begin(), ring.end(), [&](const Stop& s) {
@@ -244,14 +255,15 @@ void KeyPlay::DrawButton() {
   if (!ring) return;
   ui::Button* b = highlightedButton();
   ui::UIRect* rect = b && b->gameObject().activeInHierarchy() ? b->GetComponent<ui::UIRect>() : nullptr;
-  if (!rect) {
+  const Rect r = rect ? rect->ScreenRect() : Rect{};
+  const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
+  // Hidden, too, once a panel came over it: no frame on top of the panel.
+  if (!rect || ui::ControlAt(centre) != b) {
     if (ring->activeSelf()) ring->SetActive(false);
     return;
   }
   if (!ring->activeSelf()) ring->SetActive(true);
-  Rect r = rect->ScreenRect();
   const float unit = std::max(r.width, r.height);
-  const Vector2 centre{r.x + r.width / 2, r.y + r.height / 2};
   const Vector2 half{r.width / 2 + frameGap * unit, r.height / 2 + frameGap * unit};
   const auto bars = FrameBars(half, frameWidth * unit, edgeWidth * unit);
   for (size_t k = 0; k < bars.size() && k < ringBars_.size(); ++k)

@@ -6,7 +6,8 @@
 //     where it lies or where its glide ends), then every button of the screen that a tap could
 //     reach now (not covered, not the grown-ups' press-and-hold ones), in reading order. Enter or
 //     Space sends a highlighted piece home as a guided placement (the highlight moves on to the
-//     next loose piece) or clicks a highlighted button. Pointer play goes on beside it.
+//     next loose piece) or clicks a highlighted button. Pointer play goes on beside it. While a
+//     text field is up (the parent gate's year) the keys are its own and the button frame hides.
 //   - One switch (`scanning`, the grown-ups' setting). While a puzzle is played the highlight
 //     shows from the start and steps by itself from loose piece to loose piece every
 //     `scanSeconds` of game time (the pause stops it); any key but Escape, or a tap anywhere off

@@ -321,8 +321,8 @@ const Command kCommands[] = {
     {"key",
      [](Runner& r, Line l, std::string& error) {
        static const std::pair<const char*, KeyCode> kKeys[] = {
-           {"escape", KeyCode::Escape}, {"left", KeyCode::Left}, {"right", KeyCode::Right}, {"up", KeyCode::Up},
-           {"down", KeyCode::Down},     {"tab", KeyCode::Tab},   {"enter", KeyCode::Return}, {"space", KeyCode::Space}};
+           {"escape", KeyCode::Escape}, {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow}, {"up", KeyCode::UpArrow},
+           {"down", KeyCode::DownArrow},     {"tab", KeyCode::Tab},   {"enter", KeyCode::Return}, {"space", KeyCode::Space}};
        auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return l.rest == e.first; });
        if (k == std::end(kKeys)) return Fail(error, "no key named '" + l.rest + "' (escape, left, right, up, down, tab, enter, space)");
        r.world->PressKey(k->second);
