@@ -206,6 +206,13 @@ TEST_F(PiecePlayRun, KeysAloneOpenAPictureStartItAndSolveIt) {
   ASSERT_TRUE(Run("solve", solve));
 }
 
+TEST_F(PiecePlayRun, WithTheParentGatesYearFieldUpTheKeysAreTheGates) {
+  ASSERT_TRUE(Run("gate", "wait 5.5\ntap-if GuideSkip\nkey tab\nlayout menu.json\ntap settingOpen\ntap privacy\n"
+                          "expect-active GatePanel\nkey tab\nkey tab\nlayout gate.json\n"));
+  EXPECT_FALSE(Layout("gate", "menu.json")["focused"].text().empty()) << "Tab on the menu shows the frame";
+  EXPECT_EQ(Layout("gate", "gate.json")["focused"].text(), "") << "the frame stays off the gate";
+}
+
 TEST_F(PiecePlayRun, OneSwitchScanningSolvesAPuzzleWithOneKeyAndIsKeptAcrossARestart) {
   // The grown-ups turn scanning on and pick 1.5 s.
   ASSERT_TRUE(Run("settings",
