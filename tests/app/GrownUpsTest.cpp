@@ -379,8 +379,11 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
     next = std::find(next, have.end(), w);
     EXPECT_NE(next, have.end()) << w << " missing or out of order";
   }
-  EXPECT_EQ(labels(v, Kind::Text),
-            (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
+  // Besides the page number, when the rows other features add make pages.
+  std::vector<std::string> texts = labels(v, Kind::Text);
+  texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Page ", 0) == 0; }),
+              texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
   press("Music: On");
   have = labels(app::DescribeGrownUps(), Kind::Button);
   EXPECT_NE(std::find(have.begin(), have.end(), "Music: Off"), have.end());
