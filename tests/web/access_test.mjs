@@ -62,7 +62,13 @@ await runChecks(browser, server, out, async () => {
     expect(await focus() === 'canvas', `focus moved to ${await focus()}`);
     const scrolled = await page.evaluate(() => [window.scrollX, window.scrollY, document.scrollingElement.scrollTop]);
     expect(scrolled.every((v) => v === 0), `the page scrolled: ${scrolled}`);
-    expect(await hook(page, () => window.jigsawTest.scene()) === 'MainMenu', 'the keys left the menu');
+    // Enter and Space press the button the keyboard's frame is on (the arrows and Tab moved it
+    // there): the game may have left the menu for that button's screen. Back to the menu.
+    if (await hook(page, () => window.jigsawTest.scene()) !== 'MainMenu') {
+      await page.reload();
+      await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 20000);
+      if (await hook(page, () => window.jigsawTest.active('Guide'))) await skipGuide(page, cdp);
+    }
   });
 
   const panel = await check('the settings in the accessibility tree, with their labels', async () => {
