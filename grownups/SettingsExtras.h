@@ -7,9 +7,7 @@
 // added, below its own rows: the button is named `name` (the runner taps it by that name), shows
 // `icon` (a file of assets/ui/icons/, may be empty) and `label`, clicks like the panel's other
 // buttons and then calls `action`. Adding a name again replaces that entry. The list is empty
-// unless a feature adds to it; the panel grows to hold two. A switch whose label follows its state
-// calls Relabel after it acts: the entry and the row on the screen (if any) change at once.
-// Main thread only.
+// unless a feature adds to it; the panel grows to hold two. Main thread only.
 #pragma once
 
 #include <functional>
@@ -28,6 +26,8 @@ struct SettingsExtra {
 namespace SettingsExtras {
 void Add(SettingsExtra extra);
 void Remove(const std::string& name);
+// For a switch whose label follows its state, after it acted: the entry and the row on the
+// screen (if any) change at once.
 void Relabel(const std::string& name, const std::string& icon, const std::string& label);
 const std::vector<SettingsExtra>& All();
 }  // namespace SettingsExtras

@@ -25,6 +25,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
@@ -112,7 +113,8 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   for (const char* link : {"privacy", "contactus", "rateme", "moreApps", "moregames", "likeus"}) {
     d.Press(link);
     EXPECT_TRUE(app::automation::IsActive("GatePanel")) << link;
-    d.Press("CloseGate");
+    // Past the close button's tap-through guard: the next link may lie under it.
+    d.Press("CloseGate", ui::kTapGuardSeconds + 0.1f);
     EXPECT_FALSE(app::automation::IsActive("GatePanel"));
     d.NothingOpened(link);
   }
