@@ -160,7 +160,7 @@ void StagedHints::Show(PuzzleController& p, int stage, float dt) {
       Layer(halo_, "HintHalo", ring, pivot, sprite.pixelsPerUnit / 2, 1);
     }
     SpriteRenderer* h = halo_.get();
-    h->color = {1.0f, 0.86f, 0.25f, 0.45f + 0.4f * Breath(clock_, 2.0f)};
+    h->color = {1.0f, 0.66f, 0.08f, 0.55f + 0.4f * Breath(clock_, 2.0f)};
     h->transform().set_position({at.x, at.y, at.z});
     SetActive(halo_, true);
   } else {
