@@ -8,13 +8,16 @@
 //   3. after `handAfter` seconds a hand carries a faint copy of the piece halfway home, again and
 //      again, showing the way without doing it; the wiggle stops (the hand now points).
 //
-// The times, from what is known of how long young children keep at a task before they drift off
-// or give up: a prompt comes when a child has been stuck for longer than a searching look takes
-// (a few seconds, as the time-delay prompting used with young children waits before helping) but
-// before the ten seconds or so after which attention is lost; 10 s leaves a two-year-old's slow
-// hunt over 4 to 15 pieces alone. Each later stage adds a stronger prompt after 8 s more (a
-// least-to-most ladder), so the hand comes by 26 s, well before the minute after which a
-// preschooler gives up on a task with no progress.
+// The times. Prompting with a delay is how young children are helped without taking the task
+// from them: the helper waits a few seconds for the child's own try, then gives the least help
+// that works, and more only if that fails (time delay and least-to-most prompting; Wolery, Ault
+// and Doyle, "Teaching students with moderate to severe disabilities", 1992). Children's apps
+// answer a child who has stopped with a short "time-out" suggestion (Sesame Workshop, "Best
+// Practices: Designing Touch Tablet Experiences for Preschoolers", 2012), and about 10 s is the
+// limit for keeping one's attention on a task that gives no feedback (Miller 1968; Card,
+// Robertson and Mackinlay 1991). So the first prompt comes at 10 s, long enough for a
+// two-year-old's slow look over up to 15 pieces, and each stronger one 8 s after the one before
+// (18 s, 26 s): another such span of attention, and the hand is there well within half a minute.
 //
 // Nothing shows while a piece is held, during the hint button's own hint, or while paused (the
 // wait runs on game time). The piece's wiggle moves its position only by a little and puts it

@@ -2,6 +2,15 @@
 // every placement, keep away from a held piece and stop with the pause.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "automation/Automation.h"
 #include "platform/GameObject.h"
 #include "platform/Time.h"
@@ -97,5 +106,31 @@ TEST(StagedHintsTest, TheWiggleLeavesThePieceWhereItLayAndNothingShowsOnAHeldPie
   world.Step(2);
   EXPECT_EQ(hints->stage(), 3) << "let go off its place, the hints come back";
 }
+
+#ifdef JIGSAW_PROGRAM
+// The same through the runner: the glow is not there just before its time and is just after; a
+// piece carried home takes everything back and the wait starts over.
+TEST(StagedHintsTest, TheRunnerSeesTheStagesAtTheirTimesAndAPlacementResetsThem) {
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / ("jigsaw-hints-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  std::ofstream(dir / "hints.txt") << "wait 5.5\ntap-if GuideSkip\ntap Picture 1\nframes 2\ntap Start\n"
+                                      "wait 9.5\nexpect-inactive HintGlow\nwait 1\nexpect-log Hint: wiggle\n"
+                                      "wait 7\nexpect-inactive HintGlow\nwait 1\nexpect-active HintGlow\n"
+                                      "expect-inactive HintHand\nwait 8\nexpect-active HintHand\n"
+                                      "hold-piece 1\nrelease\nframes 2\nexpect-inactive HintHand\n"
+                                      "expect-inactive HintGlow\nwait 17.5\nexpect-inactive HintGlow\nwait 1\n"
+                                      "expect-active HintGlow\n";
+  const std::string command = "'" + std::string(JIGSAW_PROGRAM) + "' run '" + (dir / "hints.txt").string() + "' --out '" +
+                              (dir / "out").string() + "' --size 2048x1536 --data-dir '" + (dir / "data").string() +
+                              "' >/dev/null 2>&1";
+  const int status = std::system(command.c_str());
+  std::ifstream log(dir / "out" / "run.log");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+      << std::string(std::istreambuf_iterator<char>(log), std::istreambuf_iterator<char>());
+  fs::remove_all(dir);
+}
+#endif
 
 }  // namespace
