@@ -131,11 +131,12 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// `jigsaw run` on SCRIPT with the data folder DATA; true when every command held.
+// `jigsaw run` on SCRIPT with the data folder DATA; true when every command held. On a tablet,
+// where the settings panel shows every row on its first page.
 bool RunScript(const fs::path& dir, const std::string& name, const std::string& script, const std::string& env = "") {
   std::ofstream(dir / (name + ".txt")) << script;
   const std::string command = env + " '" + std::string(JIGSAW_PROGRAM) + "' run '" + (dir / (name + ".txt")).string() +
-                              "' --out '" + (dir / name).string() + "' --size 1280x720 --data-dir '" +
+                              "' --out '" + (dir / name).string() + "' --size 2048x1536 --data-dir '" +
                               (dir / "data").string() + "' >/dev/null 2>&1";
   const int status = std::system(command.c_str());
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;

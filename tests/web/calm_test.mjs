@@ -37,6 +37,9 @@ async function visit(tag, reduce) {
     await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 20000);
     await skipGuide(page, cdp);
     await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
+    // The rows other features add may be on a later page of the panel.
+    for (let turns = 0; !(await hook(page, () => window.jigsawTest.where('Calm'))) && turns < 5; turns++)
+      await tapOn(page, cdp, 'SettingsNext');
     const label = await textOf(page, 'Calm/Label');
     await shot('settings');
     expect(label === want, `the row reads "${label}"`);
