@@ -53,6 +53,8 @@ class StagedHints : public engine::Component {
 
   void LateUpdate() override;
   void OnDisable() override { Clear(); }
+  // The piece back where it lay before the puzzle in progress is kept.
+  void OnApplicationQuit() override { Hide(); }
 
  private:
   void Clear();
