@@ -6,6 +6,7 @@
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
 #include "grownups/SoundsSwitch.h"
+#include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -32,6 +33,7 @@ void RegisterScenes(const BootOptions& options) {
   }
   OfferGuideInSettings();
   OfferSoundsInSettings();
+  OfferPhotosInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

@@ -7,7 +7,7 @@
 // added, below its own rows: the button is named `name` (the runner taps it by that name), shows
 // `icon` (a file of assets/ui/icons/, may be empty) and `label`, clicks like the panel's other
 // buttons and then calls `action`. Adding a name again replaces that entry. The list is empty
-// unless a feature adds to it; the panel grows to hold two. Main thread only.
+// unless a feature adds to it; the panel grows to hold three. Main thread only.
 #pragma once
 
 #include <functional>

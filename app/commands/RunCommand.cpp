@@ -32,6 +32,7 @@
 //                           last expect-opened / expect-no-opened (or the start)
 //   expect-no-opened        ... unless it handed on no address since then
 //   layout FILE             write the screen's layout (board, controls, pieces) as JSON to OUT/FILE
+//   drop-file PATH          hand the game the file PATH, as a file dropped on the desktop window
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment, on a line of its own or after a command (a '#' that
 //                           follows a blank)
@@ -69,6 +70,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
+#include "platform/PickedFiles.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -420,6 +422,13 @@ const Command kCommands[] = {
        if (!InsideOutput(l.rest)) return Fail(error, "layout needs a file name inside the output folder");
        std::ofstream f(r.out + "/" + l.rest);
        if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
+       return true;
+     }},
+    {"drop-file",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty()) return Fail(error, "drop-file needs PATH");
+       PickedFiles::DeliverPath(l.rest);  // as the desktop window takes a dropped file
+       r.FlushEngineLog();
        return true;
      }},
     {"log",

@@ -8,7 +8,11 @@
 #   2. the same folder again: the photo is still in the menu and its sticker on the board
 #      (phone and tablet screenshots);
 #   3. `jigsaw remove-picture`: its files, its record and its sticker are gone, and so is its
-#      button in the menu.
+#      button in the menu;
+#   4. the photos panel, behind the gate: a file dropped before the gate is not taken; dropped
+#      on the open panel, a text is refused with its message and a wide photo is added; a drag
+#      slides its crop to the left end; closed, the menu shows it; two taps on "RemovePhoto"
+#      take it away again (phone and tablet screenshots of the panel).
 # The menu shows 16 pictures today, all built in: the runs use a copy of the assets whose list
 # keeps the first two, so the photo is the menu's third.
 # usage: photo_journey.sh JIGSAW_PROGRAM OUT_DIR
@@ -140,4 +144,70 @@ expect-inactive Sticker 3
 SCRIPT
 run third $phone
 if "$program" remove-picture "$id" --data-dir "$data" 2>/dev/null; then fail "a second removal succeeded"; fi
-echo "photo journey: refused 4 files, added $id, won, kept across a kill, removed"
+
+# 4: the photos panel.
+cat >"$out/panel.txt" <<SCRIPT
+wait 5.5
+expect-scene MainMenu
+drop-file $fixtures/wide.jpg
+expect-log nothing takes files now
+tap settingOpen
+tap Photos
+tap Year
+tap 1
+tap 9
+tap 8
+tap 0
+tap OK
+tap Confirm
+frames 3
+expect-active PhotosPanel
+expect-inactive Photo 1
+drop-file $out/files/list.jpg
+frames 2
+expect-text PhotosPanel/Panel/PhotoMessage list.jpg: This file is not a picture the game can open: choose a photo (JPEG or PNG).
+expect-inactive Photo 1
+drop-file $fixtures/wide.jpg
+frames 2
+expect-log Photo added
+expect-active Photo 1
+screenshot panel-added
+drag-to CropArea 10 585
+frames 2
+screenshot panel
+tap closePhotos
+frames 3
+expect-scene MainMenu
+expect-active Picture 3
+SCRIPT
+run panel $phone
+"$program" list-pictures --data-dir "$data" | grep -q "^photo_.* crop 0.000$" || fail "the crop did not move: $("$program" list-pictures --data-dir "$data")"
+cat >"$out/panel-remove.txt" <<'SCRIPT'
+wait 5.5
+expect-active Picture 3
+tap settingOpen
+tap Photos
+tap Year
+tap 1
+tap 9
+tap 8
+tap 0
+tap OK
+tap Confirm
+frames 3
+expect-active Photo 1
+screenshot panel-tablet
+tap RemovePhoto
+frames 2
+expect-text PhotosPanel/Panel/RemovePhoto/Label Tap again to remove
+expect-active Photo 1
+tap RemovePhoto
+frames 2
+expect-inactive Photo 1
+tap closePhotos
+frames 3
+expect-inactive Picture 3
+SCRIPT
+run panel-remove $tablet
+[[ -z "$(ls -A "$data/photos")" ]] || fail "files left after the panel's removal: $(ls "$data/photos")"
+echo "photo journey: refused 4 files, added $id, won, kept across a kill, removed; the panel added, cropped, removed"
