@@ -26,6 +26,7 @@
 #include "platform/ui/PointerEvents.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
+#include "shell/MainAppManager.h"
 #include "shell/ParentLock.h"
 
 using namespace engine;
@@ -59,7 +60,7 @@ class PhotosPanel : public Component {
   Ref<Image> area, source, frame, window;
   Ref<Text> message, removeLabel, empty;
   std::array<Ref<Image>, kShownPhotos> thumbs;
-  Ref<GameObject> remove, takePhoto;
+  Ref<GameObject> remove, play;
 
   void Open() {
     if (GameObject* r = root.get()) r->SetActive(true);
@@ -113,7 +114,7 @@ class PhotosPanel : public Component {
     if (selected_ >= static_cast<int>(photos.size())) return;
     if (!confirming_) {
       confirming_ = true;
-      if (Text* t = removeLabel.get()) t->set_text("Tap again to remove");
+      if (Text* t = removeLabel.get()) t->set_text("Tap again");
       return;
     }
     PhotoKeeper::Remove(photos[selected_].id);
@@ -136,6 +137,22 @@ class PhotosPanel : public Component {
     Show();
   }
 
+  // Closes the panel and opens the picked photo's puzzle: a grown-up can start it for the child
+  // wherever its button lies in the menu.
+  void PlaySelected() {
+    std::vector<Photo> photos = Photos::All();
+    if (selected_ >= static_cast<int>(photos.size())) return;
+    const auto& list = PictureLibrary::Get().pictures();
+    for (size_t i = 0; i < list.size(); ++i)
+      if (list[i].puzzle == photos[selected_].id) {
+        changed_ = false;  // the puzzle screen comes next, not the menu again
+        Close();
+        if (MainAppManager* keeper = MainAppManager::Instance()) keeper->levelNumber = static_cast<int>(i);
+        SceneManager::LoadScene(names::scene::GameScene);
+        return;
+      }
+  }
+
   bool wide() const { return wide_; }
 
  private:
@@ -156,7 +173,7 @@ class PhotosPanel : public Component {
 
   void Show(bool keepMessage = false) {
     confirming_ = false;
-    if (Text* t = removeLabel.get()) t->set_text("Remove this photo");
+    if (Text* t = removeLabel.get()) t->set_text("Remove");
     std::vector<Photo> photos = Photos::All();
     selected_ = std::clamp(selected_, 0, std::max(0, static_cast<int>(photos.size()) - 1));
     for (int i = 0; i < kShownPhotos; ++i) {
@@ -170,6 +187,7 @@ class PhotosPanel : public Component {
       t->color = i == selected_ ? Color::white() : Color{0.6f, 0.6f, 0.6f, 1};  // the others faded
     }
     if (GameObject* r = remove.get()) r->SetActive(!photos.empty());
+    if (GameObject* p = play.get()) p->SetActive(!photos.empty());
     if (Text* e = empty.get()) e->gameObject().SetActive(photos.empty());
     display_.reset();
     if (photos.empty()) {
@@ -289,8 +307,16 @@ PhotosPanel* Build() {
     });
     panel->thumbs[i] = Ref<Image>(t);
   }
-  Button* remove = QuietButton(m.panel, "RemovePhoto", "Remove this photo", {kArea.x, 66});
-  Put(remove, Anchor::TopLeft, {kAreaLeft, kTop - kArea.y - 12}, {kArea.x, 66});
+  const float half = (kArea.x - 16) / 2;
+  Button* remove = QuietButton(m.panel, "RemovePhoto", "Remove", {half, 66});
+  Put(remove, Anchor::TopLeft, {kAreaLeft, kTop - kArea.y - 12}, {half, 66});
+  remove->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->bestFit = true;
+  Button* play = QuietButton(m.panel, "PlayPhoto", "Play it", {half, 66});
+  Put(play, Anchor::TopLeft, {kAreaLeft + half + 16, kTop - kArea.y - 12}, {half, 66});
+  play->onClick.AddListener([panel = Ref<PhotosPanel>(panel)] {
+    if (PhotosPanel* p = panel.get()) p->PlaySelected();
+  });
+  panel->play = Ref<GameObject>(&play->gameObject());
   remove->onClick.AddListener([panel = Ref<PhotosPanel>(panel)] {
     if (PhotosPanel* p = panel.get()) p->TapRemove();
   });

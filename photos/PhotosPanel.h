@@ -9,8 +9,10 @@
 //     crop: the photo lies dimmed in "CropArea", the picture the puzzle will be lies bright in
 //     its window, and a drag anywhere on the area slides the window along the photo's longer
 //     side; letting go cuts the picture, thumbnail and sticker again;
-//   - removes the one picked: "RemovePhoto" asks to be tapped again ("Tap again to remove"),
+//   - removes the one picked: "RemovePhoto" asks to be tapped again ("Tap again"),
 //     then PhotoKeeper::Remove takes it and all of it away;
+//   - plays the one picked ("PlayPhoto"): the panel closes and its puzzle opens, wherever its
+//     button lies in the menu;
 //   - closes it ("closePhotos"); on the menu, the menu is built again with the photos as they
 //     now are.
 // Files are taken only while the panel is open, that is after the gate. Main thread only.

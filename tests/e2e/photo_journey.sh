@@ -199,7 +199,7 @@ expect-active Photo 1
 screenshot panel-tablet
 tap RemovePhoto
 frames 2
-expect-text PhotosPanel/Panel/RemovePhoto/Label Tap again to remove
+expect-text PhotosPanel/Panel/RemovePhoto/Label Tap again
 expect-active Photo 1
 tap RemovePhoto
 frames 2
