@@ -145,13 +145,9 @@ SCRIPT
 run third $phone
 if "$program" remove-picture "$id" --data-dir "$data" 2>/dev/null; then fail "a second removal succeeded"; fi
 
-# 4: the photos panel.
-cat >"$out/panel.txt" <<SCRIPT
-wait 5.5
-expect-scene MainMenu
-drop-file $fixtures/wide.jpg
-expect-log nothing takes files now
-tap settingOpen
+# 4: the photos panel, behind the gate (the settings row on whichever page holds it).
+gate='tap settingOpen
+page-to SettingsNext Photos
 tap Photos
 tap Year
 tap 1
@@ -160,7 +156,13 @@ tap 8
 tap 0
 tap OK
 tap Confirm
-frames 3
+frames 3'
+cat >"$out/panel.txt" <<SCRIPT
+wait 5.5
+expect-scene MainMenu
+drop-file $fixtures/wide.jpg
+expect-log nothing takes files now
+$gate
 expect-active PhotosPanel
 expect-inactive Photo 1
 drop-file $out/files/list.jpg
@@ -182,19 +184,10 @@ expect-active Picture 3
 SCRIPT
 run panel $phone
 "$program" list-pictures --data-dir "$data" | grep -q "^photo_.* crop 0.000$" || fail "the crop did not move: $("$program" list-pictures --data-dir "$data")"
-cat >"$out/panel-remove.txt" <<'SCRIPT'
+cat >"$out/panel-remove.txt" <<SCRIPT
 wait 5.5
 expect-active Picture 3
-tap settingOpen
-tap Photos
-tap Year
-tap 1
-tap 9
-tap 8
-tap 0
-tap OK
-tap Confirm
-frames 3
+$gate
 expect-active Photo 1
 screenshot panel-tablet
 tap RemovePhoto
