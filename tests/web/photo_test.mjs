@@ -14,7 +14,7 @@
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import path from 'node:path';
 
-import {check, drag, expect, framesPass, hook, holdOn, launchArgs, repo, runChecks, setUp, skipGuide, sleep,
+import {check, expect, hook, holdOn, launchArgs, reloadSynced, repo, runChecks, setUp, skipGuide, sleep, solveByFinger,
         startServer, tapOn, waitFor, where} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
@@ -72,12 +72,7 @@ async function journey(tag, device) {
     await tapOn(page, cdp, 'PlayPhoto');
     await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen');
     await tapOn(page, cdp, 'Start');
-    for (let end = Date.now() + 60000; !(await hook(page, () => window.jigsawTest.solved()));) {
-      expect(Date.now() < end, 'not solved in a minute');
-      const loose = await hook(page, () => window.jigsawTest.pieces());
-      if (loose.length) await drag(cdp, loose[0].grab, loose[0].drop, 10, page);
-      await framesPass(page, 2);
-    }
+    await solveByFinger(page, cdp);
     await waitFor(page, () => window.jigsawTest.active('WinPanel') && window.jigsawTest.active('NewSticker'),
                   'the win panel with the new sticker', 10000);
     await sleep(500);
@@ -86,9 +81,7 @@ async function journey(tag, device) {
   if (!solved) return context.close();
 
   await check(`${tag}: after a reload the photo is still there`, async () => {
-    await waitFor(page, () => !window.jigsawTest.state().syncPending, 'the data folder to be saved');
-    await page.reload();
-    await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 20000);
+    await reloadSynced(page);
     await openPhotos(page, cdp);
     await waitFor(page, () => window.jigsawTest.active('Photo 1'), 'the photo in the panel', 5000);
     await shot('4-reloaded');
