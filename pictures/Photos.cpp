@@ -1,9 +1,13 @@
 #include "pictures/Photos.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <ctime>
 #include <optional>
 
 #include "pictures/PhotoImport.h"
@@ -21,6 +25,7 @@ namespace Photos {
 namespace {
 
 constexpr int kQuality = 90;
+constexpr int kStraySeconds = 600;
 
 struct Codec {
   static std::optional<Photo> Read(const JsonValue& v) {
@@ -60,6 +65,28 @@ bool WriteCut(const std::string& id, const Texture& source, float crop, TextureP
   return ok;
 }
 
+// Files under photos/ that no record names: what an add killed before its record was written left
+// behind (a removal deletes its record first). Only those untouched for a while go: another
+// window on the same folder may be adding that photo right now.
+void SweepStrays() {
+  const std::string folder = Files::Resolve(kFolder);
+  DIR* dir = ::opendir(folder.c_str());
+  if (!dir) return;
+  const time_t now = ::time(nullptr);
+  std::vector<std::string> strays;
+  while (dirent* e = ::readdir(dir)) {
+    const std::string file = e->d_name;
+    if (file.rfind("photo_", 0) != 0) continue;
+    const std::string id = file.substr(0, file.find_first_of("-.", 0));
+    struct stat st;
+    if (Store().Has(id) || ::stat((folder + file).c_str(), &st) != 0 || now - st.st_mtime < kStraySeconds) continue;
+    strays.push_back(file);
+  }
+  ::closedir(dir);
+  for (const std::string& file : strays) Files::Delete(std::string(kFolder) + file);
+  if (!strays.empty()) Log::Info("Photos: cleared " + std::to_string(strays.size()) + " file(s) of an add that did not finish");
+}
+
 void DeleteFiles(const std::string& id) {
   for (const std::string& f : {PictureFile(id), ThumbFile(id), StickerFile(id), SourceFile(id)})
     if (Files::Exists(f)) Files::Delete(f);
@@ -80,6 +107,7 @@ Added Add(const std::vector<uint8_t>& bytes) {
     Log::Info("Photo refused: " + p.message);
     return a;
   }
+  SweepStrays();
   const std::string id = NewId(bytes);
   if (!Files::WriteBytes(SourceFile(id), ImageCodec::EncodeJpeg(*p.source, kQuality)) ||
       !WriteCut(id, *p.source, 0.5f, &a.picture)) {

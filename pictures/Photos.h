@@ -12,8 +12,9 @@
 // crop is cut again), "<id>.jpg" (the picture, kWidth × kHeight), "<id>-thumb.jpg" and
 // "<id>-sticker.png"; then its record in "photos.json" (KeyValueFile.h: written at once and
 // atomically, a damaged file moved aside and what can be read of it kept). The record is written
-// last, so a process killed half way leaves no photo, only files that nothing names; a record
-// whose picture file is gone is not listed. A refused file leaves nothing behind.
+// last, so a process killed half way leaves no photo, only files that nothing names (the next
+// Add clears those left untouched for ten minutes); a record whose picture file is gone is not
+// listed. A refused file leaves nothing behind.
 //
 // The id ("photo_" and the time it was added, in hex, with a tag of its bytes) is the photo's
 // puzzle name: its progress, its puzzle in progress and its sticker are kept under it. All()

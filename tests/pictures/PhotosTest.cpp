@@ -4,6 +4,7 @@
 // measure tells a flat sky from a busy picture, and a removed photo leaves no file behind.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -128,6 +129,22 @@ TEST_F(PhotosTest, APhotoFollowsTheBuiltInPicturesAndSurvivesARestartThenGoesWhe
   EXPECT_EQ(library.count(), builtIn);
   EXPECT_TRUE(Stored().empty());
   EXPECT_FALSE(Photos::Remove(a.id));
+}
+
+// An add killed before its record was written leaves files that nothing names: the next add clears
+// them once they are old enough that no other window can still be writing them.
+TEST_F(PhotosTest, FilesOfAnAddThatDidNotFinishAreClearedLater) {
+  Photos::Added a = Photos::Add(Fixture("busy.jpg"));
+  ASSERT_TRUE(a.ok());
+  const std::string old = "photos/photo_00000000cafe_0001.jpg", fresh = "photos/photo_00000000cafe_0002-thumb.jpg";
+  ASSERT_TRUE(Files::WriteText(old, "half") && Files::WriteText(fresh, "half"));
+  const fs::path oldPath = Files::Resolve(old);
+  fs::last_write_time(oldPath, fs::last_write_time(oldPath) - std::chrono::hours(1));
+  ASSERT_TRUE(Photos::Add(Fixture("sky.jpg")).ok());
+  EXPECT_FALSE(Files::Exists(old));
+  EXPECT_TRUE(Files::Exists(fresh)) << "a file this new may be another window's add under way";
+  EXPECT_TRUE(Files::Exists(Photos::PictureFile(a.id)));
+  EXPECT_EQ(Photos::All().size(), 2u);
 }
 
 // A tall photo, black above and white below: the crop window slides from its top to its bottom.
