@@ -43,6 +43,13 @@ KeyValueFile<Photo, Codec>& Store() {
   return store;
 }
 
+// An id as NewId makes it: it names files, so nothing else (a hand-edited or damaged record, a
+// word on the command line) may reach a path through it.
+bool WellFormed(std::string_view id) {
+  if (id.size() < 8 || id.size() > 40 || id.substr(0, 6) != "photo_") return false;
+  return std::all_of(id.begin() + 6, id.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || c == '_'; });
+}
+
 // Ids sort in the order the photos were added: the time in milliseconds as 12 hex digits.
 std::string NewId(const std::vector<uint8_t>& bytes) {
   uint32_t tag = 2166136261u;  // FNV-1a of the bytes, so two photos added in one millisecond differ
@@ -124,7 +131,7 @@ Added Add(const std::vector<uint8_t>& bytes) {
 }
 
 bool Remove(std::string_view id) {
-  if (!Store().Has(id)) return false;
+  if (!WellFormed(id) || !Store().Has(id)) return false;
   const std::string name(id);
   Store().Erase(name);
   DeleteFiles(name);
@@ -134,12 +141,13 @@ bool Remove(std::string_view id) {
 }
 
 TexturePtr Source(std::string_view id) {
+  if (!WellFormed(id)) return nullptr;
   auto bytes = Files::ReadBytes(SourceFile(id));
   return bytes ? ImageCodec::Decode(*bytes, std::string(id)) : nullptr;
 }
 
 bool SetCrop(std::string_view id, float crop) {
-  if (!Store().Has(id) || !std::isfinite(crop)) return false;
+  if (!WellFormed(id) || !Store().Has(id) || !std::isfinite(crop)) return false;
   TexturePtr source = Source(id);
   if (!source) return false;
   crop = std::clamp(crop, 0.0f, 1.0f);
@@ -153,7 +161,7 @@ bool SetCrop(std::string_view id, float crop) {
 std::vector<Photo> All() {
   std::vector<Photo> out;
   for (const auto& [id, p] : Store().All()) {
-    if (!Files::Exists(PictureFile(id))) continue;  // its files were lost: nothing to show
+    if (!WellFormed(id) || !Files::Exists(PictureFile(id))) continue;  // not ours, or its files were lost
     Photo photo = p;
     photo.id = id;
     out.push_back(std::move(photo));

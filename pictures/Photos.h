@@ -16,7 +16,8 @@
 // Add clears those left untouched for ten minutes); a record whose picture file is gone is not
 // listed. A refused file leaves nothing behind.
 //
-// The id ("photo_" and the time it was added, in hex, with a tag of its bytes) is the photo's
+// The id ("photo_" and the time it was added, in hex, with a tag of its bytes; a record under any
+// other key is ignored, since an id names files) is the photo's
 // puzzle name: its progress, its puzzle in progress and its sticker are kept under it. All()
 // lists the photos in the order they were added. The picture list (Pictures.h) shows them after
 // the built-in pictures; every change here makes it read the list again. Main thread only.

@@ -169,6 +169,20 @@ TEST_F(PhotosTest, TheCropWindowMovesAlongTheLongerSide) {
   EXPECT_FALSE(Photos::SetCrop("photo_unknown", 0.5f));
 }
 
+// A record's key names files: one that is no photo id (a damaged or hand-edited photos.json)
+// is not listed, and removing it touches nothing outside the photos.
+TEST_F(PhotosTest, ARecordThatIsNoPhotoIdReachesNoFile) {
+  ASSERT_TRUE(Files::WriteText("keep.jpg", "the grown-up's own file"));
+  ASSERT_TRUE(Files::WriteText("photos/note.txt", "a folder of photos"));
+  ASSERT_TRUE(Files::WriteText(Photos::kFileName, R"({"photo_../../keep": {"crop": 0.5}, "../keep": {"crop": 0.5}})"));
+  Photos::Reload();
+  EXPECT_TRUE(Photos::All().empty());
+  EXPECT_FALSE(Photos::Remove("photo_../../keep"));
+  EXPECT_FALSE(Photos::Remove("../keep"));
+  EXPECT_TRUE(Files::Exists("keep.jpg"));
+  EXPECT_FALSE(Photos::SetCrop("../keep", 0.5f));
+}
+
 // The counts' grids, cols × rows: a busy photo is fair at each, a sky over two fifths only at 4.
 TEST_F(PhotosTest, TheDetailMeasureTellsAFlatSkyFromABusyPicture) {
   const std::pair<int, int> grids[] = {{2, 2}, {2, 3}, {3, 3}, {3, 4}, {3, 5}};
