@@ -247,6 +247,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   world.Step(2);
   Driver d(world);
   d.Press("settingOpen");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Guide"));  // the features' rows may fill more than a page
   EXPECT_EQ(app::automation::TextOf("Guide/Label").value_or(""), "Show the guide");
   d.Press("Guide");
   EXPECT_EQ(shown, 1);

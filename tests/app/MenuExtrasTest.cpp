@@ -97,6 +97,7 @@ TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
   EXPECT_FALSE(app::automation::IsActive("Guide"));
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  ASSERT_TRUE(test::ShowSettingsRow(world, "ShowGuide"));
   EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
   TapOn(world, "ShowGuide");
   world.Step(3);

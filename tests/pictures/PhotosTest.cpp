@@ -4,7 +4,10 @@
 // measure tells a flat sky from a busy picture, and a removed photo leaves no file behind.
 #include <gtest/gtest.h>
 
-#include <chrono>
+#include <sys/stat.h>
+#include <utime.h>
+
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -138,8 +141,11 @@ TEST_F(PhotosTest, FilesOfAnAddThatDidNotFinishAreClearedLater) {
   ASSERT_TRUE(a.ok());
   const std::string old = "photos/photo_00000000cafe_0001.jpg", fresh = "photos/photo_00000000cafe_0002-thumb.jpg";
   ASSERT_TRUE(Files::WriteText(old, "half") && Files::WriteText(fresh, "half"));
-  const fs::path oldPath = Files::Resolve(old);
-  fs::last_write_time(oldPath, fs::last_write_time(oldPath) - std::chrono::hours(1));
+  const utimbuf anHourAgo{std::time(nullptr) - 3600, std::time(nullptr) - 3600};
+  ASSERT_EQ(::utime(Files::Resolve(old).c_str(), &anHourAgo), 0);
+  struct stat st{};
+  ASSERT_EQ(::stat(Files::Resolve(old).c_str(), &st), 0);
+  if (st.st_mtime != anHourAgo.modtime) GTEST_SKIP() << "this file system does not keep a time set on a file";
   ASSERT_TRUE(Photos::Add(Fixture("sky.jpg")).ok());
   EXPECT_FALSE(Files::Exists(old));
   EXPECT_TRUE(Files::Exists(fresh)) << "a file this new may be another window's add under way";
