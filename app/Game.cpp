@@ -7,6 +7,7 @@
 #include "pictures/Pictures.h"
 #include "grownups/ComfortSwitches.h"
 #include "grownups/SoundsSwitch.h"
+#include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -34,6 +35,7 @@ void RegisterScenes(const BootOptions& options) {
   OfferGuideInSettings();
   OfferSoundsInSettings();
   OfferComfortInSettings();
+  OfferPhotosInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

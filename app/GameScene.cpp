@@ -249,6 +249,12 @@ Parts BuildParts(const Table& t) {
   game->soundAssemble = Clip("snap");
   game->musicLose = Clip("music_lose");
   OnPuzzleStart* screen = p.screen = p.manager->AddComponent<OnPuzzleStart>();
+  // A grown-up's photo borrows a shipped picture's tune, counting them again from the first.
+  screen->tuneFor = [](int picture) {
+    PictureLibrary& library = PictureLibrary::Get();
+    const int builtIn = library.builtIn();
+    return picture >= builtIn && builtIn > 0 ? (picture - builtIn) % builtIn + 1 : picture + 1;
+  };
   screen->puzzleSprite = t.pictures;
   screen->bg = t.preview;
   screen->puzzlebg = t.backdrop;

@@ -27,6 +27,7 @@ constexpr Target kTargets[] = {
     {msg::gatecode::CONTACTUS, msg::linkkind::contactus, "opening contactus"},
     {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
     {msg::gatecode::CROSSPROMO, "", ""},
+    {msg::gatecode::PHOTOS, msg::linkkind::photos, "opening photos"},
 };
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

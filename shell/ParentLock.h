@@ -8,6 +8,7 @@
 //   "RATING" -> "PARENTGATERETURN" "rateme"          "CONTACTUS" -> ... "contactus" ("opening contactus")
 //   "PRIVACY" -> "PARENTGATERETURN" "privacy"        "MOREGAMES" -> ... "moregames" ("opening moregames")
 //     ("opening rating", "opening privacy")          "CROSSPROMO" -> "OnGoToLink" 0
+//   "PHOTOS" -> ... "photos" ("opening photos": the grown-up's photos panel, nothing leaves the app)
 //   any other code (compared exactly) -> nothing.
 //
 // Listens while enabled: "PARENTGATE" (OnShowParentGate: clears the field, remembers the code,

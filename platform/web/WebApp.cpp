@@ -38,6 +38,7 @@
 #include "platform/web/WebAudioDecode.h"
 #include "platform/web/WebImageDecode.h"
 #include "platform/web/WebOpenUrl.h"
+#include "platform/web/WebPickFile.h"
 
 // The page side (WebApp.js, linked as a JavaScript library): canvas, Web Audio, the IndexedDB
 // data folder, page parameters and full screen.
@@ -729,6 +730,7 @@ void engine::web::StartWhenReady() {
   InstallFetchTransport();
   InstallWebUrlOpener();
   SetDevicePrefersReducedMotion(jigsaw_prefers_reduced_motion() != 0);
+  InstallWebFilePicker();
   web::RegisterInput();
   // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
   // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would

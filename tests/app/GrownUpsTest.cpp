@@ -254,6 +254,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   world.Step(2);
   Driver d(world);
   d.Press("settingOpen");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Guide"));  // the features' rows may fill more than a page
   EXPECT_EQ(app::automation::TextOf("Guide/Label").value_or(""), "Show the guide");
   d.Press("Guide");
   EXPECT_EQ(shown, 1);
@@ -382,10 +383,9 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
     next = std::find(next, have.end(), w);
     EXPECT_NE(next, have.end()) << w << " missing or out of order";
   }
-  // The page number, when other features' rows take the panel past one page, aside.
+  // The page number too, when the features' rows fill more than a page.
   std::vector<std::string> texts = labels(v, Kind::Text);
-  texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Page ", 0) == 0; }),
-              texts.end());
+  std::erase_if(texts, [](const std::string& t) { return t.rfind("Page ", 0) == 0; });
   EXPECT_EQ(texts, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
   press("Music: On");
   have = labels(app::DescribeGrownUps(), Kind::Button);

@@ -19,15 +19,12 @@ inline bool PressControl(engine::World& world, const std::string& name) {
   return true;
 }
 
-// Turns the settings panel's pages ("SettingsNext") until the row NAME shows; false when it
-// never does. Rows other features add may lie on a later page, depending on the screen.
-inline bool TurnToRow(engine::World& world, const std::string& name) {
-  for (int turns = 0; turns < 8; ++turns) {
-    if (app::automation::WhereIs(name)) return true;
-    auto next = app::automation::WhereIs("SettingsNext");
-    if (!next) return false;
-    world.Tap(*next);
-    world.Step();
+// Turns the settings panel's pages ("SettingsNext") until the row NAME shows (which page holds a
+// row depends on the screen's shape and on how many rows the features add); false when none does.
+inline bool ShowSettingsRow(engine::World& world, const std::string& name) {
+  for (int turns = 0; turns < 8 && !app::automation::WhereIs(name); ++turns) {
+    if (!PressControl(world, "SettingsNext")) return false;
+    world.Step(2);
   }
   return app::automation::WhereIs(name).has_value();
 }
