@@ -6,7 +6,9 @@
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
 #include "grownups/ScanningSwitch.h"
+#include "grownups/ComfortSwitches.h"
 #include "grownups/SoundsSwitch.h"
+#include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -33,6 +35,8 @@ void RegisterScenes(const BootOptions& options) {
   }
   OfferGuideInSettings();
   OfferSoundsInSettings();
+  OfferComfortInSettings();
+  OfferPhotosInSettings();
   OfferScanningInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},

@@ -26,10 +26,11 @@ inline constexpr MessageName<bool> OnNetWorkCheck{"OnNetWorkCheck"};
 // A button was pressed (0 from scene, picture and page buttons; 1 from the settings panel).
 inline constexpr MessageName<int32_t> PopButton{"PopButton"};
 // Ask the parent gate for a target code: "LIKEUS", "MOREGAMES", "PRIVACY", "CONTACTUS", "WXSITE",
-// "RATING" or "CROSSPROMO".
+// "RATING", "CROSSPROMO" or "PHOTOS" (the grown-up's photos panel).
 inline constexpr MessageName<std::string> PARENTGATE{"PARENTGATE"};
 inline constexpr MessageName<int32_t> PARENTGATEHIDE{"PARENTGATEHIDE"};
-// The gate approved: the link kind "wxsite", "rateme", "privacy", "likeus", "contactus", "moregames".
+// The gate approved: the link kind "wxsite", "rateme", "privacy", "likeus", "contactus", "moregames",
+// or "photos" (no link: the photos panel opens).
 inline constexpr MessageName<std::string> PARENTGATERETURN{"PARENTGATERETURN"};
 inline constexpr MessageName<int32_t> OnShakeParent{"OnShakeParent"};
 inline constexpr MessageName<int32_t> OnGoToLink{"OnGoToLink"};
@@ -46,11 +47,12 @@ inline constexpr MessageName<int32_t> SUPERAWESOMEVIDEOSHOWN{"SUPERAWESOMEVIDEOS
 // ("PARENTGATERETURN"); "CROSSPROMO" is answered with "OnGoToLink".
 namespace gatecode {
 inline constexpr std::string_view WXSITE = "WXSITE", RATING = "RATING", PRIVACY = "PRIVACY", LIKEUS = "LIKEUS",
-                                  CONTACTUS = "CONTACTUS", MOREGAMES = "MOREGAMES", CROSSPROMO = "CROSSPROMO";
+                                  CONTACTUS = "CONTACTUS", MOREGAMES = "MOREGAMES", CROSSPROMO = "CROSSPROMO",
+                                  PHOTOS = "PHOTOS";
 }  // namespace gatecode
 namespace linkkind {
 inline constexpr std::string_view wxsite = "wxsite", rateme = "rateme", privacy = "privacy", likeus = "likeus",
-                                  contactus = "contactus", moregames = "moregames";
+                                  contactus = "contactus", moregames = "moregames", photos = "photos";
 }  // namespace linkkind
 
 }  // namespace msg

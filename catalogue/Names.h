@@ -56,6 +56,10 @@ inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
 // One-switch scanning: 1 on, 0 off (off when absent); the seconds between its steps (a float).
 inline constexpr std::string_view SwitchScanning = "SwitchScanning";
 inline constexpr std::string_view ScanSeconds = "ScanSeconds";
+// The grown-up's choices of calm motion and strong contrast: 1 on, 0 off; absent until chosen
+// (calm motion then follows the device's reduced-motion preference, contrast is off).
+inline constexpr std::string_view CalmMode = "CalmMode";
+inline constexpr std::string_view HighContrast = "HighContrast";
 }  // namespace prefs
 
 namespace file {

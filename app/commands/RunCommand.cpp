@@ -32,6 +32,8 @@
 //                           last expect-opened / expect-no-opened (or the start)
 //   expect-no-opened        ... unless it handed on no address since then
 //   layout FILE             write the screen's layout (board, controls, pieces) as JSON to OUT/FILE
+//   page-to PAGER NAME      tap PAGER (a page-turning button) until NAME is on the screen
+//   drop-file PATH          hand the game the file PATH, as a file dropped on the desktop window
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment, on a line of its own or after a command (a '#' that
 //                           follows a blank)
@@ -69,6 +71,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
+#include "platform/PickedFiles.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -424,6 +427,26 @@ const Command kCommands[] = {
        if (!InsideOutput(l.rest)) return Fail(error, "layout needs a file name inside the output folder");
        std::ofstream f(r.out + "/" + l.rest);
        if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
+       return true;
+     }},
+    {"page-to",
+     [](Runner& r, Line l, std::string& error) {
+       std::string pager, name;
+       l.args >> pager;
+       std::getline(l.args >> std::ws, name);
+       if (pager.empty() || name.empty()) return Fail(error, "page-to needs PAGER NAME");
+       for (int turns = 0; turns < 10 && !app::automation::WhereIs(name); ++turns) {
+         auto p = app::automation::WhereIs(pager);
+         if (!p) break;
+         r.Tap(*p);
+       }
+       return app::automation::WhereIs(name) || Fail(error, "no page shows " + name);
+     }},
+    {"drop-file",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty()) return Fail(error, "drop-file needs PATH");
+       PickedFiles::DeliverPath(l.rest);  // as the desktop window takes a dropped file
+       r.FlushEngineLog();
        return true;
      }},
     {"log",

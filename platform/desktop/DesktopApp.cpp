@@ -17,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "platform/PickedFiles.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/ScreenFade.h"
@@ -172,6 +173,12 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
       }
       case SDL_TEXTINPUT:
         InputFeed::Text(e.text.text);
+        break;
+      case SDL_DROPFILE:  // a file dropped on the window: the game decides whether it takes it
+        if (e.drop.file) {
+          PickedFiles::DeliverPath(e.drop.file);
+          SDL_free(e.drop.file);
+        }
         break;
       default:
         break;

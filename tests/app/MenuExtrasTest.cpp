@@ -34,15 +34,6 @@ void TapOn(World& world, const std::string& name) {
   world.Step();
 }
 
-// Turns the open settings panel's pages until the row NAME shows (other features' rows may
-// come before it).
-void TurnTo(World& world, const std::string& name) {
-  for (int turns = 0; turns < 5 && !app::automation::IsActive(name) && app::automation::WhereIs("SettingsNext"); ++turns) {
-    TapOn(world, "SettingsNext");
-    world.Step();
-  }
-}
-
 void Relaunch(World& world) {
   Prefs::Reload();
   StickerBook::Reload();
@@ -106,7 +97,7 @@ TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
   EXPECT_FALSE(app::automation::IsActive("Guide"));
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
-  TurnTo(world, "ShowGuide");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "ShowGuide"));
   EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
   TapOn(world, "ShowGuide");
   world.Step(3);
@@ -206,7 +197,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   world.Step(2);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
-  TurnTo(world, "Sounds");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
   auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
   ASSERT_NE(menuSounds, nullptr);
@@ -218,7 +209,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   Relaunch(world);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
-  TurnTo(world, "Sounds");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
   TapOn(world, "closeSettings");
   world.StepSeconds(0.3f);

@@ -216,7 +216,7 @@ TEST_F(PiecePlayRun, WithTheParentGatesYearFieldUpTheKeysAreTheGates) {
 TEST_F(PiecePlayRun, OneSwitchScanningSolvesAPuzzleWithOneKeyAndIsKeptAcrossARestart) {
   // The grown-ups turn scanning on and pick 1.5 s.
   ASSERT_TRUE(Run("settings",
-                  "wait 5.5\ntap-if GuideSkip\ntap settingOpen\ntap-if SettingsNext\nexpect-text Scanning/Label Switch scanning: off\n"
+                  "wait 5.5\ntap-if GuideSkip\ntap settingOpen\npage-to SettingsNext Scanning\nexpect-text Scanning/Label Switch scanning: off\n"
                   "tap Scanning\nexpect-text Scanning/Label Switch scanning: 1 s\ntap Scanning\n"
                   "expect-text Scanning/Label Switch scanning: 1.5 s\ntap closeSettings\n",
                   "kept"));
@@ -225,7 +225,7 @@ TEST_F(PiecePlayRun, OneSwitchScanningSolvesAPuzzleWithOneKeyAndIsKeptAcrossARes
   // steps by itself 1.5 s after the start (0.5 s before the first layout), and the space bar
   // alone places every piece.
   std::ostringstream s;
-  s << "wait 5.5\ntap-if GuideSkip\ntap settingOpen\ntap-if SettingsNext\nexpect-text Scanning/Label Switch scanning: 1.5 s\n"
+  s << "wait 5.5\ntap-if GuideSkip\ntap settingOpen\npage-to SettingsNext Scanning\nexpect-text Scanning/Label Switch scanning: 1.5 s\n"
     << "tap closeSettings\n"
     << StartPuzzle(2, 6).substr(std::string("wait 5.5\ntap-if GuideSkip\n").size())
     << "layout at-start.json\nwait 0.7\nlayout before-step.json\nwait 0.6\nlayout after-step.json\n";
@@ -241,7 +241,7 @@ TEST_F(PiecePlayRun, OneSwitchScanningSolvesAPuzzleWithOneKeyAndIsKeptAcrossARes
 }
 
 TEST_F(PiecePlayRun, WhileScanningATapAnywherePlacesTheHighlightedPieceAndMovesNone) {
-  ASSERT_TRUE(Run("settings", "wait 5.5\ntap-if GuideSkip\ntap settingOpen\ntap-if SettingsNext\ntap Scanning\ntap Scanning\ntap Scanning\n"
+  ASSERT_TRUE(Run("settings", "wait 5.5\ntap-if GuideSkip\ntap settingOpen\npage-to SettingsNext Scanning\ntap Scanning\ntap Scanning\ntap Scanning\n"
                               "expect-text Scanning/Label Switch scanning: 2 s\ntap closeSettings\n",
                               "kept"));
   // The tap lands on the board's middle, where no loose piece lies.

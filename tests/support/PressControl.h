@@ -19,4 +19,14 @@ inline bool PressControl(engine::World& world, const std::string& name) {
   return true;
 }
 
+// Turns the settings panel's pages ("SettingsNext") until the row NAME shows (which page holds a
+// row depends on the screen's shape and on how many rows the features add); false when none does.
+inline bool ShowSettingsRow(engine::World& world, const std::string& name) {
+  for (int turns = 0; turns < 8 && !app::automation::WhereIs(name); ++turns) {
+    if (!PressControl(world, "SettingsNext")) return false;
+    world.Step(2);
+  }
+  return app::automation::WhereIs(name).has_value();
+}
+
 }  // namespace test
