@@ -53,6 +53,10 @@ inline constexpr std::string_view jsonversion = "jsonversion";
 inline constexpr std::string_view GuideSeen = "GuideSeen";
 // Which gentle first puzzle comes next (an index of the ready-made list).
 inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
+// 1 when a grown-up added the larger piece counts after the five; absent or 0 otherwise.
+inline constexpr std::string_view LargerCounts = "LargerCounts";
+// The last finishes at each piece count, for the next-count suggestion (CountSuggestion.h).
+inline constexpr std::string_view CountHistory = "CountHistory";
 }  // namespace prefs
 
 namespace file {

@@ -6,7 +6,9 @@
 // The settings panel of every scene built afterwards shows one button per entry, in the order
 // added, below its own rows: the button is named `name` (the runner taps it by that name), shows
 // `icon` (a file of assets/ui/icons/, may be empty) and `label`, clicks like the panel's other
-// buttons and then calls `action`. Adding a name again replaces that entry. The list is empty
+// buttons and then calls `action`. Adding a name again replaces that entry; Renew does that and
+// also shows the new label and icon on that row where a panel is up (a switch whose label
+// follows its state). The list is empty
 // unless a feature adds to it; the panel grows to hold two. Main thread only.
 #pragma once
 
@@ -25,6 +27,7 @@ struct SettingsExtra {
 
 namespace SettingsExtras {
 void Add(SettingsExtra extra);
+void Renew(SettingsExtra extra);
 void Remove(const std::string& name);
 const std::vector<SettingsExtra>& All();
 }  // namespace SettingsExtras

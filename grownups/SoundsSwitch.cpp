@@ -26,13 +26,7 @@ void Flip() {
   for (MainMenu* m : GameObject::FindObjectsOfType<MainMenu>()) m->SetSoundActive(on);
   for (GameController* g : GameObject::FindObjectsOfType<GameController>()) g->SetSoundActive(on);
   Prefs::SetInt(names::prefs::SoundPlayer, on ? 1 : 0);  // also where no player is in the scene
-  if (GameObject* row = GameObject::Find("Sounds")) {
-    if (Transform* label = row->transform().Find("Label"))
-      if (auto* t = label->gameObject().GetComponent<ui::Text>()) t->set_text(Label(on));
-    if (Transform* icon = row->transform().Find("Icon"))
-      if (auto* i = icon->gameObject().GetComponent<ui::Image>()) i->texture = look::Icon(IconName(on));
-  }
-  OfferSoundsInSettings();
+  SettingsExtras::Renew({"Sounds", IconName(on), Label(on), Flip});
 }
 
 }  // namespace
