@@ -12,6 +12,7 @@
 #include <string>
 
 #include "table/ConfirmTap.h"
+#include "table/CountSuggestion.h"
 #include "app/Game.h"
 #include "table/GridChooser.h"
 #include "grownups/GrownUps.h"
@@ -394,7 +395,18 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
 }
 
 // The slide-in menu on the right edge: closed, only its button shows.
-void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
+// A soft glow under a button, for the suggested count (CountCoach lights it); hidden.
+GameObject* Glow(GameObject* parent, const std::string& name, Anchor a, Vector2 offset, float side, float radius) {
+  constexpr float kReach = 10;
+  Image* glow = NewImage(parent, name, {side + 2 * kReach, side + 2 * kReach}, {1.0f, 0.84f, 0.25f, 0.8f}, radius + kReach);
+  glow->raycastTarget = false;
+  const bool right = a == Anchor::BottomRight;  // offsets run inwards from the anchor
+  At(glow, a, {offset.x + (right ? kReach : 0), offset.y - kReach}, {side + 2 * kReach, side + 2 * kReach});
+  glow->gameObject().SetActive(false);
+  return &glow->gameObject();
+}
+
+void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l, CountCoach* coach) {
   constexpr Vector2 kMenu{480, 320};
   constexpr Vector2 kSlider{460, 92};
   constexpr float kGrid = 90;  // a grid button: the stops are 92 units apart
@@ -430,15 +442,21 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   largerRow->gameObject().SetActive(larger);
   chooser->largerRow = &largerRow->gameObject();
   const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
+  auto gridAt = [&](int k) {
+    return Vector2{-kSlider.x / 2 + inset + span * (k % kPerRow) / (kPerRow - 1.0f), 30 + kSlider.y + 16 + (k / kPerRow) * kRowStep};
+  };
+  // The glows first, so every grid is drawn over them.
+  for (int k = 0; k < OnPuzzleStart::StepCount(); ++k)
+    coach->glows.push_back(Glow(k < kPerRow ? &menu->gameObject() : &largerRow->gameObject(), "Glow " + std::to_string(k + 1),
+                                Anchor::Bottom, gridAt(k), kGrid, 12));
   for (int k = 0; k < OnPuzzleStart::StepCount(); ++k) {
     const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(k + 1);
     GameObject* row = k < kPerRow ? &menu->gameObject() : &largerRow->gameObject();
     Image* g = NewImage(row, "Grid " + std::to_string(k + 1), {kGrid, kGrid}, Color::white(), 0);
     g->texture = look::Icon("grid_" + std::to_string(step->cols) + "x" + std::to_string(step->rows));
     g->preserveAspect = true;
-    const int column = k % kPerRow, rowIndex = k / kPerRow;
-    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * column / (kPerRow - 1.0f), 30 + kSlider.y + 16 + rowIndex * kRowStep},
-       {kGrid, kGrid});
+    At(g, Anchor::Bottom, gridAt(k), {kGrid, kGrid});
+    coach->grids.push_back(&g->gameObject());
     auto* pick = g->gameObject().AddComponent<Button>();
     pick->onClick.AddListener([pick] { MessageBus::Send(pick, msg::PopButton, 0); });
     pick->onClick.AddListener([s = Ref<Slider>(slider), k] {
@@ -452,6 +470,8 @@ void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout
   // The button that opens and closes it shows a board in tiles, not an arrow: the screen's
   // arrows all mean "go on". (The screen mirrors it while open; the tiles look the same.)
   // Both stand level with the first five's part, wherever the menu's top is.
+  coach->menuGlow = Glow(&menu->gameObject(), "MenuGlow", Anchor::BottomRight,
+                         {look::kIconButton + 14, (kMenu.y - look::kIconButton) / 2}, look::kIconButton, look::kIconButton / 2);
   Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "pieces", look::kOrange);
   At(arrow, Anchor::BottomRight, {look::kIconButton + 14, (kMenu.y - look::kIconButton) / 2},
      {look::kIconButton, look::kIconButton});
@@ -598,7 +618,12 @@ void BuildGameScene() {
   // The piece-count menu shows before the start and once the puzzle is over: changing the count
   // mid-puzzle would throw the puzzle away.
   GameObject* chooser = Group(canvas, "Chooser");
-  BuildSlideMenu(chooser, parts.screen, table.layout);
+  auto* coach = parts.manager->AddComponent<CountCoach>();  // after the game: it judges its frame
+  coach->game = parts.game;
+  coach->screen = parts.screen;
+  const TableLayout& tl = table.layout;
+  coach->board = {tl.boardTopLeft.x, tl.boardTopLeft.y - tl.boardHeight, tl.boardWidth, tl.boardHeight};
+  BuildSlideMenu(chooser, parts.screen, table.layout, coach);
   if (auto* grids = chooser->GetComponentInChildren<GridChooser>())
     if (Transform* start = beforeStart->transform().Find("Start")) grids->start = &start->gameObject();
   BuildWinPanel(canvas, parts);

@@ -43,7 +43,7 @@ void GridChooser::Update() {
     if (!img) continue;
     bool chosen = static_cast<int>(k) + 1 == step;
     // Faded, not shrunk: each grid is a button, and stays a finger's size.
-    img->color.a = chosen ? 1.0f : 0.4f;
+    img->color.a = chosen ? 1.0f : kFadedGrid;
   }
   ui::Image* now = current.get();
   ui::Image* chosen = step >= 1 && step <= static_cast<int>(grids.size()) ? grids[static_cast<size_t>(step - 1)].get() : nullptr;

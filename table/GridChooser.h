@@ -24,6 +24,9 @@
 
 namespace app {
 
+// The alpha of the grids not chosen.
+inline constexpr float kFadedGrid = 0.4f;
+
 class GridChooser : public engine::Component {
  public:
   engine::Ref<engine::ui::Slider> slider;
