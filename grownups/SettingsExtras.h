@@ -9,7 +9,10 @@
 // buttons and then calls `action`. Adding a name again replaces that entry; Renew does that and
 // also shows the new label and icon on that row where a panel is up (a switch whose label
 // follows its state). The list is empty
-// unless a feature adds to it; the panel grows to hold two. Main thread only.
+// unless a feature adds to it. The panel holds any number: rows that do not fit on the screen at
+// a grown-up's finger size go to further pages, turned with "SettingsNext" and "SettingsBack"
+// (a test or runner script that presses a later row turns the page first; which page a row is
+// on depends on the screen's shape). Main thread only.
 #pragma once
 
 #include <functional>

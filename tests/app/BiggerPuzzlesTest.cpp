@@ -32,9 +32,15 @@ void Relaunch(World& world) {
   world.Step(2);
 }
 
-// Flips the row in the menu's settings panel and reads its label back.
-std::string FlipBiggerPuzzles(World& world) {
+// Opens the settings panel at the page with the row.
+void OpenAtRow(World& world) {
   Press(world, "settingOpen");
+  EXPECT_TRUE(test::TurnToRow(world, "BiggerPuzzles"));
+}
+
+// Flips the row in the settings panel and reads its label back.
+std::string FlipBiggerPuzzles(World& world) {
+  OpenAtRow(world);
   Press(world, "BiggerPuzzles");
   std::string label = app::automation::TextOf("BiggerPuzzles/Label").value_or("");
   Press(world, "closeSettings");
@@ -42,7 +48,7 @@ std::string FlipBiggerPuzzles(World& world) {
 }
 
 std::string SettingLabel(World& world) {
-  Press(world, "settingOpen");
+  OpenAtRow(world);
   std::string label = app::automation::TextOf("BiggerPuzzles/Label").value_or("");
   Press(world, "closeSettings");
   return label;
@@ -108,18 +114,14 @@ TEST(BiggerPuzzles, TheChooserFollowsTheSettingAtOnce) {
   Relaunch(world);
   Press(world, "Picture 1");
   world.Step(2);
-  Press(world, "settingOpen");
-  Press(world, "BiggerPuzzles");
-  Press(world, "closeSettings");
+  FlipBiggerPuzzles(world);
   Press(world, "Arrow");
   world.StepSeconds(0.6f);
   EXPECT_TRUE(GridOffered(OnPuzzleStart::StepCount()));
   Press(world, "Grid " + std::to_string(OnPuzzleStart::StepCount()));
   EXPECT_EQ(app::automation::TextOf("Count").value_or(""), "48 Pieces");
   EXPECT_FALSE(app::automation::WhereIs("Start")) << "the tall menu leaves no room for it";
-  Press(world, "settingOpen");
-  Press(world, "BiggerPuzzles");
-  Press(world, "closeSettings");
+  FlipBiggerPuzzles(world);
   EXPECT_FALSE(GridOffered(OnPuzzleStart::StepCount()));
   EXPECT_EQ(app::automation::TextOf("Count").value_or(""), "15 Pieces") << "the count falls to the fifth";
   EXPECT_EQ(MainAppManager::Instance()->PiecesNumber, OnPuzzleStart::kFirstSteps);

@@ -1,5 +1,6 @@
 // PressControl: presses the control NAME as a person would, through the real input path: a tap,
-// or, on a press-and-hold control (the grown-ups' gear), a press held until it acts.
+// or, on a press-and-hold control (the grown-ups' gear), a press held until it acts. TurnToRow
+// turns the settings panel's pages to a row.
 #pragma once
 
 #include <string>
@@ -17,6 +18,18 @@ inline bool PressControl(engine::World& world, const std::string& name) {
   if (hold > 0) world.Hold(*at, hold);
   else world.Tap(*at);
   return true;
+}
+
+// Turns the settings panel's pages ("SettingsNext") until the row NAME is on the screen, as a
+// grown-up looking for it would; false when no page shows it.
+inline bool TurnToRow(engine::World& world, const std::string& name) {
+  for (int page = 0; page < 20 && !app::automation::WhereIs(name); ++page) {
+    auto next = app::automation::WhereIs("SettingsNext");
+    if (!next) return false;
+    world.Tap(*next);
+    world.Step(2);
+  }
+  return bool(app::automation::WhereIs(name));
 }
 
 }  // namespace test
