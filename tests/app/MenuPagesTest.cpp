@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 #include "app/Game.h"
@@ -29,7 +30,6 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
 #include "shell/OnPuzzleStart.h"
-#include "support/ContentServer.h"
 
 using namespace engine;
 namespace fs = std::filesystem;
@@ -44,11 +44,13 @@ constexpr int kPictures = 40;
 class FortyPictures : public ::testing::Test {
  protected:
   void SetUp() override {
+    fs::remove_all(root_);
+    fs::create_directories(root_);
     const fs::path shipped = fs::path(JIGSAW_SOURCE_DIR) / "assets";
     for (const auto& entry : fs::directory_iterator(shipped))
-      if (entry.path().filename() != "pictures") fs::create_directory_symlink(entry.path(), fs::path(root_.path()) / entry.path().filename());
-    fs::create_directory(fs::path(root_.path()) / "pictures");
-    fs::create_directory(fs::path(root_.path()) / "odd_thumbs");
+      if (entry.path().filename() != "pictures") fs::create_directory_symlink(entry.path(), root_ / entry.path().filename());
+    fs::create_directory(root_ / "pictures");
+    fs::create_directory(root_ / "odd_thumbs");
     WriteThumb("odd_thumbs/square.png", 300, 300);
     WriteThumb("odd_thumbs/wide.png", 640, 240);
 
@@ -60,20 +62,21 @@ class FortyPictures : public ::testing::Test {
     for (int i = 0; i < kPictures; ++i) {
       JsonValue p = list[static_cast<size_t>(i) % list.size()];
       std::string file = p["file"].text();
-      fs::path link = fs::path(root_.path()) / "pictures" / ("p" + std::to_string(i + 1) + fs::path(file).extension().string());
+      fs::path link = root_ / "pictures" / ("p" + std::to_string(i + 1) + fs::path(file).extension().string());
       fs::create_symlink(shipped / file, link);
       std::string thumb = i % 5 == 4 ? "odd_thumbs/wide.png" : i % 3 == 2 ? "odd_thumbs/square.png" : p["thumb"].text();
       puzzles_.push_back("many_" + std::to_string(i + 1));
       json += std::string(i ? "," : "") + "{\"name\": \"Picture " + std::to_string(i + 1) + "\", \"puzzle\": \"" +
               puzzles_.back() + "\", \"file\": \"pictures/" + link.filename().string() + "\", \"thumb\": \"" + thumb + "\"}";
     }
-    std::ofstream(fs::path(root_.path()) / "pictures" / "pictures.json") << json << "]}";
+    std::ofstream(root_ / "pictures" / "pictures.json") << json << "]}";
 
     before_ = Assets::root();
   }
   void TearDown() override {
     Assets::SetRoot(before_);
     app::PictureLibrary::Get().Reset();
+    fs::remove_all(root_);
   }
 
   void WriteThumb(const std::string& relative, int w, int h) {
@@ -81,10 +84,10 @@ class FortyPictures : public ::testing::Test {
     for (int y = 0; y < h; ++y)
       for (int x = 0; x < w; ++x) t->SetPixel(x, y, {x * 1.0f / w, y * 1.0f / h, 0.5f, 1});
     std::vector<uint8_t> png = ImageCodec::EncodePng(*t);
-    std::ofstream(fs::path(root_.path()) / relative, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    std::ofstream(root_ / relative, std::ios::binary).write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
   }
 
-  test::TempDir root_;
+  const fs::path root_ = fs::temp_directory_path() / ("jigsaw-forty-pictures-" + std::to_string(::getpid()));
   std::string before_;
   std::vector<std::string> puzzles_;
 };
@@ -106,7 +109,7 @@ std::vector<float> Dots() {
 
 TEST_F(FortyPictures, EveryPictureIsReachedByTurningPagesAndOpensItsOwnPuzzle) {
   World world(2532, 1170);
-  EnterMenu(world, root_.path());
+  EnterMenu(world, root_.string());
   const int pages = (kPictures + 7) / 8;
   ASSERT_EQ(int(Dots().size()), pages);
   for (int i = 0; i < kPictures; ++i) {
@@ -146,7 +149,7 @@ TEST_F(FortyPictures, EveryPictureIsReachedByTurningPagesAndOpensItsOwnPuzzle) {
 // shape: a square or wide thumbnail is cut, not squeezed or left small.
 TEST_F(FortyPictures, EveryThumbnailFillsItsFrameInItsShape) {
   World world(2048, 1536);
-  EnterMenu(world, root_.path());
+  EnterMenu(world, root_.string());
   for (int page = 0; page < (kPictures + 7) / 8; ++page) {
     Framebuffer fb;
     FrameRecorder recorder;
