@@ -92,14 +92,17 @@ void EnterPuzzleScreen(World& world, int step) {
   app::Boot({"", app::kMenuScene});
   world.Step();
   MainAppManager::Instance()->PiecesNumber = step;
-  world.Tap(*app::automation::WhereIs("Picture 1"));
+  auto picture = app::automation::WhereIs("Picture 1");
+  ASSERT_TRUE(picture);
+  world.Tap(*picture);
   world.Step(2);
   ASSERT_EQ(SceneManager::activeSceneName(), names::scene::GameScene);
 }
 
-// Drags every loose piece home at once through the pointer: a quick, clean finish.
+// Starts (unless started) and drags every loose piece home at once through the pointer: a
+// quick, clean finish.
 void PlayAndWin(World& world) {
-  world.Tap(*app::automation::WhereIs("Start"));
+  if (auto start = app::automation::WhereIs("Start")) world.Tap(*start);
   for (int i = 0; i < 120 && app::automation::LoosePieces().size() < size_t(app::automation::PieceCount()); ++i)
     world.Step();
   ASSERT_TRUE(scenechecks::SolveByFinger(world));
@@ -138,9 +141,13 @@ TEST(CountSuggestion, ThreeQuickCleanWinsLightTheNextCountUntilAnotherIsChosen) 
   Prefs::Reload();
   EnterPuzzleScreen(world, 3);
   EXPECT_TRUE(Lit("Glow 4")) << "after a relaunch";
-  world.Tap(*app::automation::WhereIs("Arrow"));
+  auto arrow = app::automation::WhereIs("Arrow");
+  ASSERT_TRUE(arrow);
+  world.Tap(*arrow);
   world.StepSeconds(0.6f);
-  world.Tap(*app::automation::WhereIs("Grid 4"));
+  auto grid4 = app::automation::WhereIs("Grid 4");
+  ASSERT_TRUE(grid4);
+  world.Tap(*grid4);
   world.Step(2);
   EXPECT_FALSE(Lit("Glow 4"));
   EXPECT_FALSE(Lit("MenuGlow"));
@@ -151,7 +158,9 @@ TEST(CountSuggestion, TwoSlowFinishesLightTheSmallerCount) {
   World world(1920, 1080);
   for (int game = 1; game <= 2; ++game) {
     EnterPuzzleScreen(world, 2);
-    world.Tap(*app::automation::WhereIs("Start"));
+    auto start = app::automation::WhereIs("Start");
+    ASSERT_TRUE(start);
+    world.Tap(*start);
     world.Step(5);
     world.StepSeconds(6 * 21.0f);  // more than 20 s a piece, the game running
     PlayAndWin(world);
@@ -169,7 +178,9 @@ TEST(CountSuggestion, TwoSlowFinishesLightTheSmallerCount) {
 TEST(CountSuggestion, AMissIsAPieceLetGoOnTheBoardAwayFromHome) {
   World world(2048, 1536);
   EnterPuzzleScreen(world, 3);
-  world.Tap(*app::automation::WhereIs("Start"));
+  auto start = app::automation::WhereIs("Start");
+  ASSERT_TRUE(start);
+  world.Tap(*start);
   for (int i = 0; i < 120 && app::automation::LoosePieces().size() < 9u; ++i) world.Step();
   auto loose = app::automation::LoosePieces();
   ASSERT_GE(loose.size(), 2u);

@@ -139,7 +139,9 @@ TEST_F(FortyPictures, EveryPictureIsReachedByTurningPagesAndOpensItsOwnPuzzle) {
     EXPECT_EQ(screen->numPuzzleUsed, i) << name;
     EXPECT_EQ(screen->bg->sprite->texture->name(), puzzles_[static_cast<size_t>(i)]) << name << " opened another picture";
     EXPECT_GT(screen->bg->sprite->texture->width(), 1) << name << " is a stand-in, not its picture";
-    world.Tap(*app::automation::WhereIs("Home"));
+    auto home = app::automation::WhereIs("Home");
+    ASSERT_TRUE(home);
+    world.Tap(*home);
     world.Step(2);
     ASSERT_EQ(SceneManager::activeSceneName(), names::scene::MainMenu);
   }
