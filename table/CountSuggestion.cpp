@@ -177,8 +177,10 @@ void CountCoach::Update() {
   const OnPuzzleStart* s = screen.get();
   // The count chosen now: the slider's, which a grid button or the slider may change.
   int step = s && s->mainSlider ? static_cast<int>(s->mainSlider->value()) : 0;
-  if (step != shownFor_) {
+  // Judged again for another count, a new finish, or the larger counts given or taken back.
+  if (step != shownFor_ || HighestStep() != offeredFor_) {
     shownFor_ = step;
+    offeredFor_ = HighestStep();
     Show(step);
   }
   Animate();

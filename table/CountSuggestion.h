@@ -77,7 +77,7 @@ class CountCoach : public engine::Component {
   int heldPiece_ = -1, loose_ = 0, looseAtStart_ = 0;
   Finish now_;
   bool hintShown_ = false;
-  int suggested_ = 0, shownFor_ = -1;
+  int suggested_ = 0, shownFor_ = -1, offeredFor_ = -1;
   float clock_ = 0;
 };
 

@@ -18,6 +18,7 @@
 #include "platform/ui/EventRouter.h"
 #include "shell/MainAppManager.h"
 #include "shell/OnPuzzleStart.h"
+#include "shell/PieceCounts.h"
 #include "table/CountSuggestion.h"
 
 using namespace engine;
@@ -207,6 +208,29 @@ TEST(CountSuggestion, AMissIsAPieceLetGoOnTheBoardAwayFromHome) {
   EXPECT_EQ(history[0].misses, 1);
   EXPECT_EQ(history[0].pieces, 9);
   EXPECT_TRUE(history[0].won);
+}
+
+}  // namespace
+
+namespace {
+
+// At the fifth count the next one up exists only with the larger counts: given while the screen
+// is up, the suggestion follows at once; taken back, it goes.
+TEST(CountSuggestion, AtTheFifthCountTheSuggestionFollowsTheLargerCounts) {
+  World world(2048, 1536);
+  for (int k = 0; k < app::kQuickRun; ++k) app::RecordFinish(At(5, 15, 3));
+  app::SetLargerCounts(false);
+  EnterPuzzleScreen(world, 5);
+  world.Step(2);
+  EXPECT_FALSE(Lit("MenuGlow"));
+  app::SetLargerCounts(true);
+  world.Step(2);
+  EXPECT_TRUE(Lit("Glow 6"));
+  EXPECT_TRUE(Lit("MenuGlow"));
+  app::SetLargerCounts(false);
+  world.Step(2);
+  EXPECT_FALSE(Lit("Glow 6"));
+  EXPECT_FALSE(Lit("MenuGlow"));
 }
 
 }  // namespace
