@@ -379,8 +379,10 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
     next = std::find(next, have.end(), w);
     EXPECT_NE(next, have.end()) << w << " missing or out of order";
   }
-  EXPECT_EQ(labels(v, Kind::Text),
-            (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
+  // The pager's "Page 1 / N" comes in too when the rows other features add take more than a page.
+  std::vector<std::string> texts = labels(v, Kind::Text);
+  std::erase_if(texts, [](const std::string& t) { return t.rfind("Page 1 / ", 0) == 0; });
+  EXPECT_EQ(texts, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
   press("Music: On");
   have = labels(app::DescribeGrownUps(), Kind::Button);
   EXPECT_NE(std::find(have.begin(), have.end(), "Music: Off"), have.end());
