@@ -111,7 +111,7 @@ TEST_F(FortyPictures, EveryPictureIsReachedByTurningPagesAndOpensItsOwnPuzzle) {
   World world(2532, 1170);
   EnterMenu(world, root_.string());
   const int pages = (kPictures + 7) / 8;
-  ASSERT_EQ(int(Dots().size()), pages);
+  EXPECT_EQ(int(Dots().size()), pages);
   for (int i = 0; i < kPictures; ++i) {
     const std::string name = "Picture " + std::to_string(i + 1);
     ASSERT_TRUE(app::automation::WhereIs("Picture 1")) << "the menu opens on its first page";
@@ -123,8 +123,8 @@ TEST_F(FortyPictures, EveryPictureIsReachedByTurningPagesAndOpensItsOwnPuzzle) {
       world.StepSeconds(ui::kTapGuardSeconds);  // the next arrow stands where this one was
     }
     std::vector<float> dots = Dots();
-    for (int k = 0; k < pages; ++k)
-      EXPECT_EQ(dots[static_cast<size_t>(k)] == 1.0f, k == i / 8) << name << ": dot " << k + 1;
+    for (size_t k = 0; k < dots.size(); ++k)
+      EXPECT_EQ(dots[k] == 1.0f, int(k) == i / 8) << name << ": dot " << k + 1;
     if (i / 8 == pages - 1) EXPECT_FALSE(app::automation::WhereIs("NextPage")) << "the last page turns no further";
     // Only this page's pictures are there to tap.
     for (int j = 0; j < kPictures; ++j)
