@@ -440,8 +440,11 @@ TEST(GrownUps, TheMirrorTurnsTheSettingsPages) {
   EXPECT_FALSE(has("Previous page"));
   EXPECT_TRUE(has("Page 1 / 2") || has("Page 1 / 3")) << "no page number";
   EXPECT_FALSE(has("Row 9"));
-  for (const auto& i : app::DescribeGrownUps().items)
-    if (i.label == "Next page") EXPECT_TRUE(app::PressGrownUp(i));
+  for (const auto& i : app::DescribeGrownUps().items) {
+    if (i.label == "Next page") {
+      EXPECT_TRUE(app::PressGrownUp(i));
+    }
+  }
   world.StepSeconds(0.3f);
   EXPECT_TRUE(has("Previous page"));
   EXPECT_TRUE(has("Page 2 / 2") || has("Page 2 / 3")) << "not turned";
