@@ -6,6 +6,7 @@
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
 #include "grownups/ComfortSwitches.h"
+#include "grownups/BiggerPuzzlesSwitch.h"
 #include "grownups/SoundsSwitch.h"
 #include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
@@ -36,6 +37,7 @@ void RegisterScenes(const BootOptions& options) {
   OfferSoundsInSettings();
   OfferComfortInSettings();
   OfferPhotosInSettings();
+  OfferBiggerPuzzlesInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

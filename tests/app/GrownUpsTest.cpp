@@ -248,6 +248,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   app::SettingsExtras::Remove("Sounds");
   app::SettingsExtras::Remove("Calm");
   app::SettingsExtras::Remove("Contrast");
+  app::SettingsExtras::Remove("BiggerPuzzles");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
