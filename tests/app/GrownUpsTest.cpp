@@ -238,7 +238,7 @@ TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
 TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   World world;
   int shown = 0;
-  // The game's own rows come after this one (the panel holds two).
+  // The game's own rows come after this one (past the first page when the screen is short).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
@@ -247,6 +247,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   world.Step(2);
   Driver d(world);
   d.Press("settingOpen");
+  for (int page = 0; !app::automation::WhereIs("Guide") && page < 4; ++page) d.Press("SettingsNext");
   EXPECT_EQ(app::automation::TextOf("Guide/Label").value_or(""), "Show the guide");
   d.Press("Guide");
   EXPECT_EQ(shown, 1);
