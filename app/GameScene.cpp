@@ -371,17 +371,19 @@ GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t)
 GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   GameController* game = p.game;
   GameObject* playing = Group(canvas, "WhilePlaying");
+  // The top row: home and restart on the left, hint, pause and next on the right, a margin
+  // apart; on a canvas too narrow for that (upright), the five share its width evenly.
+  const float width = canvas->GetComponent<Canvas>()->SizeAt(Screen::width(), Screen::height()).x;
+  const float step = std::min(look::kMargin + look::kIconButton,
+                              (width - 2 * look::kMargin - look::kIconButton) / 4);
   Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
-  At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(restart, Anchor::TopLeft, {look::kMargin + step, -look::kMargin}, {look::kIconButton, look::kIconButton});
   BindGuarded(restart, game, Calling(game, &GameController::Restart));
   Button* pause = look::IconButton(playing, "Pause", "pause", look::kBlue);
-  At(pause, Anchor::TopRight, {-(look::kMargin * 2 + look::kIconButton), -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(pause, Anchor::TopRight, {-(look::kMargin + step), -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(pause, game, &GameController::Pause);
   Button* hint = look::IconButton(playing, "Hint", "hint", look::kPink);
-  At(hint, Anchor::TopRight, {-(look::kMargin * 3 + look::kIconButton * 2), -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(hint, Anchor::TopRight, {-(look::kMargin + 2 * step), -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(hint, game, &GameController::ShowHint);
   Text* hints = look::Label(&hint->gameObject(), "Count", "", 34, {60, 50});
   At(hints, Anchor::BottomRight, {14, -14}, {60, 50});
