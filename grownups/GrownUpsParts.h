@@ -58,8 +58,12 @@ class ShapedLayout : public engine::Component {
  public:
   engine::Ref<engine::ui::Canvas> canvas;
   std::function<void(engine::Vector2 canvasSize)> layOut;
+  std::function<void()> onOpen;  // before the layout, each time it opens
 
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override {
+    if (onOpen) onOpen();
+    Refresh();
+  }
   void Update() override;
   void Refresh();
 

@@ -1,5 +1,6 @@
 // The settings panel and the credits page (see GrownUps.h for the names of their controls).
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "grownups/GrownUpsParts.h"
@@ -23,7 +24,7 @@ constexpr float kRow = 94, kRowStep = 100, kFirstRow = -118, kBottomRoom = 24, k
 // 1000 wide when the canvas is wide: on the narrowest wide canvas (1280 units, tablets) its close
 // button stays clear of the top-right buttons of the screen beneath. On a narrow (upright) canvas
 // the panel takes its width less a margin and stacks everything in one column.
-constexpr float kPanelWidth = 1000, kEdge = 20, kLinkGap = 12, kNoteHeight = 64;
+constexpr float kPanelWidth = 1000, kEdge = 20, kLinkGap = 12, kNoteHeight = 72;
 constexpr float kLinksLeft = 504;  // the links' column beside the settings when wide
 
 // The six links, in the order a parent looks for them.
@@ -257,7 +258,7 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   layout->rule = rect(rule);
   Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 28,
                                  Anchor::TopLeft, {0, 0}, {476, kNoteHeight}));
-  note->bestFit = true;
+  note->wrap = true;  // two lines at its own size, never shrunk
   layout->note = rect(note);
   for (const LinkRow& link : kLinks) {
     Button* b = QuietButton(m.panel, link.name, link.label, {232, kRow});
@@ -270,33 +271,84 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
 
 GameObject* BuildCredits(GameObject* canvas, SettingController* settings) {
   constexpr float kWidth = 1000, kInset = 48;  // as wide as the settings it opens from
+  constexpr float kWhat = 30, kWho = 28;        // 14 CSS px and more on the smallest phone
   Modal m = NewModal(canvas, "CreditsPanel", {kWidth, 500}, "puzzle", "Credits");
   Bind(CloseButton(m.panel, "closeCredits"), settings, "closeCredits");
   std::vector<std::pair<Text*, Text*>> lines;
   int row = 0;
   for (const Credit& c : Credits()) {
     std::string n = std::to_string(++row);
-    Text* what = LeftAligned(Words(m.panel, "What" + n, c.what, 30, Anchor::TopLeft, {0, 0}, {100, 40}, true));
-    Text* by = LeftAligned(Words(m.panel, "Who" + n, c.who + "  \xC2\xB7  " + c.licence, 26, Anchor::TopLeft,
+    Text* what = LeftAligned(Words(m.panel, "What" + n, c.what, kWhat, Anchor::TopLeft, {0, 0}, {100, 40}, true));
+    Text* by = LeftAligned(Words(m.panel, "Who" + n, c.who + "  \xC2\xB7  " + c.licence, kWho, Anchor::TopLeft,
                                  {0, 0}, {100, 40}));
-    by->bestFit = true;
     lines.push_back({what, by});
   }
-  // Wide, a line each; narrow (upright), each gets two, so the words keep their size.
+  // The words keep their size and wrap; the groups that do not fit on one page go to the next,
+  // turned with "CreditsNext" and "CreditsBack" in the bottom row.
+  auto page = std::make_shared<int>(0);
   auto* layout = m.root->AddComponent<ShapedLayout>();
+  Button* back = QuietButton(m.panel, "CreditsBack", "\xE2\x80\xB9", {150, kRow});
+  Button* next = QuietButton(m.panel, "CreditsNext", "\xE2\x80\xBA", {150, kRow});
+  for (auto [b, by] : {std::pair{back, -1}, std::pair{next, 1}}) {
+    b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->fontSize = 60;
+    Bind(b, settings, b->gameObject().name());
+    b->onClick.AddListener([page, layout, by = by] {
+      *page += by;
+      layout->Refresh();
+    });
+  }
   layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  layout->onOpen = [page] { *page = 0; };
   GameObject* panel = m.panel;
-  layout->layOut = [panel, lines](Vector2 canvasSize) {
-    const float width = PanelWidthOn(canvasSize.x, kWidth);
-    // Wide, short enough to sit below the screen's top row of buttons on a 16:9 screen.
-    const float line = width < kWidth ? 76 : 34, gap = width < kWidth ? 12 : 4;
-    float y = -104;
+  layout->layOut = [panel, lines, page, back, next](Vector2 canvasSize) {
+    const float width = PanelWidthOn(canvasSize.x, kWidth), across = width - 2 * kInset;
+    constexpr float kTop = -104, kGap = 10;
+    // Each group's height, its words wrapped to the panel's width.
+    std::vector<float> heights;
     for (auto [what, by] : lines) {
-      Put(what, Anchor::TopLeft, {kInset, y}, {width - 2 * kInset, line});
-      Put(by, Anchor::TopLeft, {kInset, y - line}, {width - 2 * kInset, line});
-      y -= 2 * line + gap;
+      float h = 0;
+      for (Text* t : {what, by}) {
+        Put(t, Anchor::TopLeft, {kInset, 0}, {across, 1000});
+        h += static_cast<float>(std::max(1, t->lineCount())) * t->fontSize * 1.3f;
+      }
+      heights.push_back(h + kGap);
     }
-    SizeModal(panel, {width, -y + 24}, canvasSize);
+    float all = 0;
+    for (float h : heights) all += h;
+    const float room = ModalRoom(canvasSize, true) + kTop - kBottomRoom;
+    const bool paged = all > room;
+    const float pageRoom = paged ? room - kRowStep : room;
+    std::vector<int> pageOf;
+    int pages = 1;
+    float used = 0;
+    for (float h : heights) {
+      if (used > 0 && used + h > pageRoom) {
+        ++pages;
+        used = 0;
+      }
+      used += h;
+      pageOf.push_back(pages - 1);
+    }
+    *page = std::clamp(*page, 0, pages - 1);
+    float y = kTop;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      auto [what, by] = lines[i];
+      bool here = pageOf[i] == *page;
+      what->gameObject().SetActive(here);
+      by->gameObject().SetActive(here);
+      if (!here) continue;
+      float whatHeight = static_cast<float>(std::max(1, what->lineCount())) * kWhat * 1.3f;
+      Put(what, Anchor::TopLeft, {kInset, y}, {across, whatHeight});
+      Put(by, Anchor::TopLeft, {kInset, y - whatHeight}, {across, heights[i] - kGap - whatHeight});
+      y -= heights[i];
+    }
+    float height = -y + kBottomRoom;
+    if (paged) height = std::max(height, -kTop + pageRoom + kRowStep + kBottomRoom);
+    back->gameObject().SetActive(paged && *page > 0);
+    next->gameObject().SetActive(paged && *page < pages - 1);
+    Put(back, Anchor::BottomLeft, {kInset, kBottomRoom}, {150, kRow});
+    Put(next, Anchor::BottomRight, {-kInset, kBottomRoom}, {150, kRow});
+    SizeModal(panel, {width, height}, canvasSize);
   };
   return m.root;
 }
