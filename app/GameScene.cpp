@@ -459,8 +459,11 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   // The gap: from the gear (third button from the left) to the next-picture button, less a
   // margin each side and the bounce's overshoot (WinCelebration grows it up to 1.12 times).
   const float canvasWidth = Screen::width() * CanvasPerPixel();
-  const float gapLeft = look::kMargin * 4 + look::kIconButton * 3;
+  // Upright that gap is too narrow: then from the home button (the only other one the top row
+  // keeps at the win).
   const float gapRight = canvasWidth - look::kMargin * 2 - look::kIconButton;
+  float gapLeft = look::kMargin * 4 + look::kIconButton * 3;
+  if ((gapRight - gapLeft) / 1.15f < 300) gapLeft = look::kMargin * 2 + look::kIconButton;
   const float bannerWidth = std::clamp((gapRight - gapLeft) / 1.15f, 300.0f, 500.0f);
   Image* cheer = look::Panel(win, "Banner", {bannerWidth, kBanner});
   At(cheer, Anchor::Top, {(gapLeft + gapRight - canvasWidth) / 2, -12}, {bannerWidth, kBanner});
@@ -471,6 +474,8 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   At(trophy, Anchor::Left, {20, 0}, {86, 86});
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {bannerWidth - 130, 96}, look::kGreen);
   At(wellDone, Anchor::Right, {-16, 0}, {bannerWidth - 130, 96});
+  wellDone->wrap = false;  // one line, smaller when the banner is narrow
+  wellDone->bestFit = true;
   Button* onward = look::WordButton(win, "Next", "Next", {330, look::kIconButton}, look::kGreen, "next");
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
   Button* again = look::IconButton(win, "Again", "restart", look::kBlue);

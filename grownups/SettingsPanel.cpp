@@ -259,6 +259,7 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 28,
                                  Anchor::TopLeft, {0, 0}, {476, kNoteHeight}));
   note->wrap = true;  // two lines at its own size, never shrunk
+  note->alignment = TextAnchor::UpperLeft;
   layout->note = rect(note);
   for (const LinkRow& link : kLinks) {
     Button* b = QuietButton(m.panel, link.name, link.label, {232, kRow});
