@@ -260,6 +260,7 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
                                  Anchor::TopLeft, {0, 0}, {476, kNoteHeight}));
   note->wrap = true;  // two lines at its own size, never shrunk
   note->alignment = TextAnchor::UpperLeft;
+  note->lineSpacing = 0.8f;  // the font's lines are generous: two fit above the links
   layout->note = rect(note);
   for (const LinkRow& link : kLinks) {
     Button* b = QuietButton(m.panel, link.name, link.label, {232, kRow});
