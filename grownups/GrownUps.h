@@ -19,9 +19,11 @@
 //             "rateme", "privacy", "contactus", "likeus", "moregames", "moreApps", "closeSettings";
 //             with more rows than fit, the pager "SettingsBack", "SettingsPage" ("2 / 3"),
 //             "SettingsNext";
-//   credits:  "closeCredits";
+//   credits:  "closeCredits"; when its groups need more than one page, "CreditsBack", "CreditsNext";
 //   rate-us:  "Star1" .. "Star5", "Rate", "CloseRate";
 //   gate:     "Year" (opens the number pad: keys "0" .. "9", "Delete", "OK"), "Confirm", "CloseGate".
+// A keyboard answers the gate too: digits into the year, Backspace, Enter to confirm. What each
+// screen shows, in words, for a screen reader: GrownUpsMirror.h.
 //
 // Deployment settings (deployment/Deployment.h), with their defaults:
 //   links.titleApp       "Happy Jigsaw"          links.GplayBundleId  "org.happyjigsaw.kids"

@@ -96,6 +96,11 @@ bool KeyOf(SDL_Keycode k, KeyCode& out) {
     case SDLK_RETURN: case SDLK_KP_ENTER: out = KeyCode::Return; return true;
     case SDLK_BACKSPACE: out = KeyCode::Backspace; return true;
     case SDLK_F11: out = KeyCode::F11; return true;
+    case SDLK_LEFT: out = KeyCode::LeftArrow; return true;
+    case SDLK_RIGHT: out = KeyCode::RightArrow; return true;
+    case SDLK_UP: out = KeyCode::UpArrow; return true;
+    case SDLK_DOWN: out = KeyCode::DownArrow; return true;
+    case SDLK_TAB: out = KeyCode::Tab; return true;
     default: return false;
   }
 }
@@ -393,8 +398,14 @@ int Run(const Options& options) {
   if (wantGl && OpenGl(w, gl)) {
     Log::Info(std::string("Renderer: gl (") + gl->deviceName() + ")");
   } else {
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    // Asked for, the software renderer presents through SDL's own software path: the frame is
+    // drawn on the processor anyway, and an accelerated presenter would load the GL driver (about
+    // 60 MiB resident with Mesa) only to copy it. A GL that failed keeps the accelerated copy.
+    const Uint32 first = wantGl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    // Else SDL backs the window's surface with an accelerated renderer of its own.
+    if (!wantGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w.renderer = SDL_CreateRenderer(w.window, -1, first);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, first ^ (SDL_RENDERER_ACCELERATED | SDL_RENDERER_SOFTWARE));
     if (w.renderer) Log::Info("Renderer: software");
   }
   g_gl = gl.get();
