@@ -5,6 +5,7 @@
 #include "deployment/Deployment.h"
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
+#include "grownups/ComfortSwitches.h"
 #include "grownups/SoundsSwitch.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
@@ -32,6 +33,7 @@ void RegisterScenes(const BootOptions& options) {
   }
   OfferGuideInSettings();
   OfferSoundsInSettings();
+  OfferComfortInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

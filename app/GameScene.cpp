@@ -22,6 +22,7 @@
 #include "pictures/Pictures.h"
 #include "table/PlayPhase.h"
 #include "table/PuzzleInProgress.h"
+#include "table/StagedHints.h"
 #include "table/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "pictures/StandIns.h"
@@ -595,6 +596,10 @@ void BuildGameScene() {
   pieceLook->game = parts.game;
   pieceLook->sparkle = look::Icon("star");
   pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
+
+  auto* hints = parts.manager->AddComponent<StagedHints>();
+  hints->game = parts.game;
+  hints->hand = look::Icon("pointer");
 
   auto* party = parts.manager->AddComponent<WinCelebration>();
   party->game = parts.game;

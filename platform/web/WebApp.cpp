@@ -26,6 +26,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "platform/ReducedMotion.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/ScreenFade.h"
@@ -62,6 +63,11 @@ void jigsaw_screen_fade(const char* selector, int r, int g, int b, int level);
 int jigsaw_canvas_covered();
 void jigsaw_mirror(const char* selector, const char* description);
 }
+
+// The page's reduced-motion preference (the system's, as the browser passes it on).
+EM_JS(int, jigsaw_prefers_reduced_motion, (), {
+  return typeof matchMedia == 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 
 namespace engine::web {
 
@@ -125,6 +131,8 @@ State& S() {
 void StartWhenReady();
 
 namespace {
+
+
 
 // Viewport CSS pixels to framebuffer pixels, y up.
 void ToScreen(double clientX, double clientY, float& x, float& y) {
@@ -720,6 +728,7 @@ void engine::web::StartWhenReady() {
   Assets::SetArrivalProbe([] { return web::LaterAssetsArrived(static_cast<float>(jigsaw_assets_arrived())); });
   InstallFetchTransport();
   InstallWebUrlOpener();
+  SetDevicePrefersReducedMotion(jigsaw_prefers_reduced_motion() != 0);
   web::RegisterInput();
   // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
   // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would

@@ -28,6 +28,7 @@
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 #include "platform/Input.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
@@ -115,7 +116,8 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   for (const char* link : {"privacy", "contactus", "rateme", "moreApps", "moregames", "likeus"}) {
     d.Press(link);
     EXPECT_TRUE(app::automation::IsActive("GatePanel")) << link;
-    d.Press("CloseGate");
+    // Past the close button's tap-through guard: the next link may lie under it.
+    d.Press("CloseGate", ui::kTapGuardSeconds + 0.1f);
     EXPECT_FALSE(app::automation::IsActive("GatePanel"));
     d.NothingOpened(link);
   }
@@ -244,6 +246,8 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   // The game's own rows come after this one (past the first page when the screen is short).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
+  app::SettingsExtras::Remove("Calm");
+  app::SettingsExtras::Remove("Contrast");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
@@ -379,8 +383,11 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
     next = std::find(next, have.end(), w);
     EXPECT_NE(next, have.end()) << w << " missing or out of order";
   }
-  EXPECT_EQ(labels(v, Kind::Text),
-            (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
+  // The page number, when other features' rows take the panel past one page, aside.
+  std::vector<std::string> texts = labels(v, Kind::Text);
+  texts.erase(std::remove_if(texts.begin(), texts.end(), [](const std::string& t) { return t.rfind("Page ", 0) == 0; }),
+              texts.end());
+  EXPECT_EQ(texts, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
   press("Music: On");
   have = labels(app::DescribeGrownUps(), Kind::Button);
   EXPECT_NE(std::find(have.begin(), have.end(), "Music: Off"), have.end());

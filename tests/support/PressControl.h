@@ -19,4 +19,17 @@ inline bool PressControl(engine::World& world, const std::string& name) {
   return true;
 }
 
+// Turns the settings panel's pages ("SettingsNext") until the row NAME shows; false when it
+// never does. Rows other features add may lie on a later page, depending on the screen.
+inline bool TurnToRow(engine::World& world, const std::string& name) {
+  for (int turns = 0; turns < 8; ++turns) {
+    if (app::automation::WhereIs(name)) return true;
+    auto next = app::automation::WhereIs("SettingsNext");
+    if (!next) return false;
+    world.Tap(*next);
+    world.Step();
+  }
+  return app::automation::WhereIs(name).has_value();
+}
+
 }  // namespace test
