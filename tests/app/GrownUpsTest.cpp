@@ -243,12 +243,13 @@ TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
 TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   World world;
   int shown = 0;
-  // The game's own rows come after this one (the panel holds two).
+  // The game's own rows come after this one (past the first page when the screen is short).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
   app::SettingsExtras::Remove("Scanning");
   app::SettingsExtras::Remove("Calm");
   app::SettingsExtras::Remove("Contrast");
+  app::SettingsExtras::Remove("BiggerPuzzles");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
