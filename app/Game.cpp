@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "corner/ParentsCorner.h"
 #include "deployment/Deployment.h"
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
@@ -32,6 +33,7 @@ void RegisterScenes(const BootOptions& options) {
   }
   OfferGuideInSettings();
   OfferSoundsInSettings();
+  corner::OfferCornerInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/AdsSetup.h"
+#include "corner/PlayClock.h"
+#include "corner/RestTime.h"
 #include "look/Clips.h"
 #include "look/Look.h"
 #include "platform/GameObject.h"
@@ -54,6 +56,11 @@ void BuildKeepers() {
   click->AddComponent<AudioManager>();
 
   BuildAdKeeper();
+
+  // The parents' corner: play time counted, the gentle break kept.
+  GameObject* parents = GameObject::Create("ParentsCornerKeeper");
+  parents->AddComponent<corner::PlayClock>();
+  parents->AddComponent<corner::RestKeeper>();
 }
 
 }  // namespace app

@@ -18,7 +18,7 @@ namespace {
 
 // Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger needs.
 constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118;
-constexpr int kExtraRoom = 2;  // rows below the panel's own three
+constexpr int kExtraRoom = 3;  // rows below the panel's own three
 // As tall as the links need, and taller for each added row. 1000 wide: on the narrowest canvas
 // (1280 units, tablets and upright phones) its close button stays clear of the top-right
 // buttons of the screen beneath.

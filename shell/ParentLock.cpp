@@ -26,6 +26,8 @@ constexpr Target kTargets[] = {
     {msg::gatecode::CONTACTUS, msg::linkkind::contactus, "opening contactus"},
     {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
     {msg::gatecode::CROSSPROMO, "", ""},
+    {msg::gatecode::CORNER, msg::linkkind::corner, "opening the parents' corner"},
+    {msg::gatecode::REST, msg::linkkind::rest, "ending the rest"},
 };
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -8,6 +8,7 @@
 //   "RATING" -> "PARENTGATERETURN" "rateme"          "CONTACTUS" -> ... "contactus" ("opening contactus")
 //   "PRIVACY" -> "PARENTGATERETURN" "privacy"        "MOREGAMES" -> ... "moregames" ("opening moregames")
 //     ("opening rating", "opening privacy")          "CROSSPROMO" -> "OnGoToLink" 0
+//   "CORNER" -> ... "corner" ("opening the parents' corner")   "REST" -> ... "rest" ("ending the rest")
 //   any other code (compared exactly) -> nothing.
 //
 // Listens while enabled: "PARENTGATE" (OnShowParentGate: clears the field, remembers the code,
