@@ -35,14 +35,9 @@ Text* LeftText(GameObject* parent, const std::string& name, const std::string& t
   return t;
 }
 
-void SetLabel(GameObject* button, const std::string& text) {
-  if (Transform* label = button ? button->transform().Find("Label") : nullptr)
-    if (auto* t = label->gameObject().GetComponent<Text>()) t->set_text(text);
-}
-
 // One picture's cell: its sticker (faded until finished) over the counts it was finished at.
 void Cell(GameObject* panel, int index, const app::PictureInfo& picture, Vector2 at, Vector2 size) {
-  UIRect* cell = NewRect(panel, "Finished " + std::to_string(index + 1), size);
+  UIRect* cell = NewRect(panel, "Finished" + std::to_string(index + 1), size);
   cell->Place(Anchor::TopLeft, at, size);
   std::string counts = CountsText(picture.puzzle);
   const float side = std::max(24.0f, std::min(size.x - 14, size.y - 40));
@@ -118,8 +113,7 @@ void ParentsCorner::NextRestChoice() {
   int next = corner::NextRestChoice(RestAfterMinutes());
   SetRestAfterMinutes(next);
   RestTaken();  // a break set now comes after that much play from now
-  if (GameObject* page = page_.get())
-    if (Transform* b = page->transform().Find("RestAfter")) SetLabel(&b->gameObject(), RestChoiceText(next));
+  if (Text* label = restLabel_.get()) label->set_text(RestChoiceText(next));
   Log::Info("a rest after: " + RestChoiceText(next));
 }
 
@@ -143,6 +137,7 @@ void ParentsCorner::Open() {
   LeftText(m.panel, "RestLabel", "A rest after", 34, {kLeft, y}, {220, 84});
   Button* rest = gu::QuietButton(m.panel, "RestAfter", RestChoiceText(RestAfterMinutes()), {270, 84}, "timer");
   gu::Put(rest, Anchor::TopLeft, {kLeft + 226, y}, {270, 84});
+  if (Transform* label = rest->transform().Find("Label")) restLabel_ = label->gameObject().GetComponent<Text>();
   rest->onClick.AddListener([self] {
     if (ParentsCorner* c = self.get()) c->NextRestChoice();
   });

@@ -10,7 +10,7 @@
 // settings panel, which shows again when the page closes). Named controls, for the runner and
 // tests: "PlayedToday", "PlayedWeek" (texts), "RestAfter" (the break: its label "RestAfter/Label"
 // reads "Off" or "10 minutes" ...; each press takes the next choice and starts the count from
-// now), "Finished N" (picture N of the list, from 1: its "Sticker", faded until finished, and its
+// now), "FinishedN" (picture N of the list, from 1: its "Sticker", faded until finished, and its
 // "Counts", the piece counts it was finished at, smallest first: "4 · 9"), "closeCorner".
 #pragma once
 
@@ -20,6 +20,7 @@
 #include "platform/GameObject.h"
 #include "platform/MessageBus.h"
 #include "platform/Object.h"
+#include "platform/ui/Text.h"
 
 namespace corner {
 
@@ -46,6 +47,7 @@ class ParentsCorner : public engine::Component {
 
  private:
   engine::Ref<engine::GameObject> page_;
+  engine::Ref<engine::ui::Text> restLabel_;
 };
 
 }  // namespace corner

@@ -1,6 +1,7 @@
 #include "corner/PlayClock.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "corner/PlayRecord.h"
 #include "corner/RestTime.h"
@@ -14,8 +15,12 @@ namespace corner {
 
 namespace {
 
-bool AnyInput() {
-  if (Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::touchCount() > 0) return true;
+bool AnyInput(std::optional<Vector3>& lastMouse) {
+  // A mouse that moves is a hand on it, as much as a press (where it rests at the start is none).
+  Vector3 mouse = Input::mousePosition();
+  bool moved = lastMouse && (mouse.x != lastMouse->x || mouse.y != lastMouse->y);
+  lastMouse = mouse;
+  if (moved || Input::GetMouseButton(0) || Input::GetMouseButton(1) || Input::touchCount() > 0) return true;
   for (int k = 0; k < static_cast<int>(KeyCode::Count); ++k)
     if (Input::GetKey(static_cast<KeyCode>(k))) return true;
   return false;
@@ -31,7 +36,7 @@ void PlayClock::Awake() { kept_ = KeepFirstInstance(_instance, this); }
 
 void PlayClock::Update() {
   if (!kept_) return;
-  if (AnyInput()) {
+  if (AnyInput(lastMouse_)) {
     touched_ = true;
     lastInput_ = Time::unscaledTime();
   }

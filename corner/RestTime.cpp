@@ -48,6 +48,11 @@ bool PuzzleMusicPlays() {
   return false;
 }
 
+// Escape under the rest would pause the puzzle screen beneath, found paused after the rest.
+void TakeKeys(bool taken) {
+  for (GameController* g : GameObject::FindObjectsOfType<GameController>()) g->keysTaken = taken;
+}
+
 void Place(Component* c, Anchor anchor, Vector2 offset, Vector2 size) {
   c->GetComponent<UIRect>()->Place(anchor, offset, size, true);
 }
@@ -110,16 +115,15 @@ RestScreen* RestScreen::Build() {
   teddy->texture = app::StickerTexture("16_teddy_bear");
   teddy->preserveAspect = true;
   teddy->raycastTarget = false;
-  Place(teddy, Anchor::Center, {0, 90}, {300, 300});
-  teddy->transform().set_localRotation(Quaternion::Euler(0, 0, -12));  // leaning back, asleep
+  Place(teddy, Anchor::Center, {0, 120}, {300, 300});
 
   Text* title = NewText(canvas, "Title", "Time for a rest", 88, {1000, 120}, kMoonlight);
   title->fontStyle = FontStyle::Bold;
   title->raycastTarget = false;
-  Place(title, Anchor::Center, {0, -150}, {1000, 120});
+  Place(title, Anchor::Center, {0, -110}, {1000, 120});
   Text* words = NewText(canvas, "Words", "The puzzles will wait for you.", 44, {1000, 70}, kMoonlight);
   words->raycastTarget = false;
-  Place(words, Anchor::Center, {0, -238}, {1000, 70});
+  Place(words, Anchor::Center, {0, -192}, {1000, 70});
 
   // The grown-ups' way back, where the settings gear sits on the other screens.
   HoldButton* lock = look::HoldIconButton(canvas, "RestEnd", "lock", app::grownups::kQuiet);
@@ -143,6 +147,7 @@ RestScreen* RestScreen::Build() {
   if (!GameObject::FindObjectOfType<ParentLock>()) app::grownups::BuildParentGate();
 
   g_screen = screen;
+  TakeKeys(true);
   if (AudioSource* music = Music(); music && music->isPlaying()) {
     screen->musicWasOn_ = true;
     music->Stop();
@@ -185,6 +190,7 @@ void RestScreen::End() {
   if (musicWasOn_)
     if (AudioSource* music = Music()) music->Play();
   g_screen.reset();
+  TakeKeys(false);
   MessageBus::Send(this, msg::OnRestTime, false);
   GameObject::Destroy(&gameObject());
 }

@@ -12,7 +12,7 @@
 //
 // The rest screen ("RestScreen", a canvas of order 150: above the scene and the grown-ups'
 // panels, below the parent gate at 200): a night sky over the whole screen that takes every tap,
-// a sleeping teddy and the words "Time for a rest", and nothing for a child to press. The music
+// a teddy and the words "Time for a rest", and nothing for a child to press. The music
 // stops; once the win tune under it has ended, the soft "time's up" tune plays once (with the
 // sounds on). "OnRestTime" true goes out (the ads hold the banner and show nothing). The one way
 // out is the grown-ups' lock at the bottom left ("RestEnd", held for look::kHoldSeconds like the

@@ -15,7 +15,9 @@
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
 //   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
 //   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
-//   key escape              press and release Escape
+//   key escape              press and release Escape (key backspace: Backspace)
+//   background SECONDS      the app goes to the background (the quit step, as a hidden page or a
+//                           minimised window) for SECONDS of frames without input
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
 //   hold-piece SHARE        press on the piece solve would take next and carry it SHARE of the
@@ -320,8 +322,19 @@ const Command kCommands[] = {
      }},
     {"key",
      [](Runner& r, Line l, std::string& error) {
-       if (l.rest != "escape") return Fail(error, "only the escape key is known");
-       r.world->PressKey(KeyCode::Escape);
+       if (l.rest != "escape" && l.rest != "backspace") return Fail(error, "only the escape and backspace keys are known");
+       r.world->PressKey(l.rest == "escape" ? KeyCode::Escape : KeyCode::Backspace);
+       r.FlushEngineLog();
+       return true;
+     }},
+    {"background",
+     [](Runner& r, Line l, std::string& error) {
+       float s = -1;
+       if (!(l.args >> s) || !(s >= 0 && s <= kMaxWaitSeconds))
+         return Fail(error, "background needs seconds from 0 to " + std::to_string(int(kMaxWaitSeconds)) + ", not '" + l.rest + "'");
+       // As a hidden page or a minimised window: the quit step, then frames with no input.
+       r.world->Quit();
+       r.world->StepSeconds(s);
        r.FlushEngineLog();
        return true;
      }},
