@@ -135,14 +135,14 @@ void ParentsCorner::Open() {
            true);
   y -= 80;
   LeftText(m.panel, "RestLabel", "A rest after", 34, {kLeft, y}, {220, 84});
-  Button* rest = gu::QuietButton(m.panel, "RestAfter", RestChoiceText(RestAfterMinutes()), {270, 84}, "timer");
-  gu::Put(rest, Anchor::TopLeft, {kLeft + 226, y}, {270, 84});
+  Button* rest = gu::QuietButton(m.panel, "RestAfter", RestChoiceText(RestAfterMinutes()), {320, 84}, "timer");
+  gu::Put(rest, Anchor::TopLeft, {kLeft + 226, y}, {320, 84});
   if (Transform* label = rest->transform().Find("Label")) restLabel_ = label->gameObject().GetComponent<Text>();
   rest->onClick.AddListener([self] {
     if (ParentsCorner* c = self.get()) c->NextRestChoice();
   });
   LeftText(m.panel, "RestNote", "of play, counted from now: the puzzle under way is finished, then a calm screen rests until a grown-up ends it.",
-           24, {kLeft + 520, y}, {kPage.x - kLeft * 2 - 520, 84});
+           24, {kLeft + 566, y}, {kPage.x - kLeft * 2 - 566, 84});
   y -= 104;
   LeftText(m.panel, "FinishedNote", "Finished pictures, with the piece counts:", 30, {kLeft, y}, {kPage.x - 2 * kLeft, 44});
   y -= 52;
