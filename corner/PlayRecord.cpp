@@ -124,12 +124,15 @@ void AddPlay(double seconds) {
     p.sinceRest = 0;
     Prefs::SetFloat(kRestSince, 0);
   }
-  p.last = now;
-  std::string today = DayKey();
-  if (p.day != today) {
-    FlushPlay();  // what was counted belongs to the day it was counted on
-    p.day = today;
+  // The date once a second, not every frame.
+  if (now != p.last || p.day.empty()) {
+    std::string today = DayKey();
+    if (p.day != today) {
+      FlushPlay();  // what was counted belongs to the day it was counted on
+      p.day = today;
+    }
   }
+  p.last = now;
   p.today += seconds;
   p.sinceRest += seconds;
   if (p.today >= kFlushSeconds) FlushPlay();

@@ -28,7 +28,7 @@ namespace corner {
 namespace {
 
 constexpr const char* kScreenName = "RestScreen";
-constexpr int kScreenOrder = 150;
+constexpr int kScreenOrder = 160;  // over the parents' corner (150) too
 // A deep, quiet night blue: nothing bright that calls for a tap.
 constexpr Color kNight{0.13f, 0.17f, 0.33f, 1};
 constexpr Color kMoonlight{0.96f, 0.93f, 0.80f, 1};

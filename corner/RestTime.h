@@ -10,8 +10,8 @@
 // the scene now loaded (the splash excepted); a scene loaded while the rest is due gets it in its
 // first frame.
 //
-// The rest screen ("RestScreen", a canvas of order 150: above the scene and the grown-ups'
-// panels, below the parent gate at 200): a night sky over the whole screen that takes every tap,
+// The rest screen ("RestScreen", a canvas of order 160: above the scene, the grown-ups' panels
+// and the parents' corner, below the parent gate at 200): a night sky over the whole screen that takes every tap,
 // a teddy and the words "Time for a rest", and nothing for a child to press. The music
 // stops; once the win tune under it has ended, the soft "time's up" tune plays once (with the
 // sounds on). "OnRestTime" true goes out (the ads hold the banner and show nothing). The one way
