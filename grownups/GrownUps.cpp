@@ -1,8 +1,11 @@
 #include "grownups/GrownUps.h"
 
+#include <algorithm>
+
 #include "deployment/Deployment.h"
 #include "grownups/GrownUpsParts.h"
 #include "look/Look.h"
+#include "platform/Screen.h"
 #include "platform/ui/Factory.h"
 
 using namespace engine;
@@ -15,6 +18,20 @@ namespace grownups {
 void Put(Component* c, Anchor anchor, Vector2 offset, Vector2 size) {
   c->GetComponent<UIRect>()->Place(anchor, offset, size, true);
 }
+
+void ShapedLayout::Update() {
+  engine::ui::Canvas* c = canvas.get();
+  if (c && c->SizeAt(Screen::width(), Screen::height()) != laidFor_) Refresh();
+}
+
+void ShapedLayout::Refresh() {
+  engine::ui::Canvas* c = canvas.get();
+  if (!c) return;
+  laidFor_ = c->SizeAt(Screen::width(), Screen::height());
+  LayOut(laidFor_);
+}
+
+float PanelWidthOn(float canvasWidth, float wanted) { return std::min(wanted, canvasWidth - 40); }
 
 Text* Words(GameObject* parent, const std::string& name, const std::string& text, float fontSize, Anchor anchor,
             Vector2 offset, Vector2 size, bool bold) {
@@ -30,8 +47,6 @@ Modal NewModal(GameObject* canvas, const std::string& name, Vector2 size, const 
   dim->GetComponent<UIRect>()->Place(Anchor::Stretch, {0, 0}, {240, 240});
   Image* panel = look::Panel(&dim->gameObject(), "Panel", size);
   panel->outlineColor = kQuietEdge;
-  // Centred in the band above the banner strip.
-  Put(panel, Anchor::Center, {0, look::kBannerReserve / 2 - 10}, size);
   Image* badge = NewImage(&panel->gameObject(), "Badge", {76, 76}, Color::white(), 0);
   badge->texture = look::Icon(icon);
   badge->preserveAspect = true;
@@ -40,8 +55,16 @@ Modal NewModal(GameObject* canvas, const std::string& name, Vector2 size, const 
   Text* heading = Words(&panel->gameObject(), "Title", title, 50, Anchor::Top, {0, -22}, {size.x - 260, 80}, true);
   heading->wrap = false;
   heading->bestFit = true;
+  SizeModal(&panel->gameObject(), size);
   dim->gameObject().SetActive(false);
   return {&dim->gameObject(), &panel->gameObject()};
+}
+
+void SizeModal(GameObject* panel, Vector2 size) {
+  // Centred in the band above the banner strip.
+  Put(panel->GetComponent<Image>(), Anchor::Center, {0, look::kBannerReserve / 2 - 10}, size);
+  if (Transform* t = panel->transform().Find("Title"))
+    Put(t->gameObject().GetComponent<Text>(), Anchor::Top, {0, -22}, {size.x - 260, 80});
 }
 
 Button* CloseButton(GameObject* panel, const std::string& name) {
@@ -80,6 +103,7 @@ Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
   const Deployment& d = Deployment::Get();
 
   GameObject* canvas = NewCanvas("GrownUps", 100);
+  canvas->GetComponent<Canvas>()->turnsUpright = true;  // its panels lay themselves out upright
   SettingController* settings = grownups::BuildSettingsPanel(canvas);
   settings->titleApp = d.String("links.titleApp", look::kTitle);
   settings->GplayBundleId = d.String("links.GplayBundleId", "org.happyjigsaw.kids");

@@ -10,11 +10,15 @@
 // the bottom strip beside the banner, away from the child's buttons), and the rest on canvases of
 // their own above the scene's: "GrownUps" (order 100: settings, credits, rate-us) and
 // "ParentGate" (order 200), so the gate also covers panels of other features that ask it (the
-// cross-promotion panel sends "PARENTGATE" "CROSSPROMO" and gets "OnGoToLink").
+// cross-promotion panel sends "PARENTGATE" "CROSSPROMO" and gets "OnGoToLink"). The panels turn
+// upright with the screen (a canvas scaled by its short side) and lay themselves out again for
+// each shape: wide, settings left and links right; narrow, one column.
 //
 // Named controls, for the runner and tests:
 //   settings: "music" (its label "music/Label" reads "On" / "Off"), "credits", "RateUs",
 //             "rateme", "privacy", "contactus", "likeus", "moregames", "moreApps", "closeSettings";
+//             with more rows than fit, the pager "SettingsBack", "SettingsPage" ("2 / 3"),
+//             "SettingsNext";
 //   credits:  "closeCredits";
 //   rate-us:  "Star1" .. "Star5", "Rate", "CloseRate";
 //   gate:     "Year" (opens the number pad: keys "0" .. "9", "Delete", "OK"), "Confirm", "CloseGate".

@@ -4,12 +4,14 @@
 // readable for a parent, nothing bright that calls a child to press a link.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "platform/GameObject.h"
 #include "platform/Math.h"
 #include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UIRect.h"
 #include "shell/ParentLock.h"
@@ -30,6 +32,8 @@ struct Modal {
 };
 Modal NewModal(engine::GameObject* canvas, const std::string& name, engine::Vector2 size, const std::string& icon,
                const std::string& title);
+// Gives a modal's panel (its `panel`) a new size, its title following.
+void SizeModal(engine::GameObject* panel, engine::Vector2 size);
 // The round close button in a panel's top-right corner.
 engine::ui::Button* CloseButton(engine::GameObject* panel, const std::string& name);
 // A quiet wide button with a label (and an icon on its left when given).
@@ -39,6 +43,30 @@ engine::ui::Button* QuietButton(engine::GameObject* parent, const std::string& n
 engine::ui::Text* Words(engine::GameObject* parent, const std::string& name, const std::string& text, float fontSize,
                         engine::ui::Anchor anchor, engine::Vector2 offset, engine::Vector2 size, bool bold = false);
 void Put(engine::Component* c, engine::ui::Anchor anchor, engine::Vector2 offset, engine::Vector2 size);
+
+// Lays a panel out for the shape of its canvas (in canvas units): when it opens, and again
+// whenever that shape changes (a phone turned while it is up). Put it on the modal's root; give it
+// `layOut`, or derive and override LayOut.
+class ShapedLayout : public engine::Component {
+ public:
+  engine::Ref<engine::ui::Canvas> canvas;
+  std::function<void(engine::Vector2 canvasSize)> layOut;
+
+  void OnEnable() override { Refresh(); }
+  void Update() override;
+  void Refresh();
+
+ protected:
+  virtual void LayOut(engine::Vector2 canvasSize) {
+    if (layOut) layOut(canvasSize);
+  }
+
+ private:
+  engine::Vector2 laidFor_{-1, -1};
+};
+// The width a panel of `wanted` width takes on a canvas `canvasWidth` wide: all of it, or the
+// canvas less a margin each side.
+float PanelWidthOn(float canvasWidth, float wanted);
 
 // One group of assets on the credits page: what it is, who made it, under which licence, and
 // the asset paths (prefixes under assets/) it covers.

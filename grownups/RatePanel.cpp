@@ -38,8 +38,18 @@ RatePopup* BuildRatePanel(GameObject* canvas) {
     b->onClick.AddListener(Call(target, &RatePopup::goRateStar, i));
     popup->stars[static_cast<size_t>(i)] = Ref<GameObject>(&star->gameObject());
   }
-  Words(m.panel, "Hint", "Tap a star, then Rate. A grown-up check comes first.", 30, Anchor::Top, {0, -276},
-        {kPanel.x - 80, 50});
+  Text* hint = Words(m.panel, "Hint", "Tap a star, then Rate. A grown-up check comes first.", 30, Anchor::Top,
+                     {0, -276}, {kPanel.x - 80, 50});
+  // Upright, as wide as the canvas allows: the stars still fit, the hint takes two lines.
+  auto* layout = m.root->AddComponent<ShapedLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  GameObject* panel = m.panel;
+  layout->layOut = [panel, hint, kPanel](Vector2 canvasSize) {
+    const float width = PanelWidthOn(canvasSize.x, kPanel.x);
+    const float hintHeight = width < kPanel.x ? 84 : 50;
+    Put(hint, Anchor::Top, {0, -270}, {width - 60, hintHeight});
+    SizeModal(panel, {width, kPanel.y + hintHeight - 50});
+  };
 
   Button* rate = QuietButton(m.panel, "Rate", "Rate", {300, 96}, "ok");
   Put(rate, Anchor::Bottom, {0, 32}, {300, 96});

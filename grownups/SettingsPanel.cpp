@@ -16,15 +16,15 @@ namespace app::grownups {
 
 namespace {
 
-// Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger needs.
-constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118;
-constexpr int kExtraRoom = 3;  // rows below the panel's own three
-// As tall as the links need, and taller for each added row. 1000 wide: on the narrowest canvas
-// (1280 units, tablets and upright phones) its close button stays clear of the top-right
-// buttons of the screen beneath.
-constexpr float kPanelWidth = 1000, kLinkWidth = 232, kLinkStep = 244, kLinksLeft = 504;
-// The left column: music, credits beside rate-us, then the extras.
-Vector2 PanelSize(int extras) { return {kPanelWidth, std::max(540.0f, -kFirstRow + (2 + extras) * kRowStep + 24)}; }
+// Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger
+// needs. The panel's own rows come first (music; credits beside rate-us), then the extras, in
+// pages when they do not all fit above the banner strip.
+constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118, kBottomRoom = 24, kSide = 44;
+// 1000 wide when the canvas is wide: on the narrowest wide canvas (1280 units, tablets) its close
+// button stays clear of the top-right buttons of the screen beneath. On a narrow (upright) canvas
+// the panel takes its width less a margin and stacks everything in one column.
+constexpr float kPanelWidth = 1000, kMinHeight = 540, kEdge = 20, kLinkGap = 12, kNoteHeight = 80;
+constexpr float kLinksLeft = 504;  // the links' column beside the settings when wide
 
 // The six links, in the order a parent looks for them.
 struct LinkRow {
@@ -46,70 +46,237 @@ Text* LeftAligned(Text* t) {
   return t;
 }
 
-GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
-  int extras = std::min(static_cast<int>(SettingsExtras::All().size()), kExtraRoom);
-  const Vector2 size = PanelSize(extras);
-  Modal m = NewModal(canvas, "SettingsPanel", size, "lock", "For grown-ups");
-  Bind(CloseButton(m.panel, "closeSettings"), settings, "closeSettings");
+// Places the panel's rows for its canvas's shape, and again whenever that shape changes (a phone
+// turned): wide, the settings on the left and the links on the right; narrow, one column with
+// the links last. Rows that do not fit go to further pages, turned by the pager in the bottom row
+// ("SettingsBack" and "SettingsNext" either side of "SettingsPage", "2 / 3"); every page keeps
+// its rows at full size rather than shrinking them under a finger's width. Opening the panel
+// shows its first page, where the links are.
+class SettingsLayout : public ShapedLayout {
+ public:
+  Ref<UIRect> panel, rule, note;
+  // A row is one or two controls side by side (with their widths when wide; narrow, they share the
+  // column). `rows` are the settings, in order; links are the six link buttons.
+  struct Row {
+    std::vector<std::pair<Ref<UIRect>, float>> parts;
+  };
+  std::vector<Row> rows;
+  std::vector<Ref<UIRect>> links;
+  Ref<UIRect> back, next, pageText;
 
-  // Left: the game's own settings, then the rows other features add.
-  float y = kFirstRow;
-  LeftAligned(Words(m.panel, "MusicLabel", "Music", 40, Anchor::TopLeft, {44, y}, {180, kRow}, true));
-  Button* music = QuietButton(m.panel, "music", "On", {236, kRow}, "music");
-  Put(music, Anchor::TopLeft, {224, y}, {236, kRow});
-  Bind(music, settings, "music");
-  settings->musicText = Ref<GameObject>(&music->gameObject().transform().Find("Label")->gameObject());
-
-  y -= kRowStep;
-  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow});
-  Put(credits, Anchor::TopLeft, {44, y}, {202, kRow});
-  Bind(credits, settings, "credits");
-
-  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow});
-  Put(rate, Anchor::TopLeft, {258, y}, {202, kRow});
-  Bind(rate, settings, "RateUs");
-  rate->onClick.AddListener([rate] { MessageBus::Send(rate, msg::RATEUSPOPUP, 0); });
-
-  for (const SettingsExtra& extra : SettingsExtras::All()) {
-    if (extras-- == 0) break;
-    y -= kRowStep;
-    Button* b = QuietButton(m.panel, extra.name, extra.label, {416, kRow}, extra.icon);
-    Put(b, Anchor::TopLeft, {44, y}, {416, kRow});
-    Bind(b, settings, extra.name);
-    if (extra.action) b->onClick.AddListener(extra.action);
+  void OnEnable() override {
+    page_ = 0;
+    ShapedLayout::OnEnable();
+  }
+  void Turn(int by) {
+    page_ = std::clamp(page_ + by, 0, pages_ - 1);
+    Refresh();
   }
 
-  // Right: everything that leaves the game, each behind the parent gate.
-  Image* rule = NewImage(m.panel, "Rule", {4, size.y - 150}, kQuietEdge, 2);
+ private:
+  int page_ = 0, pages_ = 1;
+
+  static void Show(UIRect* r, bool on) {
+    if (r && r->gameObject().activeSelf() != on) r->gameObject().SetActive(on);
+  }
+
+  void LayOut(Vector2 canvasSize) override {
+    if (!panel.get()) return;
+    const bool wide = canvasSize.x >= kPanelWidth + 2 * kEdge + 200;
+    const float width = PanelWidthOn(canvasSize.x, kPanelWidth);
+    const float column = wide ? kLinksLeft - 2 * kSide : width - 2 * kSide;
+    // Height above the banner strip, in whole rows.
+    const float room = canvasSize.y - look::kBannerReserve - 2 * kEdge;
+    const int linkRows = (static_cast<int>(links.size()) + 1) / 2;
+    const float linksHeight = wide ? 0 : kNoteHeight + linkRows * kRowStep;
+    auto rowsIn = [&](float height) {
+      return std::max(2, static_cast<int>((height - -kFirstRow - kBottomRoom + (kRowStep - kRow)) / kRowStep));
+    };
+    const int fitFirst = rowsIn(room - linksHeight);  // rows beside (or above) the links
+    const int fitLater = rowsIn(room);
+    const int total = static_cast<int>(rows.size());
+    // Which rows each page holds: all on the first when they fit, else the pager takes the last
+    // row of each page; wide, the later pages fill both columns.
+    std::vector<std::pair<int, int>> spans;  // [first, end) of `rows` per page
+    if (total <= fitFirst) {
+      spans.push_back({0, total});
+    } else {
+      int first = std::min(total, std::max(1, fitFirst - 1));
+      spans.push_back({0, first});
+      const int perLater = wide ? 2 * fitLater - 1 : fitLater - 1;
+      for (int at = first; at < total; at += perLater) spans.push_back({at, std::min(total, at + perLater)});
+    }
+    pages_ = static_cast<int>(spans.size());
+    page_ = std::clamp(page_, 0, pages_ - 1);
+    const bool paged = pages_ > 1;
+    // Lines of the settings' column on this page, the pager's included.
+    const int lines = paged ? (page_ == 0 ? fitFirst : fitLater) : total;
+    const int leftLines = paged ? lines - 1 : total;
+
+    float height = -kFirstRow + lines * kRowStep - (kRowStep - kRow) + kBottomRoom + (page_ == 0 ? linksHeight : 0);
+    if (wide) height = std::max(height, kMinHeight);
+    const Vector2 size{width, height};
+    SizeModal(&panel->gameObject(), size);
+
+    // The settings of this page: down the left column, then (wide, later pages) the right one.
+    for (int i = 0; i < total; ++i) {
+      bool here = i >= spans[page_].first && i < spans[page_].second;
+      for (auto& part : rows[i].parts) Show(part.first.get(), here);
+      if (!here) continue;
+      int slot = i - spans[page_].first;
+      bool right = wide && slot >= leftLines;
+      int line = right ? slot - leftLines : slot;
+      float y = kFirstRow - line * kRowStep;
+      if (right) PlaceRow(rows[i], kLinksLeft, y, width - kLinksLeft - kSide, false);
+      else PlaceRow(rows[i], kSide, y, column, wide);
+    }
+
+    // The pager: in the bottom row of the settings' column.
+    Show(back.get(), paged && page_ > 0);
+    Show(next.get(), paged && page_ < pages_ - 1);
+    Show(pageText.get(), paged);
+    if (paged) {
+      float y = kFirstRow - (lines - 1) * kRowStep;
+      float turn = std::min(150.0f, column / 3);
+      back->Place(Anchor::TopLeft, {kSide, y}, {turn, kRow}, true);
+      next->Place(Anchor::TopLeft, {kSide + column - turn, y}, {turn, kRow}, true);
+      pageText->Place(Anchor::TopLeft, {kSide + turn, y}, {column - 2 * turn, kRow}, true);
+      if (auto* t = pageText->GetComponent<Text>())
+        t->set_text(std::to_string(page_ + 1) + " / " + std::to_string(pages_));
+    }
+
+    // The links, on the first page only: beside the settings when wide, below them when narrow.
+    const bool linksHere = page_ == 0;
+    Show(note.get(), linksHere);
+    Show(rule.get(), linksHere && wide);
+    for (auto& l : links) Show(l.get(), linksHere);
+    if (!linksHere) return;
+    if (wide) {
+      const float linkWidth = (width - kLinksLeft - kSide - kLinkGap) / 2;
+      rule->Place(Anchor::TopLeft, {kLinksLeft - 28, kFirstRow}, {4, size.y - 150}, true);
+      note->Place(Anchor::TopLeft, {kLinksLeft, -112}, {width - kLinksLeft - kSide, kNoteHeight}, true);
+      for (size_t i = 0; i < links.size(); ++i)
+        links[i]->Place(Anchor::TopLeft,
+                        {kLinksLeft + (i % 2) * (linkWidth + kLinkGap), -206 - static_cast<float>(i / 2) * kRowStep},
+                        {linkWidth, kRow}, true);
+    } else {
+      const float linkWidth = (column - kLinkGap) / 2;
+      float top = kFirstRow - lines * kRowStep;
+      note->Place(Anchor::TopLeft, {kSide, top}, {column, kNoteHeight}, true);
+      for (size_t i = 0; i < links.size(); ++i)
+        links[i]->Place(Anchor::TopLeft,
+                        {kSide + (i % 2) * (linkWidth + kLinkGap), top - kNoteHeight - static_cast<float>(i / 2) * kRowStep},
+                        {linkWidth, kRow}, true);
+    }
+  }
+
+  // Wide, the parts keep their own widths; narrow (or in the right column), they share `across`.
+  static void PlaceRow(Row& row, float left, float y, float across, bool ownWidths) {
+    const float gap = 12;
+    const float n = static_cast<float>(row.parts.size());
+    float shared = (across - gap * (n - 1)) / n;
+    float x = left;
+    for (size_t k = 0; k < row.parts.size(); ++k) {
+      auto& [part, own] = row.parts[k];
+      float w = ownWidths ? own : shared;
+      if (k + 1 == row.parts.size()) w = ownWidths ? across - (x - left) : shared;
+      part->Place(Anchor::TopLeft, {x, y}, {w, kRow}, true);
+      x += w + gap;
+    }
+  }
+};
+
+GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
+  Modal m = NewModal(canvas, "SettingsPanel", {kPanelWidth, kMinHeight}, "lock", "For grown-ups");
+  Bind(CloseButton(m.panel, "closeSettings"), settings, "closeSettings");
+  auto* layout = m.root->AddComponent<SettingsLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  layout->panel = Ref<UIRect>(m.panel->GetComponent<UIRect>());
+  auto rect = [](Component* c) { return Ref<UIRect>(c->GetComponent<UIRect>()); };
+
+  // The game's own settings, then the rows other features add.
+  Text* musicLabel = LeftAligned(Words(m.panel, "MusicLabel", "Music", 40, Anchor::TopLeft, {0, 0}, {180, kRow}, true));
+  Button* music = QuietButton(m.panel, "music", "On", {236, kRow}, "music");
+  Bind(music, settings, "music");
+  settings->musicText = Ref<GameObject>(&music->gameObject().transform().Find("Label")->gameObject());
+  layout->rows.push_back({{{rect(musicLabel), 168}, {rect(music), 236}}});
+
+  Button* credits = QuietButton(m.panel, "credits", "Credits", {202, kRow});
+  Bind(credits, settings, "credits");
+  Button* rate = QuietButton(m.panel, "RateUs", "Rate us", {202, kRow});
+  Bind(rate, settings, "RateUs");
+  rate->onClick.AddListener([rate] { MessageBus::Send(rate, msg::RATEUSPOPUP, 0); });
+  layout->rows.push_back({{{rect(credits), 202}, {rect(rate), 202}}});
+
+  for (const SettingsExtra& extra : SettingsExtras::All()) {
+    Button* b = QuietButton(m.panel, extra.name, extra.label, {416, kRow}, extra.icon);
+    b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->bestFit = true;
+    Bind(b, settings, extra.name);
+    if (extra.action) b->onClick.AddListener(extra.action);
+    layout->rows.push_back({{{rect(b), 416}}});
+  }
+
+  // The pager, shown only when the rows need more than one page.
+  Button* back = QuietButton(m.panel, "SettingsBack", "\xE2\x80\xB9", {150, kRow});
+  back->onClick.AddListener([layout] { layout->Turn(-1); });
+  Button* next = QuietButton(m.panel, "SettingsNext", "\xE2\x80\xBA", {150, kRow});
+  next->onClick.AddListener([layout] { layout->Turn(1); });
+  for (Button* b : {back, next}) {
+    b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->fontSize = 60;
+    Bind(b, settings, b->gameObject().name());
+  }
+  Text* page = Words(m.panel, "SettingsPage", "", 34, Anchor::TopLeft, {0, 0}, {100, kRow}, true);
+  page->raycastTarget = false;
+  layout->back = rect(back);
+  layout->next = rect(next);
+  layout->pageText = rect(page);
+
+  // Everything that leaves the game, each behind the parent gate.
+  Image* rule = NewImage(m.panel, "Rule", {4, 100}, kQuietEdge, 2);
   rule->raycastTarget = false;
-  Put(rule, Anchor::TopLeft, {kLinksLeft - 28, -118}, {4, size.y - 150});
+  layout->rule = rect(rule);
   Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 30,
-                                 Anchor::TopLeft, {kLinksLeft, -112}, {kLinkStep + kLinkWidth, 80}));
+                                 Anchor::TopLeft, {0, 0}, {476, kNoteHeight}));
   note->bestFit = true;
-  for (int i = 0; i < 6; ++i) {
-    const LinkRow& link = kLinks[i];
-    Button* b = QuietButton(m.panel, link.name, link.label, {kLinkWidth, kRow});
-    Put(b, Anchor::TopLeft, {kLinksLeft + (i % 2) * kLinkStep, -206 - (i / 2) * kRowStep}, {kLinkWidth, kRow});
+  layout->note = rect(note);
+  for (const LinkRow& link : kLinks) {
+    Button* b = QuietButton(m.panel, link.name, link.label, {232, kRow});
     b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->bestFit = true;
     Bind(b, settings, link.name);
+    layout->links.push_back(rect(b));
   }
   return m.root;
 }
 
 GameObject* BuildCredits(GameObject* canvas, SettingController* settings) {
-  const Vector2 size{1120, 600};
-  Modal m = NewModal(canvas, "CreditsPanel", size, "puzzle", "Credits");
+  constexpr float kWidth = 1120, kInset = 56;
+  Modal m = NewModal(canvas, "CreditsPanel", {kWidth, 600}, "puzzle", "Credits");
   Bind(CloseButton(m.panel, "closeCredits"), settings, "closeCredits");
-  float y = -112;
+  std::vector<std::pair<Text*, Text*>> lines;
   int row = 0;
   for (const Credit& c : Credits()) {
     std::string n = std::to_string(++row);
-    LeftAligned(Words(m.panel, "What" + n, c.what, 30, Anchor::TopLeft, {56, y}, {size.x - 112, 40}, true));
+    Text* what = LeftAligned(Words(m.panel, "What" + n, c.what, 30, Anchor::TopLeft, {0, 0}, {100, 40}, true));
     Text* by = LeftAligned(Words(m.panel, "Who" + n, c.who + "  \xC2\xB7  " + c.licence, 26, Anchor::TopLeft,
-                                 {56, y - 38}, {size.x - 112, 40}));
+                                 {0, 0}, {100, 40}));
     by->bestFit = true;
-    y -= 92;
+    lines.push_back({what, by});
   }
+  // Wide, a line each; narrow (upright), each gets two, so the words keep their size.
+  auto* layout = m.root->AddComponent<ShapedLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  GameObject* panel = m.panel;
+  layout->layOut = [panel, lines](Vector2 canvasSize) {
+    const float width = PanelWidthOn(canvasSize.x, kWidth);
+    const float line = width < kWidth ? 76 : 40, gap = width < kWidth ? 12 : 12;
+    float y = -112;
+    for (auto [what, by] : lines) {
+      Put(what, Anchor::TopLeft, {kInset, y}, {width - 2 * kInset, line});
+      Put(by, Anchor::TopLeft, {kInset, y - line - 2}, {width - 2 * kInset, line});
+      y -= 2 * line + gap;
+    }
+    SizeModal(panel, {width, std::max(600.0f, -y + 24)});
+  };
   return m.root;
 }
 

@@ -8,6 +8,7 @@
 //                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME (a press-and-hold
 //                           control, the grown-ups' gear, is held until it acts)
+//   tap-row NAME            tap the settings panel's row NAME, turning its pages to it first
 //   hold NAME SECONDS       press on NAME, keep it down SECONDS, release
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
 //                           "GuideSkip" in scripts that may run on a used data folder)
@@ -259,6 +260,20 @@ const Command kCommands[] = {
        auto p = app::automation::WhereIs(l.rest);
        if (!p) return Fail(error, "nothing named " + l.rest + " on the screen");
        float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
+       if (hold > 0) r.Hold(*p, hold);
+       else r.Tap(*p);
+       return true;
+     }},
+    {"tap-row",
+     [](Runner& r, Line l, std::string& error) {
+       // The settings panel shows its rows in pages on a small screen: back to the first page,
+       // then on until the row shows.
+       namespace a = app::automation;
+       for (int i = 0; i < 50 && a::WhereIs("SettingsBack"); ++i) r.Tap(*a::WhereIs("SettingsBack"));
+       for (int i = 0; i < 50 && !a::WhereIs(l.rest) && a::WhereIs("SettingsNext"); ++i) r.Tap(*a::WhereIs("SettingsNext"));
+       auto p = a::WhereIs(l.rest);
+       if (!p) return Fail(error, "no row named " + l.rest + " on any page of the settings");
+       float hold = a::HoldSecondsOf(l.rest).value_or(0);
        if (hold > 0) r.Hold(*p, hold);
        else r.Tap(*p);
        return true;

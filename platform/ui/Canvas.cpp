@@ -16,6 +16,7 @@ Canvas::Canvas() { Install(); }
 float Canvas::ScaleFactor(int w, int h) const {
   float rw = referenceResolution.x > 0 ? referenceResolution.x : 1;
   float rh = referenceResolution.y > 0 ? referenceResolution.y : 1;
+  if (turnsUpright && scaleMode == ScaleMode::Expand && h > w && rw > rh) std::swap(rw, rh);
   float sw = w / rw, sh = h / rh;
   float s = 1;
   switch (scaleMode) {

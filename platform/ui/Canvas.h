@@ -10,6 +10,9 @@
 //   MatchWidthOrHeight  scale = (W / refW)^(1 - match) · (H / refH)^match (match 0 = width,
 //                       1 = height, in between a blend).
 //   ConstantPixelSize   scale = constantScale.
+// With `turnsUpright` (Expand only), a screen taller than wide is measured against the reference
+// turned upright (720 × 1280): the scale follows the screen's short side, so a control keeps its
+// size when the phone turns, and the canvas is narrow and tall (720 × 1560 on a 19.5:9 phone).
 // The canvas's rectangle is then (0, 0, W / scale, H / scale) in canvas units; its own UIRect
 // settings and transform are ignored. A Canvas under another Canvas is a plain group.
 //
@@ -41,6 +44,7 @@ class Canvas : public Component {
   ScaleMode scaleMode = ScaleMode::Expand;
   float matchWidthOrHeight = 1.0f;
   float constantScale = 1.0f;
+  bool turnsUpright = false;
   int sortingOrder = 0;
 
   // Screen pixels per canvas unit for a screen of the given size.

@@ -196,6 +196,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   world.Step(2);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));  // a later page on a small screen
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
   auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
   ASSERT_NE(menuSounds, nullptr);
@@ -207,6 +208,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   Relaunch(world);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: off"));
   TapOn(world, "closeSettings");
   world.StepSeconds(0.3f);

@@ -63,6 +63,7 @@ class CornerTest : public ::testing::Test {
   }
   void OpenCorner() {
     Press("settingOpen");
+    ASSERT_TRUE(test::ShowSettingsRow(world, "Corner"));
     Press("Corner");
     ASSERT_TRUE(Active("GatePanel"));
     Answer(RightYear());
@@ -127,6 +128,7 @@ TEST_F(CornerTest, ShowsThePicturesFinishedInRealPlayAtTheirPieceCounts) {
 TEST_F(CornerTest, OnlyTheGatesOwnAnswerOpensTheCorner) {
   Boot();
   Press("settingOpen");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Corner"));
   Press("Corner");
   Press("CloseGate");
   Press("Corner");
@@ -280,7 +282,7 @@ TEST(CornerRestart, FinishesTimePlayedAndTheBreakSurviveARestartOfTheProgram) {
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.json") << R"({"GuideSeen": {"int": 1}, "SoundPlayer": {"int": 1}})";
-  const std::string gate = "tap Corner\ntap Year\ntap 1\ntap 9\ntap 8\ntap 0\ntap OK\ntap Confirm\n";
+  const std::string gate = "tap-row Corner\ntap Year\ntap 1\ntap 9\ntap 8\ntap 0\ntap OK\ntap Confirm\n";
   std::ofstream(dir / "first.txt") << "wait 5.5\ntap Picture 1\nframes 2\ntap Start\nwait 0.5\nsolve\nwait 70\n"
                                       "tap Home\nwait 1\ntap settingOpen\n" + gate +
                                       "expect-text Finished1/Counts 4\ntap RestAfter\ntap RestAfter\n"

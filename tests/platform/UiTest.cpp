@@ -102,6 +102,18 @@ INSTANTIATE_TEST_SUITE_P(Screens, UiScreenSizes,
                            return std::to_string(info.param.w) + "x" + std::to_string(info.param.h);
                          });
 
+// Turned upright, a canvas follows the screen's short side: the same scale both ways up.
+TEST(UiLayout, AnUprightScreenScalesByItsShortSide) {
+  World world(390, 844);
+  Canvas* c = NewCanvas("Canvas")->GetComponent<Canvas>();
+  EXPECT_NEAR(c->scaleFactor(), 390.0f / 1280.0f, 1e-4f);  // not turned: the long reference side
+  c->turnsUpright = true;
+  EXPECT_NEAR(c->scaleFactor(), 390.0f / 720.0f, 1e-4f);
+  EXPECT_NEAR(c->ScaleFactor(844, 390), c->scaleFactor(), 1e-4f);
+  EXPECT_NEAR(c->SizeAt(390, 844).x, 720, 0.01f);
+  EXPECT_NEAR(c->ScaleFactor(1536, 2048), c->ScaleFactor(2048, 1536), 1e-4f);
+}
+
 TEST(UiLayout, ScaleModesAndStretchedAnchors) {
   World world(2048, 1536);
   GameObject* canvas = NewCanvas("Canvas");

@@ -6,16 +6,17 @@
 //
 // On a phone held sideways (844 × 390 CSS px at 3, 2532 × 1170 device pixels) and on a tablet
 // (1024 × 768 at 2, 2048 × 1536), each from a first visit: the gentle first puzzle dragged home
-// by finger -> home -> the settings gear held -> "Parents' corner" -> the parent gate answered on
-// its number pad -> the corner shows that picture finished at 4 pieces, and no other -> the
-// break set to 10 minutes -> reload -> the corner again: the finish and the break are kept.
+// by finger -> home -> the settings gear held -> "Parents' corner" (on a later page of the panel
+// on a small screen) -> the parent gate answered on its number pad -> the corner shows that
+// picture finished at 4 pieces, and no other -> the break set to 10 minutes -> reload -> the
+// corner again: the finish and the break are kept.
 // Screenshots go to OUT as corner-phone-*.png and corner-tablet-*.png.
 //
 // Exit status 77 (a skip for ctest) when the web build, the npm packages or the browser are missing.
 import path from 'node:path';
 
 import {check, drag, expect, hook, holdOn, tapOn, framesPass, launchArgs, runChecks, setUp, skipGuide, sleep,
-        startServer, waitFor} from './common.mjs';
+        startServer, waitFor, where} from './common.mjs';
 
 const {site, serverProgram, out, browserPath, chromium} = await setUp();
 
@@ -44,6 +45,9 @@ async function journey(tag, device) {
   };
   const openCorner = async () => {
     await holdOn(page, cdp, 'settingOpen', () => window.jigsawTest.active('SettingsPanel'), 'the settings panel');
+    // On a small screen the row is on a later page of the panel.
+    for (let i = 0; i < 10 && !(await where(page, 'Corner')) && (await where(page, 'SettingsNext')); i++)
+      await tapOn(page, cdp, 'SettingsNext');
     await tapOn(page, cdp, 'Corner');
     await waitFor(page, () => window.jigsawTest.active('GatePanel'), 'the parent gate', 5000);
     await tapOn(page, cdp, 'Year');
