@@ -15,6 +15,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "platform/Component.h"
 #include "platform/GameObject.h"

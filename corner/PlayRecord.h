@@ -12,7 +12,8 @@
 // Keys (new ones: files written before they existed read as "nothing recorded yet"):
 //   "finished.<puzzle>"   text "4:2 9:1": piece count ':' wins, space separated; a damaged pair is
 //                         skipped, the rest kept
-//   "played.<YYYY-MM-DD>" whole seconds of play on that local day; days older than kKeepDays go
+//   "played.<YYYY-MM-DD>" whole seconds of play on that local day; each write drops the days
+//                         kKeepDays to kKeepDays + 6 back, so a game in use keeps two weeks
 //   "rest.after"          minutes of play before the break, 0 = off (one of kRestChoices)
 //   "rest.since"          seconds of play since the last rest
 //   "rest.last"           when play was last counted (seconds since 1970)
