@@ -22,6 +22,8 @@
 //   credits:  "closeCredits";
 //   rate-us:  "Star1" .. "Star5", "Rate", "CloseRate";
 //   gate:     "Year" (opens the number pad: keys "0" .. "9", "Delete", "OK"), "Confirm", "CloseGate".
+// A keyboard answers the gate too: digits into the year, Backspace, Enter to confirm. What each
+// screen shows, in words, for a screen reader: GrownUpsMirror.h.
 //
 // Deployment settings (deployment/Deployment.h), with their defaults:
 //   links.titleApp       "Happy Jigsaw"          links.GplayBundleId  "org.happyjigsaw.kids"

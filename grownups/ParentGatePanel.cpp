@@ -1,11 +1,12 @@
 // The parent gate's panel: the birth-year question, a year field typed on the app's own number
-// pad, confirm and close (see GrownUps.h).
+// pad or on a keyboard, confirm and close (see GrownUps.h).
 #include <string>
 
 #include "grownups/GrownUpsParts.h"
 #include "look/Clips.h"
 #include "look/Look.h"
 #include "platform/Audio.h"
+#include "platform/Input.h"
 #include "platform/MessageBus.h"
 #include "platform/ui/Factory.h"
 #include "catalogue/Messages.h"
@@ -14,6 +15,35 @@ using namespace engine;
 using namespace engine::ui;
 
 namespace app::grownups {
+
+namespace {
+
+// The gate by keyboard, while it is up: digits go into the year field and Backspace takes the
+// last one away (the number pad need not be open; while it is, the field takes them itself), and
+// Enter confirms, closing the pad first if it is open.
+class GateKeys : public Component {
+ public:
+  Ref<GameObject> panel;
+  Ref<InputField> field;
+  Ref<Button> confirm;
+
+  void Update() override {
+    GameObject* p = panel.get();
+    InputField* f = field.get();
+    if (!p || !f || !p->activeInHierarchy()) return;
+    if (!f->isFocused()) {
+      // A slip taken back and the right digit typed within one frame: the erase comes first.
+      if (Input::GetKeyDown(KeyCode::Backspace)) f->DeleteLast();
+      if (!Input::inputString().empty()) f->Type(Input::inputString());
+    }
+    if (Input::GetKeyDown(KeyCode::Return)) {
+      f->DeactivateInputField();
+      if (Button* c = confirm.get()) c->Click();
+    }
+  }
+};
+
+}  // namespace
 
 ParentLock* BuildParentGatePanel(GameObject* canvas) {
   constexpr Vector2 kPanel{780, 490};
@@ -52,6 +82,11 @@ ParentLock* BuildParentGatePanel(GameObject* canvas) {
   confirm->onClick.AddListener([confirm] { MessageBus::Send(confirm, msg::PopButton, 0); });
   confirm->onClick.AddListener(Call(target, &ParentLock::checkYearBirth));
   CloseButton(m.panel, "CloseGate")->onClick.AddListener(Call(target, &ParentLock::closeTapped));
+
+  auto* keys = host->AddComponent<GateKeys>();
+  keys->panel = Ref<GameObject>(m.root);
+  keys->field = Ref<InputField>(year);
+  keys->confirm = Ref<Button>(confirm);
   return lock;
 }
 

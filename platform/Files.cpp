@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -23,6 +24,7 @@ namespace {
 struct State {
   std::string folder = ".";
   std::function<void()> sync;
+  std::vector<std::string> mergedByKey;
 };
 State& S() {
   static State s;
@@ -178,6 +180,14 @@ int Files::RemoveStaleTemporaries(std::string_view path, int olderThanSeconds) {
 }
 
 void Files::SetSyncHook(std::function<void()> hook) { S().sync = std::move(hook); }
+
+void Files::MergeByKey(std::string_view path) {
+  std::string full = Resolve(path);
+  auto& list = S().mergedByKey;
+  if (std::find(list.begin(), list.end(), full) == list.end()) list.push_back(std::move(full));
+}
+
+const std::vector<std::string>& Files::mergedByKey() { return S().mergedByKey; }
 
 Files::Lock::Lock([[maybe_unused]] std::string_view path) {
 #ifndef __EMSCRIPTEN__

@@ -46,6 +46,12 @@ int RemoveStaleTemporaries(std::string_view path, int olderThanSeconds = 600);
 
 void SetSyncHook(std::function<void()> hook);
 
+// Files that hold one JSON object of values by key (KeyValueFile.h). In the browser each tab has
+// its own copy of the folder, and a save merges these by key with what another tab stored
+// meanwhile (platform/web/WebApp.h); elsewhere the list is only kept. Resolved paths, each once.
+void MergeByKey(std::string_view path);
+const std::vector<std::string>& mergedByKey();
+
 // Lock: holds `path` for one read-modify-write against every other process on the data folder
 // (another window on the same folder): an exclusive lock (flock) on the folder that holds it, so
 // no lock file is left about, taken in the constructor and given up in the destructor (or when
@@ -53,7 +59,7 @@ void SetSyncHook(std::function<void()> hook);
 // waited for up to two seconds, then the write goes on unlocked with one warning, so a stopped
 // process cannot freeze the game. Not nested: a second Lock on the same path in one process
 // waits for the first. In the browser, where a tab has its own copy of the folder, it does
-// nothing.
+// nothing: there the save to IndexedDB merges (MergeByKey).
 class Lock {
  public:
   explicit Lock(std::string_view path);

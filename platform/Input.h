@@ -30,7 +30,7 @@ struct Touch {
   TouchPhase phase = TouchPhase::Began;
 };
 
-enum class KeyCode { Escape, Space, Return, Backspace, F11, Count };
+enum class KeyCode { Escape, Space, Return, Backspace, F11, LeftArrow, RightArrow, UpArrow, DownArrow, Tab, Count };
 
 namespace Input {
 Vector3 mousePosition();

@@ -12,7 +12,8 @@
 // Another process may share the folder (a second window): each write takes the folder's lock
 // (Files::Lock), reads the file again and changes only the keys this process changed, so what
 // the other stored meanwhile is kept (its sticker, its setting), and memory then holds the
-// merged whole; a file that is gone is written again from memory. Reads between writes come from memory: another process's change is seen at the
+// merged whole; a file that is gone is written again from memory. Browser tabs each have their own
+// copy of the folder: there the save to IndexedDB merges by key (Files::MergeByKey). Reads between writes come from memory: another process's change is seen at the
 // next write or Reload.
 //
 // A file that cannot be read or parsed is never written over, since it may be the only copy of
@@ -124,6 +125,7 @@ class KeyValueFile {
     loaded_ = true;
     blocked_ = false;
     Files::RemoveStaleTemporaries(file_);
+    Files::MergeByKey(file_);
     std::optional<std::string> text = Files::ReadText(file_);
     if (!text) {
       if (!Files::Exists(file_)) return true;

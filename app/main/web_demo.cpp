@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <string>
@@ -90,6 +91,8 @@ struct TestHook {
   // Touches as the engine saw them, by phase, and the most fingers down at once.
   int began = 0, moved = 0, ended = 0, canceled = 0, maxTouches = 0;
   int escapes = 0;  // Escape presses
+  std::map<std::string, int> keys;  // presses of each engine key, by name
+  std::string typed;                // every text typed
   // The primary button's last presses and releases: where, at what size, and what UI was there.
   std::vector<nlohmann::json> presses;
   std::map<int, std::shared_ptr<WebRequest>> requests;
@@ -134,6 +137,12 @@ void WatchFrame() {
   }
   h.maxTouches = std::max(h.maxTouches, down);
   if (Input::GetKeyDown(KeyCode::Escape)) ++h.escapes;
+  static const char* kKeyNames[] = {"Escape", "Space", "Return", "Backspace", "F11", "LeftArrow", "RightArrow",
+                                    "UpArrow", "DownArrow", "Tab"};
+  static_assert(std::size(kKeyNames) == static_cast<size_t>(KeyCode::Count));
+  for (size_t k = 0; k < std::size(kKeyNames); ++k)
+    if (Input::GetKeyDown(static_cast<KeyCode>(k))) ++h.keys[kKeyNames[k]];
+  h.typed += Input::inputString();
   for (int edge = 0; edge < 2; ++edge) {
     if (!(edge == 0 ? Input::GetMouseButtonDown(0) : Input::GetMouseButtonUp(0))) continue;
     Vector3 m = Input::mousePosition();
@@ -222,6 +231,8 @@ EMSCRIPTEN_KEEPALIVE const char* jigsaw_test_state() {
       {"requests", results},
       {"presses", h.presses},
       {"escapes", h.escapes},
+      {"keys", h.keys},
+      {"typed", h.typed},
       {"menuInteractiveAtMs", h.menuInteractiveAtMs},
   };
   Hook().state = j.dump();

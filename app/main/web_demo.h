@@ -10,7 +10,8 @@
 //                               button and squares are), touches and presses seen, frame times and
 //                               the backend's stats (rest: whether the frames rest, frames run
 //                               resting, wakes, the first frame after the last wake and whether it
-//                               drew), finished web requests, and menuInteractiveAtMs:
+//                               drew), finished web requests, keys (presses of each engine key
+//                               by name: "Tab", "LeftArrow", ...), typed (all text typed), and menuInteractiveAtMs:
 //                               performance.now() of the first frame on which the game's menu
 //                               answered a tap on its first picture, or on a first visit on the
 //                               guide over it (-1 until then)

@@ -4,7 +4,8 @@
 // frames from then on.
 //
 // What starts is the game, through the same start-up the desktop calls (app::Boot), with the
-// assets the page preloaded.
+// assets the page preloaded. After every frame the grown-ups' screen that is up, if any, is told
+// to the page's mirror for screen readers (GrownUpsMirror.h, WebApp.h ShowMirror).
 //
 // Address parameters of the page:
 //   ?demo          the demo scene (web_demo.h) in place of the game
@@ -22,6 +23,9 @@
 #include <emscripten.h>
 
 #include "deployment/Deployment.h"
+#include <nlohmann/json.hpp>
+
+#include "grownups/GrownUpsMirror.h"
 #include "guide/FirstLaunchGuide.h"
 #include "app/Game.h"
 #include "app/main/web_demo.h"
@@ -42,6 +46,32 @@ void StartGame() {
   engine::web::BeforeFirstFrame([] { engine::Runtime::Get().LoadSceneNow(app::kSplashScene); });
 }
 
+// The page's mirror follows the grown-ups' screen; a press on it acts on the screen it was told.
+void MirrorGrownUps() {
+  static app::GrownUpsView shown;
+  static bool told = false;
+  app::GrownUpsView view = app::DescribeGrownUps();
+  if (told && view == shown) {
+    shown = std::move(view);  // the same words, the controls as they are now
+    return;
+  }
+  told = true;
+  shown = std::move(view);
+  std::string text;
+  if (!shown.panel.empty()) {
+    nlohmann::json d = {{"title", shown.title}, {"items", nlohmann::json::array()}};
+    for (const auto& item : shown.items) {
+      using Kind = app::GrownUpsView::Item::Kind;
+      const char* kind = item.kind == Kind::Button ? "button" : item.kind == Kind::Field ? "field" : "text";
+      d["items"].push_back({{"kind", kind}, {"label", item.label}, {"state", item.state}});
+    }
+    text = d.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  }
+  engine::web::ShowMirror(text, [](int index) {
+    if (index >= 0 && index < static_cast<int>(shown.items.size())) app::PressGrownUp(shown.items[static_cast<size_t>(index)]);
+  });
+}
+
 }  // namespace
 
 int main() {
@@ -59,7 +89,10 @@ int main() {
   if (engine::web::PageParameter("present") == "webgl") options.present = engine::web::Present::WebGL;
   if (engine::web::PageParameter("renderer") == "software") options.renderer = engine::web::Renderer::Software;
   if (engine::web::PageParameter("renderer") == "gl") options.renderer = engine::web::Renderer::Gl;
-  if (test) options.afterFrame = app::WatchTestFrame;
+  options.afterFrame = [test, demo] {
+    if (!demo) MirrorGrownUps();
+    if (test) app::WatchTestFrame();
+  };
   options.start = [test, demo] {
     if (test) app::InstallWebTestHook();
     if (demo) app::StartWebDemo();

@@ -96,6 +96,11 @@ bool KeyOf(SDL_Keycode k, KeyCode& out) {
     case SDLK_RETURN: case SDLK_KP_ENTER: out = KeyCode::Return; return true;
     case SDLK_BACKSPACE: out = KeyCode::Backspace; return true;
     case SDLK_F11: out = KeyCode::F11; return true;
+    case SDLK_LEFT: out = KeyCode::LeftArrow; return true;
+    case SDLK_RIGHT: out = KeyCode::RightArrow; return true;
+    case SDLK_UP: out = KeyCode::UpArrow; return true;
+    case SDLK_DOWN: out = KeyCode::DownArrow; return true;
+    case SDLK_TAB: out = KeyCode::Tab; return true;
     default: return false;
   }
 }

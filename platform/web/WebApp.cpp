@@ -50,7 +50,7 @@ int jigsaw_audio_queue(const float* samples, int frames);
 void jigsaw_audio_overlay(const float* samples, int frames);
 void jigsaw_audio_hidden(int hidden);
 void jigsaw_mount_data(const char* folder);
-void jigsaw_sync_data();
+void jigsaw_sync_data(const char* folder, const char* mergedByKey);
 int jigsaw_sync_busy();
 double jigsaw_assets_arrived();
 void jigsaw_watch_pagehide();
@@ -60,6 +60,7 @@ char* jigsaw_webgl_device();
 void jigsaw_request_fullscreen(int on);
 void jigsaw_screen_fade(const char* selector, int r, int g, int b, int level);
 int jigsaw_canvas_covered();
+void jigsaw_mirror(const char* selector, const char* description);
 }
 
 namespace engine::web {
@@ -90,6 +91,7 @@ struct State {
   bool restTimerSet = false;
   long restTimer = 0;
   bool wokeFromRest = false;  // the next frame is the first after input ended a rest
+  std::function<void(int)> mirrorPress;
   bool hidden = false;
   // Page hidden: the quit step ran for this hide.
   bool quitForHide = false;
@@ -206,7 +208,9 @@ void SyncNow() {
   State& s = S();
   s.dirty = false;
   ++s.stats.syncs;
-  jigsaw_sync_data();
+  std::string byKey;
+  for (const std::string& path : Files::mergedByKey()) byKey += path + "\n";
+  jigsaw_sync_data(s.options.dataFolder.c_str(), byKey.c_str());
 }
 
 void Wake();
@@ -483,8 +487,10 @@ bool KeyOf(const char* key, KeyCode& out) {
   struct Pair {
     const char* name;
     KeyCode code;
-  } pairs[] = {{"Escape", KeyCode::Escape}, {"Esc", KeyCode::Escape}, {" ", KeyCode::Space},
-               {"Enter", KeyCode::Return}, {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11}};
+  } pairs[] = {{"Escape", KeyCode::Escape},    {"Esc", KeyCode::Escape},         {" ", KeyCode::Space},
+               {"Enter", KeyCode::Return},     {"Backspace", KeyCode::Backspace}, {"F11", KeyCode::F11},
+               {"ArrowLeft", KeyCode::LeftArrow}, {"ArrowRight", KeyCode::RightArrow},
+               {"ArrowUp", KeyCode::UpArrow},  {"ArrowDown", KeyCode::DownArrow}, {"Tab", KeyCode::Tab}};
   for (const Pair& p : pairs)
     if (std::strcmp(key, p.name) == 0) {
       out = p.code;
@@ -506,14 +512,16 @@ EM_BOOL OnKey(int type, const EmscriptenKeyboardEvent* e, void*) {
   bool down = type == EMSCRIPTEN_EVENT_KEYDOWN;
   if (down) jigsaw_audio_unlock();
   Wake();
+  const bool chord = e->ctrlKey || e->metaKey || e->altKey;  // the browser's own shortcuts
   bool taken = false;
   KeyCode k;
-  if (!e->repeat && KeyOf(e->key, k)) {
-    S().pending.push_back([k, down] { InputFeed::Key(k, down); });
+  if (KeyOf(e->key, k)) {
+    if (!e->repeat) S().pending.push_back([k, down] { InputFeed::Key(k, down); });
+    // The game's keys (held ones too): no scrolling, no focus leaving the canvas, no going back.
     // The browser keeps F11 (its own full screen) and Escape (leaving it).
-    taken = k == KeyCode::Space || k == KeyCode::Return || k == KeyCode::Backspace;
+    taken = !chord && k != KeyCode::F11 && k != KeyCode::Escape;
   }
-  if (down && !e->ctrlKey && !e->metaKey && !e->altKey && IsOneCharacter(e->key)) {
+  if (down && !chord && IsOneCharacter(e->key)) {
     std::string text = e->key;
     S().pending.push_back([text] { InputFeed::Text(text); });
     taken = true;
@@ -676,6 +684,11 @@ Vector2 ScreenToPage(Vector2 screen) {
 
 const Stats& stats() { return S().stats; }
 
+void ShowMirror(const std::string& description, std::function<void(int)> press) {
+  S().mirrorPress = std::move(press);
+  jigsaw_mirror(S().options.canvas.c_str(), description.c_str());
+}
+
 }  // namespace engine::web
 
 using namespace engine;
@@ -724,3 +737,9 @@ void engine::web::BeforeFirstFrame(std::function<void()> step) {
 }
 
 extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_page_hidden() { web::PageHidden(); }
+
+// A mirrored control activated on the page: it acts at once, between frames.
+extern "C" EMSCRIPTEN_KEEPALIVE void jigsaw_web_mirror_press(int index) {
+  web::Wake();
+  if (web::S().mirrorPress) Guard("A press on the page's mirror", [index] { web::S().mirrorPress(index); });
+}

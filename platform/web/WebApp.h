@@ -32,8 +32,9 @@
 //      when frames are cheap again; it never changes while a finger or button is down. Screen reports the
 //      framebuffer size, and 96 × the ratio as its dpi. Fingers held through a size change are
 //      moved to their place in the new size;
-//   2. input that arrived since the last frame (touches with several fingers, the mouse, Escape and
-//      the other engine keys, typed text, the wheel) goes to InputFeed in the order it came, in
+//   2. input that arrived since the last frame (touches with several fingers, the mouse, the
+//      engine's keys: arrows, Tab, Enter, Space, Backspace, Escape, F11; typed text, the wheel;
+//      the page neither scrolls nor moves focus on any but Escape and F11, the browser's own) goes to InputFeed in the order it came, in
 //      this frame's framebuffer pixels with y up; then Runtime::Frame(real step) runs the game;
 //   3. when anything visible changed, the frame is drawn: by the GPU renderer into the canvas's
 //      WebGL context, or by the software renderer into the framebuffer, whose changed rows are
@@ -138,6 +139,16 @@ std::string PageParameter(const std::string& name, bool* found = nullptr);
 // A screen point (framebuffer pixels, y up) in the page's CSS pixels (from the top-left corner of
 // the viewport, y down), where a touch or click lands on it.
 Vector2 ScreenToPage(Vector2 screen);
+
+// The page's mirror of a screen, for screen readers: `description` is JSON {"title": T,
+// "items": [{"kind": "text" | "button" | "field", "label": L, "state": S}]} ("" or "null": nothing
+// is up). The page shows it as a visually hidden dialog titled T (announced when it changes): a
+// paragraph per text, a button per button ("L, S"; activating it calls `press` with the item's
+// index, between frames), a text field labelled L showing S per field (its keys go to the game,
+// Enter included). Tab moves focus within the dialog while it
+// is up and never off the canvas otherwise; the canvas draws no focus ring. Cheap to call every
+// frame: the page changes only when the description does.
+void ShowMirror(const std::string& description, std::function<void(int)> press);
 
 // What the frames cost, for measurements: the last frames' times in milliseconds, oldest first
 // (game frame + drawing + presenting + audio), at most `kStatFrames` of them.

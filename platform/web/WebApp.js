@@ -195,7 +195,7 @@ mergeInto(LibraryManager.library, {
   },
 
   // The data folder on IndexedDB: mount, load, then call back into the backend.
-  jigsaw_mount_data__deps: ['$FS', '$IDBFS'],
+  jigsaw_mount_data__deps: ['$FS', '$IDBFS', '$jigsawData'],
   jigsaw_mount_data: function(folder) {
     var path = UTF8ToString(folder);
     var done = function(ok) { Module['_jigsaw_web_data_ready'](ok); };
@@ -209,33 +209,231 @@ mergeInto(LibraryManager.library, {
     }
     FS.syncfs(true, function(err) {
       if (err) console.warn('The data folder could not be loaded: ' + err);
+      else jigsawData(path).loaded();
       done(err ? 0 : 1);
     });
   },
 
-  // Saves the IndexedDB mounts; a request during a sync runs once that one is over.
-  jigsaw_sync_data__deps: ['$FS'],
-  jigsaw_sync_data: function() {
+  // Every tab of the site shares the folder's copy in IndexedDB and works on a copy of its own in
+  // memory. A save is one IndexedDB read-write transaction (the browser runs those one at a time
+  // across tabs: it is the folder's lock): it reads what is stored and, file by file,
+  //   - changed here only: stored; changed in another tab only (or new there): taken into this
+  //     tab's copy, so the game's next write of it reads it again and keeps the other tab's keys
+  //     (KeyValueFile.h, as for two processes);
+  //   - changed in both: a file merged by key (Files::MergeByKey: the preferences, the stickers)
+  //     is merged: what this tab changed since it last saw the file goes on top of what is stored
+  //     now; any other file: this tab's copy wins;
+  //   - deleted in one and unchanged in the other: deleted in both.
+  // A save that stored something tells the other tabs (a BroadcastChannel), which save at once
+  // and so take the change into their copies. Files are told apart by their time (ms).
+  $jigsawData__deps: ['$FS', '$IDBFS', '$PATH'],
+  $jigsawData: function(root) {
     var s = Module.jigsawSync;
-    if (!s) {
-      s = Module.jigsawSync = {busy: false, again: false, count: 0, errors: 0};
-      s.run = function() {
-        if (s.busy) { s.again = true; return; }
-        s.busy = true;
-        s.count++;
-        FS.syncfs(false, function(err) {
-          s.busy = false;
-          if (err) {
-            s.errors++;
-            console.warn('The data folder could not be saved: ' + err);
-          }
-          if (s.again) {
-            s.again = false;
-            s.run();
-          }
+    if (s) return s;
+    s = Module.jigsawSync = {root: root, busy: false, again: false, count: 0, errors: 0, merges: 0,
+                             seen: {}, base: {}, byKey: []};
+    var isJson = function(p) { return /\.json$/.test(p); };
+    var read = function(p) { try { return FS.readFile(p, {encoding: 'utf8'}); } catch (e) { return null; } };
+    var stat = function(p) { try { return FS.stat(p); } catch (e) { return null; } };
+    var timeOf = function(p) { var st = stat(p); return st && !FS.isDir(st.mode) ? st.mtime.getTime() : undefined; };
+    // Files and folders under the root: path -> {time, mode, dir}.
+    var local = function() {
+      var out = {}, todo = [root];
+      while (todo.length) {
+        var dir = todo.pop();
+        FS.readdir(dir).forEach(function(n) {
+          if (n === '.' || n === '..') return;
+          var p = PATH.join2(dir, n), st = FS.stat(p), isDir = FS.isDir(st.mode);
+          out[p] = {time: st.mtime.getTime(), mode: st.mode, dir: isDir};
+          if (isDir) todo.push(p);
         });
+      }
+      return out;
+    };
+    var folders = function(p) {
+      var at = '';
+      p.split('/').slice(1, -1).forEach(function(part) {
+        at += '/' + part;
+        try { FS.mkdir(at); } catch (e) {}
+      });
+    };
+    var object = function(text) {
+      try {
+        var v = JSON.parse(text);
+        return v && typeof v === 'object' && !Array.isArray(v) ? v : null;
+      } catch (e) {
+        return null;
+      }
+    };
+    var has = function(o, k) { return Object.prototype.hasOwnProperty.call(o, k); };
+    // What `mine` changed since `base`, on top of `theirs`; null unless all three are objects.
+    s.merge = function(base, mine, theirs) {
+      var b = base === undefined ? {} : object(base), m = object(mine), t = object(theirs);
+      if (!b || !m || !t) return null;
+      var out = Object.create(null);
+      Object.keys(t).forEach(function(k) { out[k] = t[k]; });
+      Object.keys(b).concat(Object.keys(m)).forEach(function(k) {
+        if (JSON.stringify(has(b, k) ? b[k] : undefined) === JSON.stringify(has(m, k) ? m[k] : undefined)) return;
+        if (has(m, k)) out[k] = m[k];
+        else delete out[k];
+      });
+      var sorted = Object.create(null);
+      Object.keys(out).sort().forEach(function(k) { sorted[k] = out[k]; });
+      return JSON.stringify(sorted, null, '\t') + '\n';
+    };
+    var remember = function(seen, base, p, time, text) {
+      seen[p] = time;
+      if (isJson(p) && text !== null && text.length < (1 << 20)) base[p] = text;
+      else delete base[p];
+    };
+    s.loaded = function() {
+      var l = local();
+      for (var p in l) if (!l[p].dir) remember(s.seen, s.base, p, l[p].time, isJson(p) ? read(p) : null);
+      if (typeof BroadcastChannel === 'function') {
+        s.channel = new BroadcastChannel('jigsaw data ' + root);
+        s.channel.onmessage = function() { s.run(); };
+      }
+    };
+    s.run = function() {
+      if (s.busy) { s.again = true; return; }
+      s.busy = true;
+      s.count++;
+      var stored = false, seen = {}, base = {}, gone = [];
+      var finish = function(err) {
+        s.busy = false;
+        if (err) {
+          s.errors++;
+          console.warn('The data folder could not be saved: ' + err);
+        } else {
+          for (var p in seen) remember(s.seen, s.base, p, seen[p], has(base, p) ? base[p] : null);
+          gone.forEach(function(p) { delete s.seen[p]; delete s.base[p]; });
+          if (stored && s.channel) s.channel.postMessage('saved');
+        }
+        if (s.again) {
+          s.again = false;
+          s.run();
+        }
       };
-    }
+      IDBFS.getDB(root, function(err, db) {
+        if (err) return finish(err);
+        var tx;
+        try {
+          tx = db.transaction([IDBFS.DB_STORE_NAME], 'readwrite');
+        } catch (e) {
+          return finish(e);
+        }
+        tx.oncomplete = function() { finish(null); };
+        tx.onabort = function() { finish(tx.error || 'the save was cut short'); };
+        var store = tx.objectStore(IDBFS.DB_STORE_NAME);
+        var put = function(p, time, mode, contents) {
+          store.put(contents ? {timestamp: new Date(time), mode: mode, contents: contents}
+                             : {timestamp: new Date(time), mode: mode}, p);
+          stored = true;
+        };
+        var putMine = function(p, e) {
+          var bytes = FS.readFile(p);
+          put(p, e.time, e.mode, bytes);
+          seen[p] = e.time;
+          if (isJson(p)) base[p] = UTF8ArrayToString(bytes, 0);
+        };
+        // Another tab's version of p, once read, unless this tab wrote p meanwhile (the next
+        // save deals with that).
+        var take = function(p, mineAt, then) {
+          var got = store.get(p);
+          got.onsuccess = function() {
+            var v = got.result;
+            if (!v || timeOf(p) !== mineAt) return;
+            then(v);
+          };
+        };
+        var pull = function(p, mineAt) {
+          take(p, mineAt, function(v) {
+            if (FS.isDir(v.mode)) {
+              folders(p + '/');
+              return;
+            }
+            folders(p);
+            var t = v.timestamp.getTime();
+            FS.writeFile(p, v.contents);
+            FS.chmod(p, v.mode);
+            FS.utime(p, t, t);
+            seen[p] = t;
+            if (isJson(p)) base[p] = read(p);
+          });
+        };
+        var mergeInto = function(p, mine, theirsAt) {
+          take(p, mine.time, function(v) {
+            var merged = s.merge(s.base[p], read(p), UTF8ArrayToString(v.contents, 0));
+            if (merged === null) return putMine(p, mine);
+            var t = Math.max(Date.now(), theirsAt + 1, mine.time + 1);
+            FS.writeFile(p, merged);
+            FS.utime(p, t, t);
+            put(p, t, mine.mode, FS.readFile(p));
+            seen[p] = t;
+            base[p] = merged;
+            s.merges++;
+          });
+        };
+        var remote = {};
+        var cursor = store.index('timestamp').openKeyCursor();
+        cursor.onsuccess = function() {
+          var c = cursor.result;
+          if (c) {
+            remote[c.primaryKey] = c.key.getTime();
+            c.continue();
+            return;
+          }
+          var mine = local(), paths = {}, p;
+          for (p in mine) paths[p] = true;
+          for (p in remote) paths[p] = true;
+          for (p in s.seen) paths[p] = true;
+          Object.keys(paths).forEach(function(p) {
+            var l = mine[p], r = remote[p], k = s.seen[p];
+            if (l && l.dir) {
+              if (r === undefined) put(p, l.time, l.mode, null);
+              return;
+            }
+            var lt = l ? l.time : undefined;
+            if (lt !== undefined && lt === r) {
+              if (k !== r) {
+                seen[p] = r;
+                if (isJson(p)) base[p] = read(p);
+              }
+              return;
+            }
+            var mineChanged = lt !== k, theirsChanged = r !== k;
+            if (!theirsChanged) {
+              if (!mineChanged) return;
+              if (l) putMine(p, l);
+              else {
+                if (r !== undefined) store.delete(p);
+                stored = stored || r !== undefined;
+                gone.push(p);
+              }
+            } else if (r === undefined) {  // deleted in another tab
+              if (l && !mineChanged) FS.unlink(p);
+              if (l && mineChanged) putMine(p, l);
+              else gone.push(p);
+            } else if (!l || !mineChanged) {
+              pull(p, lt);
+            } else if (s.byKey.indexOf(p) >= 0) {
+              mergeInto(p, l, r);
+            } else {
+              putMine(p, l);
+            }
+          });
+        };
+      });
+    };
+    return s;
+  },
+
+  // Saves the data folder to IndexedDB (merging with other tabs: see $jigsawData); a request
+  // during a save runs once that one is over. `byKey`: the files merged by key, one a line.
+  jigsaw_sync_data__deps: ['$jigsawData'],
+  jigsaw_sync_data: function(folder, byKey) {
+    var s = jigsawData(UTF8ToString(folder));
+    s.byKey = UTF8ToString(byKey).split('\n').filter(function(p) { return p; });
     s.run();
   },
 
@@ -293,6 +491,114 @@ mergeInto(LibraryManager.library, {
     var p = _malloc(n);
     stringToUTF8(name, p, n);
     return p;
+  },
+
+  // The mirror for screen readers: a visually hidden dialog over nothing, one element per item of
+  // what the game describes (WebApp.h ShowMirror); activating one calls back with its index. The
+  // game keeps the keys: Tab moves focus only within a mirror that is up (it wraps), Enter and
+  // Space on a mirrored button are the page's (they press it), and when the mirror goes, focus
+  // goes back to the canvas. The canvas never shows a focus ring.
+  jigsaw_mirror__deps: ['$jigsawCanvas'],
+  jigsaw_mirror: function(selector, description) {
+    var m = Module.jigsawMirror;
+    if (!m) {
+      var hide = 'position:fixed;left:0;top:0;width:1px;height:1px;overflow:hidden;clip:rect(0 0 0 0);' +
+                 'clip-path:inset(50%);white-space:nowrap;';
+      m = Module.jigsawMirror = {dialog: document.createElement('div'), live: document.createElement('div'), shown: null};
+      m.dialog.id = 'mirror';
+      m.dialog.setAttribute('role', 'dialog');
+      m.dialog.setAttribute('aria-modal', 'true');
+      m.dialog.setAttribute('aria-labelledby', 'mirror-title');
+      m.dialog.style.cssText = hide;
+      m.dialog.hidden = true;
+      m.live.setAttribute('aria-live', 'polite');
+      m.live.style.cssText = hide;
+      document.body.appendChild(m.dialog);
+      document.body.appendChild(m.live);
+      var canvas = function() { return jigsawCanvas(selector); };
+      var c = canvas();
+      if (c) c.focus({preventScroll: true});
+      // A button of the mirror takes Enter and Space, down and up (Space presses on its release):
+      // the game neither sees them nor cancels them.
+      var pressing = function() {
+        return m.dialog.contains(document.activeElement) && document.activeElement.tagName === 'BUTTON';
+      };
+      window.addEventListener('keyup', function(e) {
+        if (pressing() && (e.key === 'Enter' || e.key === ' ')) e.stopPropagation();
+      }, true);
+      window.addEventListener('keydown', function(e) {
+        if (e.key === 'Tab' && !m.dialog.hidden && !e.ctrlKey && !e.metaKey && !e.altKey) {
+          var all = Array.prototype.slice.call(m.dialog.querySelectorAll('button, input'));
+          if (!all.length) return;
+          var i = all.indexOf(document.activeElement);
+          var next = i < 0 ? (e.shiftKey ? all.length - 1 : 0) : (i + (e.shiftKey ? all.length - 1 : 1)) % all.length;
+          all[next].focus({preventScroll: true});
+          e.preventDefault();
+          e.stopPropagation();
+        } else if (pressing() && (e.key === 'Enter' || e.key === ' ')) {
+          e.stopPropagation();
+        }
+      }, true);
+    }
+    var text = UTF8ToString(description);
+    if (text === m.shown) return;
+    m.shown = text;
+    var d = text ? JSON.parse(text) : null;
+    var hadFocus = m.dialog.contains(document.activeElement);
+    if (!d) {
+      m.dialog.hidden = true;
+      m.dialog.textContent = '';
+      m.kinds = null;
+      m.title = null;
+      if (hadFocus) {
+        var c = jigsawCanvas(selector);
+        if (c) c.focus({preventScroll: true});
+      }
+      return;
+    }
+    var words = function(item) { return item.kind === 'text' ? item.label : item.label + (item.state ? ', ' + item.state : ''); };
+    var show = function(el, item) {
+      if (item.kind === 'field') el.value = item.state;
+      else el.textContent = words(item);
+    };
+    // The same screen with other words (a switch's state, a typed digit): the elements stay, and
+    // so do focus and a screen reader's place.
+    var kinds = d.title + '|' + d.items.map(function(item) { return item.kind; }).join(',');
+    if (kinds === m.kinds) {
+      d.items.forEach(function(item, index) { show(m.elements[index], item); });
+      return;
+    }
+    m.kinds = kinds;
+    m.dialog.textContent = '';
+    m.elements = [];
+    var h = document.createElement('h2');
+    h.id = 'mirror-title';
+    h.textContent = d.title;
+    m.dialog.appendChild(h);
+    d.items.forEach(function(item, index) {
+      var el = document.createElement(item.kind === 'text' ? 'p' : item.kind === 'field' ? 'input' : 'button');
+      if (item.kind === 'button') {
+        el.type = 'button';
+        el.addEventListener('click', function() { Module['_jigsaw_web_mirror_press'](index); });
+      } else if (item.kind === 'field') {
+        // Its keys are the game's (digits, Backspace, Enter answer the gate), which shows what
+        // they typed here.
+        el.type = 'text';
+        el.inputMode = 'numeric';
+        el.setAttribute('aria-label', item.label);
+      }
+      show(el, item);
+      m.dialog.appendChild(el);
+      m.elements.push(el);
+    });
+    m.dialog.hidden = false;
+    if (m.title !== d.title) m.live.textContent = d.title;
+    m.title = d.title;
+    // Another screen: a keyboard's focus goes to its first control.
+    if (hadFocus) {
+      var first = m.dialog.querySelector('button, input');
+      if (first) first.focus({preventScroll: true});
+    }
   },
 
   jigsaw_request_fullscreen: function(on) {

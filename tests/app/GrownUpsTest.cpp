@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "automation/Automation.h"
 #include "deployment/Deployment.h"
 #include "app/Game.h"
+#include "grownups/GrownUpsMirror.h"
 #include "grownups/GrownUpsParts.h"
 #include "grownups/SettingsExtras.h"
 #include "platform/Camera.h"
@@ -25,6 +27,7 @@
 #include "platform/Prefs.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
+#include "platform/Input.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
@@ -286,6 +289,166 @@ TEST(GrownUps, TheCreditsCoverEveryAssetAndLicence) {
     EXPECT_TRUE(named) << m[1] << " is on no line of the credits";
   }
   EXPECT_EQ(licences, 3) << "the licence table of SOURCES.md changed: bring the credits up to date";
+}
+
+// The menu with the guide seen, the settings open.
+void OpenSettings(World& world, Driver& d) {
+  engine::Prefs::SetInt(names::prefs::GuideSeen, 1);
+  app::Boot({"", app::kMenuScene});
+  world.Step(2);
+  ASSERT_EQ(SceneManager::activeSceneName(), "MainMenu");
+  d.Press("settingOpen");
+}
+
+// The gate by keyboard alone, with the number pad closed or opened by a tap; a slip taken back
+// with Backspace; Enter confirms (closing the pad first), and only a right year opens the page.
+TEST(GrownUps, TheGateAnswersTheKeyboard) {
+  const std::string right = RightYear();
+  struct Case {
+    const char* what;
+    bool tapField;
+    std::vector<std::string> keys;  // digits typed, "<" Backspace
+    bool opens;
+  } cases[] = {
+      {"typed", false, {right}, true},
+      {"typed with a slip taken back", false, {right.substr(0, 3), "7", "<", right.substr(3)}, true},
+      {"typed on the open pad", true, {right}, true},
+      {"a year out of range", false, {"1800"}, false},
+      {"too short", false, {right.substr(0, 3)}, false},
+      {"everything taken back", false, {right, "<", "<", "<", "<"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    World world;
+    Driver d(world);
+    OpenSettings(world, d);
+    d.Press("privacy");
+    ASSERT_TRUE(app::automation::IsActive("GatePanel"));
+    if (c.tapField) {
+      ASSERT_TRUE(d.Press("Year"));
+      ASSERT_TRUE(app::automation::IsActive("NumericKeypad"));
+    }
+    for (const std::string& k : c.keys) {
+      if (k == "<") world.PressKey(KeyCode::Backspace);
+      else InputFeed::Text(k);
+      world.Step(2);
+    }
+    world.PressKey(KeyCode::Return);
+    world.StepSeconds(0.2f);
+    EXPECT_FALSE(app::automation::IsActive("NumericKeypad"));
+    if (c.opens) EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/privacy.html"});
+    else d.NothingOpened(c.what);
+  }
+}
+
+// What a screen reader hears of each grown-up screen, and its presses acting as taps: the
+// settings, the music switch, the credits, the rate-us stars, and the gate passed through its
+// number pad to the privacy page.
+TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
+  World world;
+  Driver d(world);
+  EXPECT_EQ(app::DescribeGrownUps().panel, "");
+  OpenSettings(world, d);
+  auto labels = [](const app::GrownUpsView& v, app::GrownUpsView::Item::Kind kind) {
+    std::vector<std::string> out;
+    for (const auto& i : v.items)
+      if (i.kind == kind) out.push_back(i.label + (i.state.empty() ? "" : " (" + i.state + ")"));
+    return out;
+  };
+  auto press = [&](const std::string& label) {
+    for (const auto& i : app::DescribeGrownUps().items)
+      if (i.label == label) {
+        EXPECT_TRUE(app::PressGrownUp(i)) << label;
+        world.StepSeconds(0.2f);
+        return;
+      }
+    ADD_FAILURE() << label << " is not in the mirror";
+  };
+  using Kind = app::GrownUpsView::Item::Kind;
+
+  app::GrownUpsView v = app::DescribeGrownUps();
+  EXPECT_EQ(v.panel, "SettingsPanel");
+  EXPECT_EQ(v.title, "For grown-ups");
+  // In reading order; the rows other features add come between.
+  std::vector<std::string> want = {"Close",         "Music: On",    "Credits",     "Rate us",  "Privacy policy",
+                                   "Send feedback", "Rate the app", "Our website", "More apps", "Follow us"};
+  std::vector<std::string> have = labels(v, Kind::Button);
+  auto next = have.begin();
+  for (const std::string& w : want) {
+    next = std::find(next, have.end(), w);
+    EXPECT_NE(next, have.end()) << w << " missing or out of order";
+  }
+  // The pager's words show too when the rows take more than one page.
+  std::vector<std::string> words = labels(v, Kind::Text);
+  words.erase(std::remove_if(words.begin(), words.end(), [](const std::string& w) { return w.rfind("Page ", 0) == 0; }),
+              words.end());
+  EXPECT_EQ(words, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
+  press("Music: On");
+  have = labels(app::DescribeGrownUps(), Kind::Button);
+  EXPECT_NE(std::find(have.begin(), have.end(), "Music: Off"), have.end());
+
+  press("Credits");
+  v = app::DescribeGrownUps();
+  EXPECT_EQ(v.panel, "CreditsPanel");
+  EXPECT_EQ(v.title, "Credits");
+  ASSERT_FALSE(labels(v, Kind::Text).empty());
+  EXPECT_EQ(labels(v, Kind::Text).front(), app::grownups::Credits().front().what);
+  press("Close");
+  EXPECT_EQ(app::DescribeGrownUps().panel, "SettingsPanel");
+
+  press("Rate us");
+  v = app::DescribeGrownUps();
+  EXPECT_EQ(v.panel, "RatePanel");
+  EXPECT_EQ(labels(v, Kind::Button),
+            (std::vector<std::string>{"1 star (chosen)", "2 stars", "3 stars", "4 stars", "5 stars", "Rate", "Close"}));
+  press("3 stars");
+  EXPECT_EQ(labels(app::DescribeGrownUps(), Kind::Button)[2], "3 stars (chosen)");
+  press("Close");
+
+  press("Privacy policy");
+  v = app::DescribeGrownUps();
+  EXPECT_EQ(v.panel, "GatePanel");
+  EXPECT_EQ(v.title, "Grown-ups only");
+  EXPECT_EQ(labels(v, Kind::Field), std::vector<std::string>{"Year"});
+  press("Year");
+  v = app::DescribeGrownUps();
+  EXPECT_EQ(v.panel, "NumericKeypad");
+  EXPECT_EQ(labels(v, Kind::Button), (std::vector<std::string>{"1", "2", "3", "4", "5", "6", "7", "8", "9", "Delete",
+                                                               "0", "OK", "Done"}));
+  for (char c : RightYear()) press(std::string(1, c));
+  EXPECT_EQ(labels(app::DescribeGrownUps(), Kind::Text), std::vector<std::string>{RightYear()});
+  press("OK");
+  EXPECT_EQ(labels(app::DescribeGrownUps(), Kind::Field), std::vector<std::string>{"Year (" + RightYear() + ")"});
+  d.NothingOpened("the year typed");
+  press("Confirm");
+  EXPECT_EQ(d.TakeOpened(), std::vector<std::string>{kServer + "content/privacy.html"});
+}
+
+// Rows past one page: the mirror names the pager and the page, and its "Next page" turns it.
+TEST(GrownUps, TheMirrorTurnsTheSettingsPages) {
+  World world;
+  Driver d(world);
+  for (const auto& e : std::vector(app::SettingsExtras::All())) app::SettingsExtras::Remove(e.name);
+  for (int i = 1; i <= 9; ++i) app::SettingsExtras::Add({"Row" + std::to_string(i), "play", "Row " + std::to_string(i), {}});
+  OpenSettings(world, d);
+  auto has = [](const std::string& label) {
+    for (const auto& i : app::DescribeGrownUps().items)
+      if (i.label == label) return true;
+    return false;
+  };
+  ASSERT_TRUE(has("Next page"));
+  EXPECT_FALSE(has("Previous page"));
+  EXPECT_TRUE(has("Page 1 / 2") || has("Page 1 / 3")) << "no page number";
+  EXPECT_FALSE(has("Row 9"));
+  for (const auto& i : app::DescribeGrownUps().items) {
+    if (i.label == "Next page") {
+      EXPECT_TRUE(app::PressGrownUp(i));
+    }
+  }
+  world.StepSeconds(0.3f);
+  EXPECT_TRUE(has("Previous page"));
+  EXPECT_TRUE(has("Page 2 / 2") || has("Page 2 / 3")) << "not turned";
+  for (const auto& e : std::vector(app::SettingsExtras::All())) app::SettingsExtras::Remove(e.name);
 }
 
 #ifdef JIGSAW_PROGRAM

@@ -17,6 +17,7 @@
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
 #include "corner/ParentsCorner.h"
+#include "grownups/GrownUpsMirror.h"
 #include "corner/PlayRecord.h"
 #include "corner/RestTime.h"
 #include "platform/GameObject.h"
@@ -120,6 +121,13 @@ TEST_F(CornerTest, ShowsThePicturesFinishedInRealPlayAtTheirPieceCounts) {
   EXPECT_EQ(Text("Finished5/Counts"), "4");
   EXPECT_EQ(Text("Finished1/Counts"), "");
   EXPECT_EQ(corner::FinishesOf("02_elephant"), (std::map<int, int>{{4, 1}, {9, 1}}));
+  // A screen reader hears the corner, the topmost grown-ups' screen.
+  app::GrownUpsView view = app::DescribeGrownUps();
+  EXPECT_EQ(view.panel, "CornerPanel");
+  EXPECT_EQ(view.title, "Parents' corner");
+  bool told = false;
+  for (const auto& item : view.items) told = told || item.label == "4 \xC2\xB7 9";
+  EXPECT_TRUE(told) << "the elephant's counts are not in the mirror";
   Press("closeCorner");
   EXPECT_FALSE(Active("ParentsCorner"));
   EXPECT_TRUE(Active("SettingsPanel")) << "the settings come back beneath";
