@@ -244,6 +244,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   // The game's own rows come after this one (the panel holds two).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
+  app::SettingsExtras::Remove("Corner");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
