@@ -6,7 +6,9 @@
 #include "deployment/Deployment.h"
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
+#include "grownups/ComfortSwitches.h"
 #include "grownups/SoundsSwitch.h"
+#include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
@@ -33,6 +35,8 @@ void RegisterScenes(const BootOptions& options) {
   }
   OfferGuideInSettings();
   OfferSoundsInSettings();
+  OfferComfortInSettings();
+  OfferPhotosInSettings();
   corner::OfferCornerInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},

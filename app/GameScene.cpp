@@ -22,6 +22,7 @@
 #include "pictures/Pictures.h"
 #include "table/PlayPhase.h"
 #include "table/PuzzleInProgress.h"
+#include "table/StagedHints.h"
 #include "table/WinCelebration.h"
 #include "app/SceneParts.h"
 #include "corner/FinishRecord.h"
@@ -249,6 +250,12 @@ Parts BuildParts(const Table& t) {
   game->soundAssemble = Clip("snap");
   game->musicLose = Clip("music_lose");
   OnPuzzleStart* screen = p.screen = p.manager->AddComponent<OnPuzzleStart>();
+  // A grown-up's photo borrows a shipped picture's tune, counting them again from the first.
+  screen->tuneFor = [](int picture) {
+    PictureLibrary& library = PictureLibrary::Get();
+    const int builtIn = library.builtIn();
+    return picture >= builtIn && builtIn > 0 ? (picture - builtIn) % builtIn + 1 : picture + 1;
+  };
   screen->puzzleSprite = t.pictures;
   screen->bg = t.preview;
   screen->puzzlebg = t.backdrop;
@@ -590,6 +597,10 @@ void BuildGameScene() {
   pieceLook->game = parts.game;
   pieceLook->sparkle = look::Icon("star");
   pieceLook->liftShadowOffset = pieceLook->liftShadowOffset * table.layout.scale;
+
+  auto* hints = parts.manager->AddComponent<StagedHints>();
+  hints->game = parts.game;
+  hints->hand = look::Icon("pointer");
 
   auto* party = parts.manager->AddComponent<WinCelebration>();
   party->game = parts.game;

@@ -9,21 +9,19 @@ import fs from 'node:fs';
 import os from 'node:os';
 import {execFileSync} from 'node:child_process';
 
-import {launchArgs, settled, skipGuide, sleep, startServer, stopServer, tap, tapOn, waitFor, option} from '../tests/web/common.mjs';
+import {sleep, option} from '../tests/web/common.mjs';
+import {openPuzzle, processes} from './web_puzzle.mjs';
 
 const serverProgram = option('--server');
 const sites = option('--site').split(',');
 const seconds = Number(option('--seconds', '10'));
 const query = option('--query', '');
-const {chromium} = await import('../tests/web/node_modules/playwright-core/index.mjs');
 
 // utime + stime of every process whose command line matches, in clock ticks.
 function ticks(match) {
   let sum = 0;
-  for (const pid of fs.readdirSync('/proc').filter((d) => /^\d+$/.test(d))) {
+  for (const pid of processes(match)) {
     try {
-      const cmd = fs.readFileSync(`/proc/${pid}/cmdline`, 'utf8');
-      if (!match(cmd)) continue;
       const stat = fs.readFileSync(`/proc/${pid}/stat`, 'utf8');
       const f = stat.slice(stat.lastIndexOf(')') + 2).split(' ');
       sum += Number(f[11]) + Number(f[12]);
@@ -34,27 +32,7 @@ function ticks(match) {
 const hz = Number(execFileSync('getconf', ['CLK_TCK']).toString());
 
 for (const site of sites) {
-  const server = await startServer(serverProgram, site, os.tmpdir());
-  const dir = fs.mkdtempSync(`${os.tmpdir()}/web-idle-`);
-  const browser = await chromium.launchPersistentContext(dir, {
-    executablePath: option('--browser', '/usr/bin/chromium'), headless: true, args: [...launchArgs, '--autoplay-policy=no-user-gesture-required'],
-    viewport: {width: 1024, height: 768}, deviceScaleFactor: 2, hasTouch: true, isMobile: true});
-  const page = await browser.newPage();
-  const cdp = await browser.newCDPSession(page);
-  await page.goto(`${server.url}/?test=1${query}`);
-  await waitFor(page, () => window.jigsawTest && window.jigsawTest.frames() > 1, 'the game to run', 60000);
-  // A tap on the splash lets the sound start; a first visit's guide is skipped.
-  await tap(cdp, {x: 512, y: 384});
-  await waitFor(page, () => window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 60000);
-  if (await page.evaluate(() => window.jigsawTest.active('Guide'))) await skipGuide(page, cdp);
-  await tapOn(page, cdp, 'Picture 1');
-  await waitFor(page, () => window.jigsawTest.scene() === 'GameScene' && window.jigsawTest.where('Start'), 'the puzzle screen', 20000);
-  await settled(page, 'Start');
-  await tapOn(page, cdp, 'Start');
-  await waitFor(page, () => window.jigsawTest.active('WhilePlaying'), 'play to start', 10000);
-  await sleep(3000);  // the pieces glide to their places
-  const isRenderer = (c) => c.includes(dir) && c.includes('--type=renderer') && !c.includes('--extension-process');
-  const isGpu = (c) => c.includes(dir) && c.includes('--type=gpu-process');
+  const {page, isRenderer, isGpu, close} = await openPuzzle(serverProgram, site, {query});
   const frames0 = await page.evaluate(() => window.jigsawTest.frames());
   const r0 = ticks(isRenderer), g0 = ticks(isGpu);
   await sleep(seconds * 1000);
@@ -70,7 +48,5 @@ for (const site of sites) {
   console.log(`web-idle-puzzle site=${site}${query} renderer=${pct(r1 - r0)}% gpu-process=${pct(g1 - g0)}% music=${music} frames/s=${frameRate.toFixed(1)} ` +
               `frame median ${frame.median} ms (last ${JSON.stringify(frame.last)}) gpu=${frame.gpu} ratio=${frame.ratio} ` +
               `(${seconds} s, load average ${os.loadavg()[0].toFixed(2)})`);
-  await browser.close();
-  await stopServer(server);
-  fs.rmSync(dir, {recursive: true, force: true});
+  await close();
 }

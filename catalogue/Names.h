@@ -53,6 +53,10 @@ inline constexpr std::string_view jsonversion = "jsonversion";
 inline constexpr std::string_view GuideSeen = "GuideSeen";
 // Which gentle first puzzle comes next (an index of the ready-made list).
 inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
+// The grown-up's choices of calm motion and strong contrast: 1 on, 0 off; absent until chosen
+// (calm motion then follows the device's reduced-motion preference, contrast is off).
+inline constexpr std::string_view CalmMode = "CalmMode";
+inline constexpr std::string_view HighContrast = "HighContrast";
 }  // namespace prefs
 
 namespace file {

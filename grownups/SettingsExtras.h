@@ -29,6 +29,9 @@ struct SettingsExtra {
 namespace SettingsExtras {
 void Add(SettingsExtra extra);
 void Remove(const std::string& name);
+// For a switch whose label follows its state, after it acted: the entry and the row on the
+// screen (if any) change at once.
+void Relabel(const std::string& name, const std::string& icon, const std::string& label);
 const std::vector<SettingsExtra>& All();
 }  // namespace SettingsExtras
 

@@ -2,12 +2,9 @@
 
 #include <string>
 
-#include "look/Look.h"
 #include "grownups/SettingsExtras.h"
 #include "platform/GameObject.h"
 #include "platform/Prefs.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
 #include "play/GameController.h"
 #include "play/MainMenu.h"
 #include "catalogue/Names.h"
@@ -26,13 +23,7 @@ void Flip() {
   for (MainMenu* m : GameObject::FindObjectsOfType<MainMenu>()) m->SetSoundActive(on);
   for (GameController* g : GameObject::FindObjectsOfType<GameController>()) g->SetSoundActive(on);
   Prefs::SetInt(names::prefs::SoundPlayer, on ? 1 : 0);  // also where no player is in the scene
-  if (GameObject* row = GameObject::Find("Sounds")) {
-    if (Transform* label = row->transform().Find("Label"))
-      if (auto* t = label->gameObject().GetComponent<ui::Text>()) t->set_text(Label(on));
-    if (Transform* icon = row->transform().Find("Icon"))
-      if (auto* i = icon->gameObject().GetComponent<ui::Image>()) i->texture = look::Icon(IconName(on));
-  }
-  OfferSoundsInSettings();
+  SettingsExtras::Relabel("Sounds", IconName(on), Label(on));
 }
 
 }  // namespace

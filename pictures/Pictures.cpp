@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <string_view>
 
+#include "pictures/Photos.h"
 #include "pictures/StandIns.h"
 #include "platform/Assets.h"
+#include "platform/Files.h"
 #include "platform/ImageCodec.h"
 #include "platform/Json.h"
 #include "platform/Log.h"
@@ -22,10 +24,13 @@ constexpr size_t kCachedPictures = 2;
 constexpr int kGentleWidth = 1600, kGentleHeight = 1200, kGentleThumbWidth = 216, kGentleThumbHeight = 162;
 
 // The picture, or the gentle stand-in (with a warning) when it cannot be opened.
-TexturePtr Load(const std::string& relative, const std::string& name, int standInWidth, int standInHeight) {
+TexturePtr Load(const std::string& relative, bool inDataFolder, const std::string& name, int standInWidth,
+                int standInHeight) {
   if (relative.empty()) return GentlePicture(name, standInWidth, standInHeight);  // a stand-in entry
   TexturePtr t;
-  if (auto path = Assets::FindFile(relative, {})) {
+  if (inDataFolder) {
+    if (auto bytes = Files::ReadBytes(relative)) t = ImageCodec::Decode(*bytes, name);
+  } else if (auto path = Assets::FindFile(relative, {})) {
     if (auto bytes = Assets::ReadBytes(*path)) t = ImageCodec::Decode(*bytes, name);
   }
   if (t) return t;
@@ -91,6 +96,11 @@ const std::vector<PictureInfo>& PictureLibrary::pictures() {
     Log::Warning("No pictures at all; the menu shows a gentle picture");
     list_.push_back({"Sunny hill", "gentle_hill", "", ""});
   }
+  builtIn_ = static_cast<int>(list_.size());
+  int n = 0;
+  for (const Photo& photo : Photos::All())
+    list_.push_back({"Photo " + std::to_string(++n), photo.id, Photos::PictureFile(photo.id), Photos::ThumbFile(photo.id),
+                     Photos::StickerFile(photo.id), true});
   return list_;
 }
 
@@ -103,7 +113,8 @@ TexturePtr PictureLibrary::Full(int index) {
     cache_.push_back(c);
     return c.texture;
   }
-  TexturePtr t = Load(list_[index].file, list_[index].puzzle, kGentleWidth, kGentleHeight);
+  const PictureInfo& p = list_[index];
+  TexturePtr t = Load(p.file, p.inDataFolder, p.puzzle, kGentleWidth, kGentleHeight);
   cache_.push_back({index, t});
   if (cache_.size() > kCachedPictures) cache_.erase(cache_.begin());
   return t;
@@ -111,7 +122,28 @@ TexturePtr PictureLibrary::Full(int index) {
 
 TexturePtr PictureLibrary::Thumbnail(int index) {
   if (index < 0 || index >= count()) return nullptr;
-  return Load(list_[index].thumb, list_[index].puzzle + "_thumb", kGentleThumbWidth, kGentleThumbHeight);
+  const PictureInfo& p = list_[index];
+  return Load(p.thumb, p.inDataFolder, p.puzzle + "_thumb", kGentleThumbWidth, kGentleThumbHeight);
+}
+
+bool PictureLibrary::IsPhoto(const std::string& puzzle) {
+  for (const PictureInfo& p : pictures())
+    if (p.puzzle == puzzle) return p.inDataFolder;
+  return false;
+}
+
+int PictureLibrary::builtIn() {
+  pictures();
+  return builtIn_;
+}
+
+TexturePtr PictureLibrary::Sticker(const std::string& puzzle) {
+  for (const PictureInfo& p : pictures()) {
+    if (p.puzzle != puzzle || !p.inDataFolder) continue;
+    auto bytes = Files::ReadBytes(p.sticker);
+    return bytes ? ImageCodec::Decode(*bytes, puzzle) : nullptr;
+  }
+  return ImageCodec::LoadTextureAsset("stickers/" + puzzle);
 }
 
 }  // namespace app

@@ -208,21 +208,43 @@ TexturePtr ImageCodec::Decode(const uint8_t* bytes, size_t size, std::string nam
   return tex;
 }
 
+namespace {
+// The texture's rows top row first, as the encoders take them.
+std::vector<uint8_t> TopDown(const Texture& texture) {
+  const int w = texture.width(), h = texture.height();
+  std::vector<uint8_t> topDown(static_cast<size_t>(w) * h * 4);
+  const size_t rowBytes = static_cast<size_t>(w) * 4;
+  for (int y = 0; y < h; ++y)
+    std::memcpy(topDown.data() + static_cast<size_t>(y) * rowBytes, &texture.at(0, h - 1 - y), rowBytes);
+  return topDown;
+}
+
+void Append(void* ctx, void* data, int n) {
+  auto* v = static_cast<std::vector<uint8_t>*>(ctx);
+  const auto* p = static_cast<const uint8_t*>(data);
+  v->insert(v->end(), p, p + n);
+}
+}  // namespace
+
 std::vector<uint8_t> ImageCodec::EncodePng(const Texture& texture) {
   std::vector<uint8_t> out;
   int w = texture.width(), h = texture.height();
   if (w <= 0 || h <= 0) return out;
-  std::vector<uint8_t> topDown(static_cast<size_t>(w) * h * 4);
-  size_t rowBytes = static_cast<size_t>(w) * 4;
-  for (int y = 0; y < h; ++y)
-    std::memcpy(topDown.data() + static_cast<size_t>(y) * rowBytes, &texture.at(0, h - 1 - y), rowBytes);
-  auto append = [](void* ctx, void* data, int n) {
-    auto* v = static_cast<std::vector<uint8_t>*>(ctx);
-    const auto* p = static_cast<const uint8_t*>(data);
-    v->insert(v->end(), p, p + n);
-  };
-  if (!stbi_write_png_to_func(append, &out, w, h, 4, topDown.data(), static_cast<int>(rowBytes))) {
+  std::vector<uint8_t> topDown = TopDown(texture);
+  if (!stbi_write_png_to_func(Append, &out, w, h, 4, topDown.data(), w * 4)) {
     Log::Warning("Cannot encode the texture " + texture.name() + " as PNG");
+    out.clear();
+  }
+  return out;
+}
+
+std::vector<uint8_t> ImageCodec::EncodeJpeg(const Texture& texture, int quality) {
+  std::vector<uint8_t> out;
+  int w = texture.width(), h = texture.height();
+  if (w <= 0 || h <= 0) return out;
+  std::vector<uint8_t> topDown = TopDown(texture);
+  if (!stbi_write_jpg_to_func(Append, &out, w, h, 4, topDown.data(), quality < 1 ? 1 : quality > 100 ? 100 : quality)) {
+    Log::Warning("Cannot encode the texture " + texture.name() + " as JPEG");
     out.clear();
   }
   return out;

@@ -7,7 +7,9 @@
 // Decoded textures are RGBA8 with rows bottom-up as Texture.h has them: the image's top row
 // becomes the texture's highest y. Grey, palette and 16-bit images come out as 8-bit RGBA
 // (16-bit channels keep their high byte); images without alpha are opaque. The texture is
-// applied before it is returned. EncodePng writes the texture as an RGBA PNG, top row first.
+// applied before it is returned. EncodePng writes the texture as an RGBA PNG, top row first;
+// EncodeJpeg as a baseline JPEG of the given quality (1..100), its alpha dropped: a photo kept
+// in the data folder is a tenth of its PNG.
 //
 // Bytes are untrusted (downloads, cached files): only PNG and JPEG are accepted; a PNG must be
 // well formed chunk by chunk (signature, lengths, CRCs, IHDR first, IEND present); the size is
@@ -53,6 +55,7 @@ inline TexturePtr Decode(const std::vector<uint8_t>& bytes, std::string name = {
   return Decode(bytes.data(), bytes.size(), std::move(name), why);
 }
 std::vector<uint8_t> EncodePng(const Texture& texture);
+std::vector<uint8_t> EncodeJpeg(const Texture& texture, int quality = 90);
 
 TexturePtr LoadTextureAsset(std::string_view path);
 // nullptr: Decode decodes all bytes itself.

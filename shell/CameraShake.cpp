@@ -1,6 +1,7 @@
 #include "shell/CameraShake.h"
 
 #include "platform/Tween.h"
+#include "shell/Comfort.h"
 #include "catalogue/Messages.h"
 
 using namespace engine;
@@ -20,5 +21,6 @@ void CameraShake::OnDestroy() {
 }
 
 void CameraShake::OnShake(const Message&) {
+  if (app::CalmMode()) return;
   Tween::ShakePosition(transform(), shakeTime, positionVibrate, vibration);
 }

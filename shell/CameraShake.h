@@ -3,7 +3,7 @@
 // Registers for "OnsetShake" when it is created (Awake) and drops the registration when it is
 // disabled. On the message it starts a position shake of its own transform: shakeTime seconds,
 // strength positionVibrate, vibration oscillations, no randomness, no snapping; the object ends
-// where it started. Nothing in the game sends "OnsetShake" yet; the listener waits for it.
+// where it started; in calm motion (shell/Comfort.h) it does not shake at all. Nothing in the game sends "OnsetShake" yet; the listener waits for it.
 #pragma once
 
 #include "platform/Component.h"

@@ -74,7 +74,8 @@ void OnPuzzleStart::Start() {
 
   if (GameController* game = PuzGameController.get()) {
     // The win tune of picture n (counted from 1); no such clip leaves the game without one.
-    game->musicWin = AudioClip::Load(std::string(names::asset::audioPrefix) + std::to_string(numPuzzleUsed + 1));
+    const int tune = tuneFor ? tuneFor(numPuzzleUsed) : numPuzzleUsed + 1;
+    game->musicWin = AudioClip::Load(std::string(names::asset::audioPrefix) + std::to_string(tune));
   }
 }
 

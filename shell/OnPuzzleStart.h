@@ -13,8 +13,8 @@
 // "numPuzzlePieces <n> <PiecesNumber>" and the picture's name; the generation entry gets cols and
 // rows; bg shows the whole picture (pivot at its centre, 100 pixels per unit); the cutter gets the
 // picture; ValueChangeCheck starts listening to the slider (only now, so setting it above calls
-// nothing); the win tune "audio/<numPuzzleUsed + 1>" becomes the game controller's musicWin
-// (empty when there is no such clip).
+// nothing); the win tune "audio/<numPuzzleUsed + 1>" (or "audio/<tuneFor(numPuzzleUsed)>")
+// becomes the game controller's musicWin (empty when there is no such clip).
 //
 // Slider position -> grid and label: 1 -> 2×2 "4 Pieces", 2 -> 2×3 "6 Pieces", 3 -> 3×3
 // "9 Pieces", 4 -> 3×4 "12 Pieces", 5 -> 3×5 "15 Pieces" (cols × rows); any other value keeps the
@@ -26,6 +26,7 @@
 // puzzleSprite skips the picture's steps with a warning instead of reading past the list.
 #pragma once
 
+#include <functional>
 #include <vector>
 
 #include "generation/PuzzleGenerator_Runtime.h"
@@ -53,6 +54,10 @@ class OnPuzzleStart : public engine::Component {
   engine::Ref<engine::GameObject> sliderMenu;    // the slide-in menu holding the slider
   engine::Ref<engine::GameObject> refMenu;       // its local x is the menu's open position
   engine::Ref<engine::GameObject> arrowbtn;      // mirrored while the menu is open
+
+  // The win tune's number for a picture (counted from 0); empty: the picture's own, n + 1. The
+  // puzzle screen's builder gives a grown-up's photo, which has no tune of its own, a shipped one.
+  std::function<int(int picture)> tuneFor;
 
   // State.
   int numPuzzleUsed = 0;

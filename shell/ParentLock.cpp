@@ -6,6 +6,7 @@
 
 #include "platform/Log.h"
 #include "platform/Tween.h"
+#include "shell/Comfort.h"
 #include "catalogue/Messages.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ constexpr Target kTargets[] = {
     {msg::gatecode::CONTACTUS, msg::linkkind::contactus, "opening contactus"},
     {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
     {msg::gatecode::CROSSPROMO, "", ""},
+    {msg::gatecode::PHOTOS, msg::linkkind::photos, "opening photos"},
     {msg::gatecode::CORNER, msg::linkkind::corner, "opening the parents' corner"},
     {msg::gatecode::REST, msg::linkkind::rest, "ending the rest"},
 };
@@ -124,9 +126,10 @@ void ParentLock::OnShakeParent(const Message&) {
   GameObject* panel = popUpPanel.get();
   if (!panel) return;
   // On real time: the game under the panel may be paused (Escape, an ad), and a shake that never
-  // ends would leave the panel open on a request that is already over.
+  // ends would leave the panel open on a request that is already over. In calm motion the panel
+  // holds still for the same time, then closes.
   Tween::ShakePosition(
-      panel->transform(), ShakeTime, positionVibrate, vibration,
+      panel->transform(), ShakeTime, app::CalmMode() ? Vector3{0, 0, 0} : positionVibrate, vibration,
       [self = Ref<ParentLock>(this)] {
         if (ParentLock* lock = self.get()) lock->closeParent();
       },

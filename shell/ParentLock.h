@@ -8,12 +8,14 @@
 //   "RATING" -> "PARENTGATERETURN" "rateme"          "CONTACTUS" -> ... "contactus" ("opening contactus")
 //   "PRIVACY" -> "PARENTGATERETURN" "privacy"        "MOREGAMES" -> ... "moregames" ("opening moregames")
 //     ("opening rating", "opening privacy")          "CROSSPROMO" -> "OnGoToLink" 0
+//   "PHOTOS" -> ... "photos" ("opening photos": the grown-up's photos panel, nothing leaves the app)
 //   "CORNER" -> ... "corner" ("opening the parents' corner")   "REST" -> ... "rest" ("ending the rest")
 //   any other code (compared exactly) -> nothing.
 //
 // Listens while enabled: "PARENTGATE" (OnShowParentGate: clears the field, remembers the code,
 // shows popUpPanel; with AndroidParentGate off it approves at once), "PARENTGATEHIDE" (hides the
-// panel) and "OnShakeParent" (logs "shake", shakes the panel for ShakeTime, then hides it).
+// panel) and "OnShakeParent" (logs "shake", shakes the panel for ShakeTime, then hides it; in
+// calm motion, shell/Comfort.h, the panel keeps still for that time).
 //
 // checkYearBirth() (the confirm button): the field's text is an answer only when it reads as a
 // base-10 32-bit integer (white space around it and a leading sign allowed, and counted) and is

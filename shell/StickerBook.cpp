@@ -79,6 +79,10 @@ void Place(std::string_view picture, Vector2 position, float turn) {
   Store().Set(picture, s);
 }
 
+void Remove(std::string_view picture) {
+  if (Store().Has(picture)) Store().Erase(picture);
+}
+
 void MarkShown() {
   std::vector<std::pair<std::string, Sticker>> shown;
   for (const auto& [name, s] : Store().All())

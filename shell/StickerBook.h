@@ -50,6 +50,8 @@ const std::map<std::string, Sticker, std::less<>>& All();
 std::vector<std::string> InDrawingOrder();
 // Moves and turns a sticker and puts it on top of the others; nothing for an unknown picture.
 void Place(std::string_view picture, engine::Vector2 position, float turn);
+// Takes the picture's sticker off the board (a grown-up removed the photo it was drawn from).
+void Remove(std::string_view picture);
 // Marks every sticker as shown.
 void MarkShown();
 // Forget memory so the next use reads the file again (a restart, for tests).

@@ -16,9 +16,11 @@ using namespace engine::ui;
 namespace app {
 
 TexturePtr StickerTexture(const std::string& puzzle) {
+  // A photo's sticker is drawn again when its crop moves: read it each time.
+  if (PictureLibrary::Get().IsPhoto(puzzle)) return PictureLibrary::Get().Sticker(puzzle);
   static std::map<std::string, TexturePtr> cache;
   auto [it, fresh] = cache.try_emplace(puzzle);
-  if (fresh) it->second = ImageCodec::LoadTextureAsset("stickers/" + puzzle);
+  if (fresh) it->second = PictureLibrary::Get().Sticker(puzzle);
   return it->second;
 }
 

@@ -9,8 +9,8 @@
 
 namespace app {
 
-// The sticker of a picture ("01_lion" -> assets/stickers/01_lion.png), decoded once; nullptr when
-// missing.
+// The sticker of a picture ("01_lion" -> assets/stickers/01_lion.png), decoded once; a photo's
+// from the data folder, read each time (a moved crop draws it again); nullptr when missing.
 engine::TexturePtr StickerTexture(const std::string& puzzle);
 // A StickerReward on `host` for picture `pictureIndex` of the library, and its badge "NewSticker"
 // (the sticker popping in at the win panel's bottom-left corner) under `winPanel`.

@@ -9,6 +9,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/UIRect.h"
+#include "shell/Comfort.h"
 
 using namespace engine;
 
@@ -89,8 +90,9 @@ void ConfirmTap::Update() {
     Disarm();
     return;
   }
-  // Grown by a third, with a pulse of 8 % three times a second.
-  float s = 1.35f + 0.08f * std::sin(now * 6 * 3.14159265f);
+  // Grown by a third, with a pulse of 8 % twice a second: well under the three changes a second
+  // past which a blinking thing can trouble a child. In calm motion it only stands out, still.
+  float s = CalmMode() ? 1.35f : 1.35f + 0.08f * std::sin(now * 4 * 3.14159265f);
   transform().set_localScale({s, s, 1});
 }
 

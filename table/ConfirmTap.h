@@ -1,6 +1,7 @@
 // ConfirmTap: a button that would throw away a puzzle in progress (home, next picture, restart)
 // asks before it acts. While `inProgress` says a puzzle is under way, the first tap only asks:
-// the rest of the screen dims and the button stands out above it, grown and pulsing, so it reads
+// the rest of the screen dims and the button stands out above it, grown and pulsing (in calm
+// motion, shell/Comfort.h, grown and still), so it reads
 // as "this one?" without words. A second tap acts, but only after a pause: a tap sooner than
 // `settle` after the one before (a double tap, a child drumming on the button) keeps it asking
 // and starts the pause again. A tap on the dimmed screen, or `window` seconds without a tap,

@@ -6,6 +6,7 @@
 #include "platform/GameObject.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "shell/Comfort.h"
 
 using namespace engine;
 
@@ -50,7 +51,10 @@ TexturePtr OutlineRing(const Texture& piece, int step, int radius, Vector2 pivot
 }
 
 void PieceLook::Dress(PuzzleController& p) {
+  for (Piece& old : pieces_)
+    if (SpriteRenderer* o = old.outline.get()) GameObject::Destroy(&o->gameObject());
   dressed_ = &p;
+  contrast_ = HighContrast();
   pieces_.clear();
   for (PuzzlePiece& piece : *p.pieces) {
     Piece look;
@@ -64,14 +68,14 @@ void PieceLook::Dress(PuzzleController& p) {
         }
       Vector2 pivot;
       const int step = 2;
-      TexturePtr ring = OutlineRing(*r->sprite->texture, step, 3, r->sprite->pivot, pivot);
+      TexturePtr ring = OutlineRing(*r->sprite->texture, step, contrast_ ? contrastRadius : 3, r->sprite->pivot, pivot);
       GameObject* o = GameObject::Create(r->gameObject().name() + "_Outline");
       o->transform().SetParent(t, false);
       o->transform().set_localPosition({0, 0, 0});
       auto* orr = o->AddComponent<SpriteRenderer>();
       orr->sprite = Sprite::Create(ring, {0, 0, float(ring->width()), float(ring->height())}, pivot,
                                    r->sprite->pixelsPerUnit / step);
-      orr->color = outlineColor;
+      orr->color = contrast_ ? contrastOutlineColor : outlineColor;
       orr->sortingOrder = r->sortingOrder;
       look.outline = orr;
     }
@@ -100,6 +104,16 @@ void PieceLook::Sparkle(Vector3 at, float size) {
   }
 }
 
+void PieceLook::Guide(GameController& g) {
+  SpriteRenderer* bg = g.background.get();
+  // Only the resting guide: the hint's rise and fall and the win's fade-in own the alpha then.
+  if (!bg || g.showHint || g.gameFinished || !g.puzzle) return;
+  const float want = HighContrast() ? contrastGuideAlpha : g.backgroundTransparency;
+  if (g.backgroundColor.a == want) return;
+  g.backgroundColor.a = want;
+  bg->material()->color = g.backgroundColor;
+}
+
 void PieceLook::LateUpdate() {
   float dt = Time::deltaTime();
   // Sparks fly out, shrink and fade over 0.6 s.
@@ -120,7 +134,9 @@ void PieceLook::LateUpdate() {
   GameController* g = game.get();
   PuzzleController* p = g && g->enabled() ? g->puzzle.get() : nullptr;
   if (!p || !p->pieces || !p->movedPieces) return;
-  if (dressed_.get() != p || pieces_.size() != p->pieces->size()) Dress(*p);
+  if (dressed_.get() != p || pieces_.size() != p->pieces->size() || contrast_ != HighContrast()) Dress(*p);
+  Guide(*g);
+  const bool calm = CalmMode();
   const auto& moved = *p->movedPieces;
   for (size_t i = 0; i < pieces_.size(); ++i) {
     Piece& look = pieces_[i];
@@ -133,8 +149,8 @@ void PieceLook::LateUpdate() {
     const bool gliding = p->piecesInMovement && std::find(p->piecesInMovement->begin(), p->piecesInMovement->end(),
                                                           index) != p->piecesInMovement->end();
     const bool home = !loose && !gliding;
-    if (home && !look.home) look.pulse = 0;  // it just arrived
-    if (home && !look.home && look.outline) {
+    if (home && !look.home && !calm) look.pulse = 0;  // it just arrived
+    if (home && !look.home && look.outline && !calm) {
       Bounds b = r->bounds();
       Sparkle(b.center, std::min(b.size().x, b.size().y));
     }

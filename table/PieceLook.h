@@ -10,7 +10,11 @@
 //     further (`liftShadowOffset`, the shadow's own local position), so it looks picked up. The
 //     piece's transform is not touched.
 //   - Snap. A piece that comes home pulses (drawn larger, then back, over `pulseSeconds`) and
-//     throws a ring of star sprites ("Sparkle") that fly out and fade.
+//     throws a ring of star sprites ("Sparkle") that fly out and fade; in calm motion
+//     (shell/Comfort.h) it only settles, with neither.
+//   - High contrast (shell/Comfort.h): the outline is drawn `contrastRadius` wide in
+//     `contrastOutlineColor`, and the picture on the board rests at `contrastGuideAlpha` instead
+//     of the game's guide alpha. A change of the choice dresses the pieces again at once.
 //
 // Runs in LateUpdate; add it after LoosePieces, whose drawing order it copies to the outlines.
 #pragma once
@@ -40,6 +44,11 @@ class PieceLook : public engine::Component {
   engine::Vector3 liftShadowOffset{0.22f, -0.30f, 1};  // the shadow's local position while held
   float pulseSeconds = 0.35f;
   float pulseScale = 1.12f;
+  // Strong contrast: a ring about twice as wide, nearly black and nearly opaque, and a picture
+  // on the board about twice as strong as the usual guide, still clearly behind the pieces.
+  engine::Color contrastOutlineColor{0.05f, 0.03f, 0.02f, 0.95f};
+  int contrastRadius = 6;
+  float contrastGuideAlpha = 0.6f;
   engine::TexturePtr sparkle;  // the star of the snap (none: no sparkle)
 
   void LateUpdate() override;
@@ -58,8 +67,10 @@ class PieceLook : public engine::Component {
   };
   void Dress(PuzzleController& p);
   void Sparkle(engine::Vector3 at, float size);
+  void Guide(GameController& g);
 
   engine::Ref<PuzzleController> dressed_;
+  bool contrast_ = false;
   std::vector<Piece> pieces_;
   std::vector<Spark> sparks_;
 };

@@ -9,6 +9,7 @@
 #include "platform/SpriteRenderer.h"
 #include "platform/Time.h"
 #include "platform/Transform.h"
+#include "shell/Comfort.h"
 
 using namespace engine;
 
@@ -28,8 +29,9 @@ void Scale(const Ref<GameObject>& go, float s) {
 
 void WinCelebration::Begin() {
   age_ = 0;
+  calm_ = CalmMode();
   Camera* cam = Camera::main();
-  if (!cam) return;
+  if (!cam || calm_) return;
   if (!white_) {
     white_ = MakeTexture(4, 4, "confetti");
     for (int i = 0; i < 16; ++i) white_->data()[i] = {255, 255, 255, 255};
@@ -71,9 +73,13 @@ void WinCelebration::LateUpdate() {
   if (age_ < 0) Begin();
   float dt = Time::deltaTime();
   age_ += dt;
-  Scale(banner, 0.2f + 0.8f * BackOut(age_ / 0.6f));
-  // Nods by growing only, so it is never smaller than a finger needs.
-  if (age_ > 1.2f) Scale(next, 1 + 0.03f * (1 + std::sin((age_ - 1.2f) * 5.0f)));
+  // Calm: the banner simply stands there (the picture's own fade is the only change) and the
+  // button keeps still.
+  if (!calm_) {
+    Scale(banner, 0.2f + 0.8f * BackOut(age_ / 0.6f));
+    // Nods by growing only, so it is never smaller than a finger needs.
+    if (age_ > 1.2f) Scale(next, 1 + 0.03f * (1 + std::sin((age_ - 1.2f) * 5.0f)));
+  }
   for (Bit& b : bits_) {
     GameObject* o = b.object.get();
     if (!o) continue;

@@ -4,7 +4,8 @@
 //
 // The confetti are ordinary sprites ("Confetti", sorting order 8, in front of the pieces and the
 // picture, behind the UI canvas), so every renderer draws them. The banner and the button are UI
-// objects; only their scale changes. Runs in LateUpdate on the puzzle screen.
+// objects; only their scale changes. In calm motion (shell/Comfort.h, asked as the win begins)
+// none of this moves: no confetti, no bounce, no nod. Runs in LateUpdate on the puzzle screen.
 #pragma once
 
 #include <vector>
@@ -35,6 +36,7 @@ class WinCelebration : public engine::Component {
   };
   void Begin();
   float age_ = -1;
+  bool calm_ = false;
   std::vector<Bit> bits_;
   engine::TexturePtr white_;
 };

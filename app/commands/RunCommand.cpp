@@ -9,6 +9,7 @@
 //   tap NAME                press and release on the centre of the UI object NAME (a press-and-hold
 //                           control, the grown-ups' gear, is held until it acts)
 //   tap-row NAME            tap the settings panel's row NAME, turning its pages to it first
+//   show-row NAME           turn the settings panel's pages until its row NAME shows
 //   hold NAME SECONDS       press on NAME, keep it down SECONDS, release
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
 //                           "GuideSkip" in scripts that may run on a used data folder)
@@ -35,6 +36,8 @@
 //                           last expect-opened / expect-no-opened (or the start)
 //   expect-no-opened        ... unless it handed on no address since then
 //   layout FILE             write the screen's layout (board, controls, pieces) as JSON to OUT/FILE
+//   page-to PAGER NAME      tap PAGER (a page-turning button) until NAME is on the screen
+//   drop-file PATH          hand the game the file PATH, as a file dropped on the desktop window
 //   log TEXT                write TEXT into the log
 //   # ...                   a comment, on a line of its own or after a command (a '#' that
 //                           follows a blank)
@@ -72,6 +75,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/OpenUrl.h"
+#include "platform/PickedFiles.h"
 #include "platform/Scene.h"
 #include "platform/Screen.h"
 #include "platform/SoftwareRenderer.h"
@@ -201,6 +205,15 @@ bool Fail(std::string& error, std::string why) {
   return false;
 }
 
+// The settings panel shows its rows in pages on a small screen: back to the first page, then on
+// until the row NAME shows.
+bool ShowSettingsRow(Runner& r, const std::string& name) {
+  namespace a = app::automation;
+  for (int i = 0; i < 50 && a::WhereIs("SettingsBack"); ++i) r.Tap(*a::WhereIs("SettingsBack"));
+  for (int i = 0; i < 50 && !a::WhereIs(name) && a::WhereIs("SettingsNext"); ++i) r.Tap(*a::WhereIs("SettingsNext"));
+  return a::WhereIs(name).has_value();
+}
+
 // An hour of game time: the longest `wait`, and as many frames the most `frames` runs.
 constexpr float kMaxWaitSeconds = 3600;
 constexpr int kMaxFrames = 108000;
@@ -264,16 +277,16 @@ const Command kCommands[] = {
        else r.Tap(*p);
        return true;
      }},
+    {"show-row",
+     [](Runner& r, Line l, std::string& error) {
+       if (!ShowSettingsRow(r, l.rest)) return Fail(error, "no row named " + l.rest + " on any page of the settings");
+       return true;
+     }},
     {"tap-row",
      [](Runner& r, Line l, std::string& error) {
-       // The settings panel shows its rows in pages on a small screen: back to the first page,
-       // then on until the row shows.
-       namespace a = app::automation;
-       for (int i = 0; i < 50 && a::WhereIs("SettingsBack"); ++i) r.Tap(*a::WhereIs("SettingsBack"));
-       for (int i = 0; i < 50 && !a::WhereIs(l.rest) && a::WhereIs("SettingsNext"); ++i) r.Tap(*a::WhereIs("SettingsNext"));
-       auto p = a::WhereIs(l.rest);
-       if (!p) return Fail(error, "no row named " + l.rest + " on any page of the settings");
-       float hold = a::HoldSecondsOf(l.rest).value_or(0);
+       if (!ShowSettingsRow(r, l.rest)) return Fail(error, "no row named " + l.rest + " on any page of the settings");
+       auto p = app::automation::WhereIs(l.rest);
+       float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
        if (hold > 0) r.Hold(*p, hold);
        else r.Tap(*p);
        return true;
@@ -448,6 +461,26 @@ const Command kCommands[] = {
        if (!InsideOutput(l.rest)) return Fail(error, "layout needs a file name inside the output folder");
        std::ofstream f(r.out + "/" + l.rest);
        if (!(f << app::layout::ToJson(app::layout::Take()))) return Fail(error, "cannot write " + l.rest);
+       return true;
+     }},
+    {"page-to",
+     [](Runner& r, Line l, std::string& error) {
+       std::string pager, name;
+       l.args >> pager;
+       std::getline(l.args >> std::ws, name);
+       if (pager.empty() || name.empty()) return Fail(error, "page-to needs PAGER NAME");
+       for (int turns = 0; turns < 10 && !app::automation::WhereIs(name); ++turns) {
+         auto p = app::automation::WhereIs(pager);
+         if (!p) break;
+         r.Tap(*p);
+       }
+       return app::automation::WhereIs(name) || Fail(error, "no page shows " + name);
+     }},
+    {"drop-file",
+     [](Runner& r, Line l, std::string& error) {
+       if (l.rest.empty()) return Fail(error, "drop-file needs PATH");
+       PickedFiles::DeliverPath(l.rest);  // as the desktop window takes a dropped file
+       r.FlushEngineLog();
        return true;
      }},
     {"log",

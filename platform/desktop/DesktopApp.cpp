@@ -17,6 +17,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "platform/PickedFiles.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/ScreenFade.h"
@@ -172,6 +173,12 @@ bool PumpEvents(Window& w, bool& quitStepDone) {
       }
       case SDL_TEXTINPUT:
         InputFeed::Text(e.text.text);
+        break;
+      case SDL_DROPFILE:  // a file dropped on the window: the game decides whether it takes it
+        if (e.drop.file) {
+          PickedFiles::DeliverPath(e.drop.file);
+          SDL_free(e.drop.file);
+        }
         break;
       default:
         break;
@@ -398,8 +405,14 @@ int Run(const Options& options) {
   if (wantGl && OpenGl(w, gl)) {
     Log::Info(std::string("Renderer: gl (") + gl->deviceName() + ")");
   } else {
-    w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_ACCELERATED);
-    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, SDL_RENDERER_SOFTWARE);
+    // Asked for, the software renderer presents through SDL's own software path: the frame is
+    // drawn on the processor anyway, and an accelerated presenter would load the GL driver (about
+    // 60 MiB resident with Mesa) only to copy it. A GL that failed keeps the accelerated copy.
+    const Uint32 first = wantGl ? SDL_RENDERER_ACCELERATED : SDL_RENDERER_SOFTWARE;
+    // Else SDL backs the window's surface with an accelerated renderer of its own.
+    if (!wantGl) SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+    w.renderer = SDL_CreateRenderer(w.window, -1, first);
+    if (!w.renderer) w.renderer = SDL_CreateRenderer(w.window, -1, first ^ (SDL_RENDERER_ACCELERATED | SDL_RENDERER_SOFTWARE));
     if (w.renderer) Log::Info("Renderer: software");
   }
   g_gl = gl.get();

@@ -26,6 +26,7 @@
 #include "platform/Input.h"
 #include "platform/Log.h"
 #include "platform/Mixer.h"
+#include "platform/ReducedMotion.h"
 #include "platform/Runtime.h"
 #include "platform/Screen.h"
 #include "platform/ScreenFade.h"
@@ -37,6 +38,7 @@
 #include "platform/web/WebAudioDecode.h"
 #include "platform/web/WebImageDecode.h"
 #include "platform/web/WebOpenUrl.h"
+#include "platform/web/WebPickFile.h"
 
 // The page side (WebApp.js, linked as a JavaScript library): canvas, Web Audio, the IndexedDB
 // data folder, page parameters and full screen.
@@ -62,6 +64,11 @@ void jigsaw_screen_fade(const char* selector, int r, int g, int b, int level);
 int jigsaw_canvas_covered();
 void jigsaw_mirror(const char* selector, const char* description);
 }
+
+// The page's reduced-motion preference (the system's, as the browser passes it on).
+EM_JS(int, jigsaw_prefers_reduced_motion, (), {
+  return typeof matchMedia == 'function' && matchMedia('(prefers-reduced-motion: reduce)').matches ? 1 : 0;
+});
 
 namespace engine::web {
 
@@ -125,6 +132,8 @@ State& S() {
 void StartWhenReady();
 
 namespace {
+
+
 
 // Viewport CSS pixels to framebuffer pixels, y up.
 void ToScreen(double clientX, double clientY, float& x, float& y) {
@@ -720,6 +729,8 @@ void engine::web::StartWhenReady() {
   Assets::SetArrivalProbe([] { return web::LaterAssetsArrived(static_cast<float>(jigsaw_assets_arrived())); });
   InstallFetchTransport();
   InstallWebUrlOpener();
+  SetDevicePrefersReducedMotion(jigsaw_prefers_reduced_motion() != 0);
+  InstallWebFilePicker();
   web::RegisterInput();
   // The renderer's set-up (a WebGL context made to ask what draws it), the game's own start and
   // the steps it adds (BeforeFirstFrame) each run in a task of their own: together they would

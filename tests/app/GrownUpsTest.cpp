@@ -28,6 +28,7 @@
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
 #include "platform/Input.h"
+#include "platform/ui/EventRouter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/InputField.h"
 #include "platform/ui/UIRect.h"
@@ -115,7 +116,8 @@ TEST(GrownUps, NoAddressOpensWithoutARightYearConfirmedForThatRequest) {
   for (const char* link : {"privacy", "contactus", "rateme", "moreApps", "moregames", "likeus"}) {
     d.Press(link);
     EXPECT_TRUE(app::automation::IsActive("GatePanel")) << link;
-    d.Press("CloseGate");
+    // Past the close button's tap-through guard: the next link may lie under it.
+    d.Press("CloseGate", ui::kTapGuardSeconds + 0.1f);
     EXPECT_FALSE(app::automation::IsActive("GatePanel"));
     d.NothingOpened(link);
   }
@@ -244,6 +246,8 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   // The game's own rows come after this one (the panel holds two).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
+  app::SettingsExtras::Remove("Calm");
+  app::SettingsExtras::Remove("Contrast");
   app::SettingsExtras::Remove("Corner");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
@@ -251,6 +255,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   world.Step(2);
   Driver d(world);
   d.Press("settingOpen");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Guide"));  // the features' rows may fill more than a page
   EXPECT_EQ(app::automation::TextOf("Guide/Label").value_or(""), "Show the guide");
   d.Press("Guide");
   EXPECT_EQ(shown, 1);
@@ -379,11 +384,10 @@ TEST(GrownUps, TheMirrorTellsEachScreenAndPressesItsControls) {
     next = std::find(next, have.end(), w);
     EXPECT_NE(next, have.end()) << w << " missing or out of order";
   }
-  // The pager's words show too when the rows take more than one page.
-  std::vector<std::string> words = labels(v, Kind::Text);
-  words.erase(std::remove_if(words.begin(), words.end(), [](const std::string& w) { return w.rfind("Page ", 0) == 0; }),
-              words.end());
-  EXPECT_EQ(words, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
+  // The page number too, when the features' rows fill more than a page.
+  std::vector<std::string> texts = labels(v, Kind::Text);
+  std::erase_if(texts, [](const std::string& t) { return t.rfind("Page ", 0) == 0; });
+  EXPECT_EQ(texts, (std::vector<std::string>{"Music", "These open outside the game, after a grown-up check:"}));
   press("Music: On");
   have = labels(app::DescribeGrownUps(), Kind::Button);
   EXPECT_NE(std::find(have.begin(), have.end(), "Music: Off"), have.end());

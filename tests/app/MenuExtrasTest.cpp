@@ -97,6 +97,7 @@ TEST(FirstLaunchGuide, TheSettingsPanelOffersItAgain) {
   EXPECT_FALSE(app::automation::IsActive("Guide"));
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
+  ASSERT_TRUE(test::ShowSettingsRow(world, "ShowGuide"));
   EXPECT_EQ(app::automation::TextOf("ShowGuide/Label"), std::string("Show the guide"));
   TapOn(world, "ShowGuide");
   world.Step(3);
@@ -196,7 +197,7 @@ TEST(SoundSwitch, OffInTheSettingsSilencesThePuzzleScreensEffectsAcrossALaunch) 
   world.Step(2);
   TapOn(world, "settingOpen");
   world.StepSeconds(0.3f);
-  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));  // a later page on a small screen
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Sounds"));
   EXPECT_EQ(app::automation::TextOf("Sounds/Label"), std::string("Sounds: on"));
   auto* menuSounds = GameObject::FindObjectOfType<MainMenu>();
   ASSERT_NE(menuSounds, nullptr);

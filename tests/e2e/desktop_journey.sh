@@ -4,7 +4,9 @@
 #   splash -> menu -> a picture -> 9 pieces -> start -> solve with the mouse -> win panel and
 #   tune -> next picture -> back to the menu -> another picture started, then the app told to
 #   close: its progress is in the data folder. A screenshot of the screen at each step.
-# usage: desktop_journey.sh JIGSAW_PROGRAM OUT_DIR [--mouse-as-touch]
+#   `software`: the same drawn by the software renderer, which must show the picture in the
+#   window without loading any GL driver (the driver alone is tens of MiB resident).
+# usage: desktop_journey.sh JIGSAW_PROGRAM OUT_DIR [--mouse-as-touch | software]
 set -euo pipefail
 program=$1
 out=$2
@@ -13,10 +15,14 @@ mkdir -p "$out"
 source "$(dirname "$0")/xvfb.sh"
 start_xvfb
 export SDL_AUDIODRIVER=dummy
-tag=$([ "$mode" = --mouse-as-touch ] && echo touch || echo mouse)
+case "$mode" in
+  --mouse-as-touch) tag=touch flags=(--mouse-as-touch) ;;
+  software) tag=software flags=(--renderer software) ;;
+  *) tag=mouse flags=() ;;
+esac
 
 data=$(mktemp -d)
-coproc GAME { exec "$program" play --automation --data-dir "$data" $mode 2>"$out/journey-$tag.err"; }
+coproc GAME { exec "$program" play --automation --data-dir "$data" "${flags[@]}" 2>"$out/journey-$tag.err"; }
 APP_PID=$GAME_PID
 
 ask() {  # ask QUERY: one line back
@@ -114,6 +120,15 @@ wait_until "active WhilePlaying" yes
 wait_until count "count 9" 5
 sleep 1
 shot 5-scattered
+if [ "$tag" = software ]; then
+  # The window shows the drawn frame (the picture's many colours), and no GL driver was loaded.
+  colours=$(convert "$out/journey-$tag-5-scattered.png" -format %k info:)
+  if ((colours < 1000)); then echo "the window shows $colours colours: the frame did not reach it"; exit 1; fi
+  if grep -E '_dri\.so|libGLX_|libEGL_|libLLVM' "/proc/$APP_PID/maps" >"$out/journey-$tag-gl.txt"; then
+    echo "the software renderer loaded a GL driver:"; awk '{print $6}' "$out/journey-$tag-gl.txt" | sort -u
+    exit 1
+  fi
+fi
 
 # Drag every loose piece home with the real mouse (pieces still gliding are not listed yet),
 # until the game says the puzzle is solved; the deadline is only for a game that hangs.

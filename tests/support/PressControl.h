@@ -19,14 +19,14 @@ inline bool PressControl(engine::World& world, const std::string& name) {
   return true;
 }
 
-// Turns the open settings panel's pages until its row NAME shows (the first page first): which
-// page a row is on depends on the screen's shape. False when no page has it.
+// Turns the settings panel's pages ("SettingsNext") until the row NAME shows (which page holds a
+// row depends on the screen's shape and on how many rows the features add); false when none does.
 inline bool ShowSettingsRow(engine::World& world, const std::string& name) {
-  namespace a = app::automation;
-  for (int i = 0; i < 50 && a::WhereIs("SettingsBack"); ++i) world.Tap(*a::WhereIs("SettingsBack"));
-  for (int i = 0; i < 50 && !a::WhereIs(name) && a::WhereIs("SettingsNext"); ++i) world.Tap(*a::WhereIs("SettingsNext"));
-  world.Step();
-  return a::WhereIs(name).has_value();
+  for (int turns = 0; turns < 8 && !app::automation::WhereIs(name); ++turns) {
+    if (!PressControl(world, "SettingsNext")) return false;
+    world.Step(2);
+  }
+  return app::automation::WhereIs(name).has_value();
 }
 
 }  // namespace test

@@ -250,3 +250,20 @@ export async function skipGuide(page, cdp) {
   await tapOn(page, cdp, 'GuideSkip');
   await waitFor(page, () => !window.jigsawTest.active('Guide'), 'the guide to close', 5000);
 }
+
+// Drags the running puzzle's loose pieces home one by one, as a finger would, until it is solved.
+export async function solveByFinger(page, cdp, timeoutMs = 60000) {
+  for (let end = Date.now() + timeoutMs; !(await hook(page, () => window.jigsawTest.solved()));) {
+    expect(Date.now() < end, `not solved in ${timeoutMs / 1000} s`);
+    const loose = await hook(page, () => window.jigsawTest.pieces());
+    if (loose.length) await drag(cdp, loose[0].grab, loose[0].drop, 10, page);
+    await framesPass(page, 2);
+  }
+}
+
+// A reload once the data folder is saved, back to an interactive menu.
+export async function reloadSynced(page) {
+  await waitFor(page, () => !window.jigsawTest.state().syncPending, 'the data folder to be saved');
+  await page.reload();
+  await waitFor(page, () => window.jigsawTest && window.jigsawTest.state().menuInteractiveAtMs >= 0, 'the menu', 20000);
+}

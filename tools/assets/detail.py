@@ -1,4 +1,5 @@
-"""The child's check of a picture cut at 15 pieces, the same as tests/generation/PictureDetailTest.cpp.
+"""The child's check of a picture cut at 15 pieces, the same as pictures/PictureDetail.cpp (which
+tests/pictures/PictureDetailTest.cpp checks, and which judges a grown-up's photo at every count).
 (The generator also asks it of the 12-piece cut, 3 columns x 4 rows, which the test leaves out.)
 
 A picture is cut into 3 columns x 5 rows. A cell is flat when fewer than 3 % of its pixels (sampled
