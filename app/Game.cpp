@@ -7,6 +7,7 @@
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
 #include "grownups/ComfortSwitches.h"
+#include "grownups/BiggerPuzzlesSwitch.h"
 #include "grownups/SoundsSwitch.h"
 #include "photos/PhotosPanel.h"
 #include "platform/Assets.h"
@@ -37,6 +38,7 @@ void RegisterScenes(const BootOptions& options) {
   OfferSoundsInSettings();
   OfferComfortInSettings();
   OfferPhotosInSettings();
+  OfferBiggerPuzzlesInSettings();
   corner::OfferCornerInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "table/ConfirmTap.h"
+#include "table/CountSuggestion.h"
 #include "app/Game.h"
 #include "table/GridChooser.h"
 #include "grownups/GrownUps.h"
@@ -46,6 +47,7 @@
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
 #include "shell/OnPuzzleStart.h"
+#include "shell/PieceCounts.h"
 #include "shell/buttonScript.h"
 
 using namespace engine;
@@ -176,7 +178,7 @@ Table BuildTable(MainAppManager* keeper, int chosen) {
   PictureLibrary& library = PictureLibrary::Get();
   Table t;
   t.camera = NewMainCamera(look::kTable);
-  const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(keeper ? keeper->PiecesNumber : 1);
+  const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(OfferedStep(keeper ? keeper->PiecesNumber : 1));
   t.cols = step ? step->cols : 2;
   t.rows = step ? step->rows : 2;
   t.layout = LayoutTable(Screen::width(), Screen::height(), t.cols, t.rows);
@@ -401,52 +403,91 @@ GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
 }
 
 // The slide-in menu on the right edge: closed, only its button shows.
-void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l) {
+// A soft glow under a button, for the suggested count (CountCoach lights it); hidden.
+GameObject* Glow(GameObject* parent, const std::string& name, Anchor a, Vector2 offset, float side, float radius) {
+  constexpr float kReach = 10;
+  Image* glow = NewImage(parent, name, {side + 2 * kReach, side + 2 * kReach}, {1.0f, 0.84f, 0.25f, 0.8f}, radius + kReach);
+  glow->raycastTarget = false;
+  const bool right = a == Anchor::BottomRight;  // offsets run inwards from the anchor
+  At(glow, a, {offset.x + (right ? kReach : 0), offset.y - kReach}, {side + 2 * kReach, side + 2 * kReach});
+  glow->gameObject().SetActive(false);
+  return &glow->gameObject();
+}
+
+void BuildSlideMenu(GameObject* canvas, OnPuzzleStart* screen, const TableLayout& l, CountCoach* coach) {
   constexpr Vector2 kMenu{480, 320};
   constexpr Vector2 kSlider{460, 92};
   constexpr float kGrid = 90;  // a grid button: the stops are 92 units apart
-  Image* menu = look::Panel(canvas, "PiecesMenu", kMenu);
+  constexpr float kRowStep = kGrid + 14;  // the larger counts' row above the first five
+  constexpr int kPerRow = OnPuzzleStart::kFirstSteps;
+  const int offered = HighestStep();
+  const bool larger = offered > kPerRow;
+  const Vector2 menuSize{kMenu.x, kMenu.y + (larger ? kRowStep : 0)};
+  Image* menu = look::Panel(canvas, "PiecesMenu", menuSize);
   UIRect* menuRect = menu->GetComponent<UIRect>();
-  // Closed: just off the left edge, at the height of the tray's lower part.
+  // Closed: just off the left edge, its first five grids' part at the height of the tray's lower
+  // part; the larger counts' row adds to its top, clear of the gear below.
   menuRect->anchorMin = menuRect->anchorMax = {0, 0};
-  menuRect->pivot = {1, 0.5f};
-  menuRect->sizeDelta = kMenu;
-  menuRect->set_anchoredPosition({-12, TrayPoint(l, 0.3f).y * CanvasPerPixel()});
+  menuRect->pivot = {1, 0};
+  menuRect->sizeDelta = menuSize;
+  menuRect->set_anchoredPosition({-12, TrayPoint(l, 0.3f).y * CanvasPerPixel() - kMenu.y / 2});
   Text* count = look::Label(&menu->gameObject(), "Count", "4 Pieces", 46, {380, 64});
   At(count, Anchor::Top, {0, -12}, {380, 64});
-  Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, 5, true);
+  // The range is set before the screen starts, which sets the slider to the chosen step.
+  Slider* slider = NewSlider(&menu->gameObject(), "Slider", kSlider, 1, static_cast<float>(offered), true);
   At(slider, Anchor::Bottom, {0, 30}, kSlider);
-  // The five grids above the slider's stops (the handle travels half its height from the ends),
-  // each a button that chooses its count: the slider follows it, and the count is taken as from
-  // the slider.
+  // The grids, five a row: the first five above the slider's stops (the handle travels half its
+  // height from the ends), the larger counts in a row above them. Each is a button that chooses
+  // its count: the slider follows it, and the count is taken as from the slider.
   auto* chooser = menu->gameObject().AddComponent<GridChooser>();
   chooser->slider = slider;
-  const char* grids[] = {"grid_2x2", "grid_2x3", "grid_3x3", "grid_3x4", "grid_3x5"};
+  chooser->menu = menuRect;
+  chooser->menuHeight = kMenu.y;
+  chooser->largerRowHeight = kRowStep;
+  chooser->screen = screen;
+  UIRect* largerRow = NewRect(&menu->gameObject(), "LargerCounts", {0, 0});
+  largerRow->StretchToParent();
+  largerRow->gameObject().SetActive(larger);
+  chooser->largerRow = &largerRow->gameObject();
   const float inset = kSlider.y / 2, span = kSlider.x - 2 * inset;
-  for (int k = 0; k < 5; ++k) {
-    Image* g = NewImage(&menu->gameObject(), "Grid " + std::to_string(k + 1), {kGrid, kGrid}, Color::white(), 0);
-    g->texture = look::Icon(grids[k]);
+  auto gridAt = [&](int k) {
+    return Vector2{-kSlider.x / 2 + inset + span * (k % kPerRow) / (kPerRow - 1.0f), 30 + kSlider.y + 16 + (k / kPerRow) * kRowStep};
+  };
+  // The glows first, so every grid is drawn over them.
+  for (int k = 0; k < OnPuzzleStart::StepCount(); ++k)
+    coach->glows.push_back(Glow(k < kPerRow ? &menu->gameObject() : &largerRow->gameObject(), "Glow " + std::to_string(k + 1),
+                                Anchor::Bottom, gridAt(k), kGrid, 12));
+  for (int k = 0; k < OnPuzzleStart::StepCount(); ++k) {
+    const OnPuzzleStart::PieceStep* step = OnPuzzleStart::StepFor(k + 1);
+    GameObject* row = k < kPerRow ? &menu->gameObject() : &largerRow->gameObject();
+    Image* g = NewImage(row, "Grid " + std::to_string(k + 1), {kGrid, kGrid}, Color::white(), 0);
+    g->texture = look::Icon("grid_" + std::to_string(step->cols) + "x" + std::to_string(step->rows));
     g->preserveAspect = true;
-    At(g, Anchor::Bottom, {-kSlider.x / 2 + inset + span * k / 4.0f, 30 + kSlider.y + 16}, {kGrid, kGrid});
+    At(g, Anchor::Bottom, gridAt(k), {kGrid, kGrid});
+    coach->grids.push_back(&g->gameObject());
     auto* pick = g->gameObject().AddComponent<Button>();
     pick->onClick.AddListener([pick] { MessageBus::Send(pick, msg::PopButton, 0); });
     pick->onClick.AddListener([s = Ref<Slider>(slider), k] {
       if (Slider* sl = s.get()) sl->set_value(static_cast<float>(k + 1));
     });
-    chooser->grids[static_cast<size_t>(k)] = g;
+    chooser->grids.push_back(g);
   }
   GameObject* openMark = GameObject::Create("MenuOpen");
   openMark->transform().SetParent(&canvas->transform(), false);
   openMark->transform().set_localPosition({kMenu.x + look::kMargin, 0, 0});
   // The button that opens and closes it shows a board in tiles, not an arrow: the screen's
   // arrows all mean "go on". (The screen mirrors it while open; the tiles look the same.)
+  // Both stand level with the first five's part, wherever the menu's top is.
+  coach->menuGlow = Glow(&menu->gameObject(), "MenuGlow", Anchor::BottomRight,
+                         {look::kIconButton + 14, (kMenu.y - look::kIconButton) / 2}, look::kIconButton, look::kIconButton / 2);
   Button* arrow = look::IconButton(&menu->gameObject(), "Arrow", "pieces", look::kOrange);
-  At(arrow, Anchor::Right, {look::kIconButton + 14, 0}, {look::kIconButton, look::kIconButton});
+  At(arrow, Anchor::BottomRight, {look::kIconButton + 14, (kMenu.y - look::kIconButton) / 2},
+     {look::kIconButton, look::kIconButton});
   // The chosen grid beside the arrow: the count shows without opening the menu.
   Image* current = NewImage(&menu->gameObject(), "CurrentGrid", {92, 92}, Color::white(), 0);
   current->preserveAspect = true;
   current->raycastTarget = false;
-  At(current, Anchor::Right, {look::kIconButton + 14 + 14 + 92, 0}, {92, 92});
+  At(current, Anchor::BottomRight, {look::kIconButton + 14 + 14 + 92, (kMenu.y - 92) / 2}, {92, 92});
   chooser->current = current;
   Bind(arrow, screen, &OnPuzzleStart::OnShowSlideMenu);
   screen->mainSlider = slider;
@@ -585,7 +626,14 @@ void BuildGameScene() {
   // The piece-count menu shows before the start and once the puzzle is over: changing the count
   // mid-puzzle would throw the puzzle away.
   GameObject* chooser = Group(canvas, "Chooser");
-  BuildSlideMenu(chooser, parts.screen, table.layout);
+  auto* coach = parts.manager->AddComponent<CountCoach>();  // after the game: it judges its frame
+  coach->game = parts.game;
+  coach->screen = parts.screen;
+  const TableLayout& tl = table.layout;
+  coach->board = {tl.boardTopLeft.x, tl.boardTopLeft.y - tl.boardHeight, tl.boardWidth, tl.boardHeight};
+  BuildSlideMenu(chooser, parts.screen, table.layout, coach);
+  if (auto* grids = chooser->GetComponentInChildren<GridChooser>())
+    if (Transform* start = beforeStart->transform().Find("Start")) grids->start = &start->gameObject();
   BuildWinPanel(canvas, parts);
   AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
   corner::AddFinishRecord(parts.manager, parts.game, keeper ? keeper->levelNumber : 0);

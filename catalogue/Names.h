@@ -57,6 +57,10 @@ inline constexpr std::string_view FirstPuzzleNumber = "FirstPuzzleNumber";
 // (calm motion then follows the device's reduced-motion preference, contrast is off).
 inline constexpr std::string_view CalmMode = "CalmMode";
 inline constexpr std::string_view HighContrast = "HighContrast";
+// 1 when a grown-up added the larger piece counts after the five; absent or 0 otherwise.
+inline constexpr std::string_view LargerCounts = "LargerCounts";
+// The last finishes at each piece count, for the next-count suggestion (CountSuggestion.h).
+inline constexpr std::string_view CountHistory = "CountHistory";
 }  // namespace prefs
 
 namespace file {

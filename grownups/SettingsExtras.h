@@ -6,8 +6,9 @@
 // The settings panel of every scene built afterwards shows one button per entry, in the order
 // added, below its own rows: the button is named `name` (the runner taps it by that name), shows
 // `icon` (a file of assets/ui/icons/, may be empty) and `label`, clicks like the panel's other
-// buttons and then calls `action`. Adding a name again replaces that entry. The list is empty
-// unless a feature adds to it. The panel holds any number: rows that do not fit on the screen at
+// buttons and then calls `action`. Adding a name again replaces that entry; Relabel changes its
+// label and icon, on the row too where a panel is up (a switch whose label follows its state).
+// The list is empty unless a feature adds to it. The panel holds any number: rows that do not fit on the screen at
 // a grown-up's finger size go to further pages, turned with "SettingsNext" and "SettingsBack"
 // (a test or runner script that presses a later row turns the page first; which page a row is
 // on depends on the screen's shape). Main thread only.

@@ -1,5 +1,6 @@
 #include "shell/OnPuzzleStart.h"
 
+#include <iterator>
 #include <string>
 
 #include "platform/Audio.h"
@@ -14,10 +15,16 @@ using namespace engine;
 
 namespace {
 
-// Slider positions 1..5.
+// Slider positions 1..5, then the larger counts (6..10) a grown-up can add. Those are grids whose
+// pieces are near-square on the game's 4:3 pictures (a piece is 4/3 × rows/cols as wide as
+// tall: 1.07, 0.89, 1.11, 0.95, 1.00), and they stop at 48: beyond it a piece on the smallest
+// phone is under about 30 CSS px, too small for a child's finger, though the table would still
+// hold them all.
 constexpr OnPuzzleStart::PieceStep kSteps[] = {
-    {2, 2, "4 Pieces"}, {2, 3, "6 Pieces"}, {3, 3, "9 Pieces"}, {3, 4, "12 Pieces"}, {3, 5, "15 Pieces"},
+    {2, 2, "4 Pieces"},  {2, 3, "6 Pieces"},  {3, 3, "9 Pieces"},  {3, 4, "12 Pieces"}, {3, 5, "15 Pieces"},
+    {5, 4, "20 Pieces"}, {6, 4, "24 Pieces"}, {6, 5, "30 Pieces"}, {7, 5, "35 Pieces"}, {8, 6, "48 Pieces"},
 };
+constexpr int kStepCount = static_cast<int>(std::size(kSteps));
 
 constexpr float kMenuSlideSeconds = 0.5f;
 
@@ -79,8 +86,10 @@ void OnPuzzleStart::Start() {
   }
 }
 
+int OnPuzzleStart::StepCount() { return kStepCount; }
+
 const OnPuzzleStart::PieceStep* OnPuzzleStart::StepFor(int position) {
-  return position >= 1 && position <= 5 ? &kSteps[position - 1] : nullptr;
+  return position >= 1 && position <= kStepCount ? &kSteps[position - 1] : nullptr;
 }
 
 void OnPuzzleStart::OnSetPieces(int numPieces) {
@@ -89,7 +98,7 @@ void OnPuzzleStart::OnSetPieces(int numPieces) {
     slider->set_value(value);
     value = slider->value();  // kept within the slider's range
   }
-  for (int position = 1; position <= 5; ++position) {
+  for (int position = 1; position <= kStepCount; ++position) {
     if (value != static_cast<float>(position)) continue;
     const PieceStep& step = kSteps[position - 1];
     cols = step.cols;

@@ -17,9 +17,11 @@
 // becomes the game controller's musicWin (empty when there is no such clip).
 //
 // Slider position -> grid and label: 1 -> 2×2 "4 Pieces", 2 -> 2×3 "6 Pieces", 3 -> 3×3
-// "9 Pieces", 4 -> 3×4 "12 Pieces", 5 -> 3×5 "15 Pieces" (cols × rows); any other value keeps the
-// previous grid and label. A new count takes effect for the next cut, not for a puzzle already
-// on screen.
+// "9 Pieces", 4 -> 3×4 "12 Pieces", 5 -> 3×5 "15 Pieces" (cols × rows); then the larger counts,
+// reached only when the scene gives the slider a range beyond 5 (the grown-ups' "bigger puzzles"):
+// 6 -> 5×4 "20 Pieces", 7 -> 6×4 "24 Pieces", 8 -> 6×5 "30 Pieces", 9 -> 7×5 "35 Pieces",
+// 10 -> 8×6 "48 Pieces". Any other value keeps the previous grid and label. A new count takes
+// effect for the next cut, not for a puzzle already on screen.
 //
 // Every reference may be absent; the step that needs it is skipped. Without a keeper the screen
 // starts on the first picture with the slider's lowest count; a picture index outside
@@ -49,7 +51,7 @@ class OnPuzzleStart : public engine::Component {
   engine::Ref<RuntimeGeneration> runGen;
   engine::Ref<PuzzleGenerator_Runtime> PuzRunGen;
   engine::Ref<GameController> PuzGameController;
-  engine::Ref<engine::ui::Slider> mainSlider;    // positions 1 to 5 in whole steps
+  engine::Ref<engine::ui::Slider> mainSlider;    // positions 1 to 5 (or to StepCount) in whole steps
   engine::Ref<engine::ui::Text> NoPieces;        // "4 Pieces" ...
   engine::Ref<engine::GameObject> sliderMenu;    // the slide-in menu holding the slider
   engine::Ref<engine::GameObject> refMenu;       // its local x is the menu's open position
@@ -75,11 +77,14 @@ class OnPuzzleStart : public engine::Component {
   void OnGenerate();              // the next-picture button; also the ad scheduler
   void OnSetPieces(int numPieces);
 
-  // The piece-count table: slider position 1..5 -> grid and label; nullptr for other positions.
+  // The piece-count table: slider position 1..StepCount() -> grid and label; nullptr for other
+  // positions. The first kFirstSteps are the counts a child always has.
   struct PieceStep {
     int cols, rows;
     const char* label;
   };
+  static constexpr int kFirstSteps = 5;
+  static int StepCount();
   static const PieceStep* StepFor(int position);
   void ValueChangeCheck();        // runs whenever the slider's value changes
 

@@ -8,8 +8,6 @@
 //                           time (what comes over the network takes real time, not game time)
 //   tap NAME                press and release on the centre of the UI object NAME (a press-and-hold
 //                           control, the grown-ups' gear, is held until it acts)
-//   tap-row NAME            tap the settings panel's row NAME, turning its pages to it first
-//   show-row NAME           turn the settings panel's pages until its row NAME shows
 //   hold NAME SECONDS       press on NAME, keep it down SECONDS, release
 //   tap-if NAME             tap NAME when it is on the screen, else nothing (the first-launch guide's
 //                           "GuideSkip" in scripts that may run on a used data folder)
@@ -205,15 +203,6 @@ bool Fail(std::string& error, std::string why) {
   return false;
 }
 
-// The settings panel shows its rows in pages on a small screen: back to the first page, then on
-// until the row NAME shows.
-bool ShowSettingsRow(Runner& r, const std::string& name) {
-  namespace a = app::automation;
-  for (int i = 0; i < 50 && a::WhereIs("SettingsBack"); ++i) r.Tap(*a::WhereIs("SettingsBack"));
-  for (int i = 0; i < 50 && !a::WhereIs(name) && a::WhereIs("SettingsNext"); ++i) r.Tap(*a::WhereIs("SettingsNext"));
-  return a::WhereIs(name).has_value();
-}
-
 // An hour of game time: the longest `wait`, and as many frames the most `frames` runs.
 constexpr float kMaxWaitSeconds = 3600;
 constexpr int kMaxFrames = 108000;
@@ -272,20 +261,6 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        auto p = app::automation::WhereIs(l.rest);
        if (!p) return Fail(error, "nothing named " + l.rest + " on the screen");
-       float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
-       if (hold > 0) r.Hold(*p, hold);
-       else r.Tap(*p);
-       return true;
-     }},
-    {"show-row",
-     [](Runner& r, Line l, std::string& error) {
-       if (!ShowSettingsRow(r, l.rest)) return Fail(error, "no row named " + l.rest + " on any page of the settings");
-       return true;
-     }},
-    {"tap-row",
-     [](Runner& r, Line l, std::string& error) {
-       if (!ShowSettingsRow(r, l.rest)) return Fail(error, "no row named " + l.rest + " on any page of the settings");
-       auto p = app::automation::WhereIs(l.rest);
        float hold = app::automation::HoldSecondsOf(l.rest).value_or(0);
        if (hold > 0) r.Hold(*p, hold);
        else r.Tap(*p);

@@ -131,8 +131,7 @@ std::string ReadAll(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-// `jigsaw run` on SCRIPT with the data folder DATA; true when every command held. On a tablet,
-// where the settings panel shows every row on its first page.
+// `jigsaw run` on SCRIPT with the data folder DATA, on a tablet; true when every command held.
 bool RunScript(const fs::path& dir, const std::string& name, const std::string& script, const std::string& env = "") {
   std::ofstream(dir / (name + ".txt")) << script;
   const std::string command = env + " '" + std::string(JIGSAW_PROGRAM) + "' run '" + (dir / (name + ".txt")).string() +
@@ -146,27 +145,30 @@ TEST(CalmTest, TheChoicesSurviveARestartAndTheDeviceSetsTheFirstOne) {
   const fs::path dir = fs::temp_directory_path() / ("jigsaw-calm-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
-  // Which page of the settings holds a row depends on the rows the features add: show-row turns to it.
-  const std::string open = "wait 5.5\ntap-if GuideSkip\nframes 2\ntap settingOpen\nframes 2\n";
+  // The rows may lie on a later page of the settings, as other features add theirs.
+  const std::string open =
+      "wait 5.5\ntap-if GuideSkip\nframes 2\ntap settingOpen\nframes 2\npage-to SettingsNext Calm\n";
+  const std::string toContrast = "page-to SettingsNext Contrast\n";
   // A device that asks for less motion: calm from the first launch; the grown-up turns it off and
   // strong outlines on.
   ASSERT_TRUE(RunScript(dir, "first",
-                  open + "show-row Calm\nexpect-text Calm/Label Calm motion: on\nshow-row Contrast\n"
-                         "expect-text Contrast/Label Strong outlines: off\nshow-row Calm\ntap Calm\nframes 2\n"
-                         "expect-text Calm/Label Calm motion: off\nshow-row Contrast\ntap Contrast\nframes 2\n"
-                         "expect-text Contrast/Label Strong outlines: on\n",
+                  open + "expect-text Calm/Label Calm motion: on\ntap Calm\nframes 2\nexpect-text Calm/Label Calm motion: off\n" +
+                      toContrast +
+                      "expect-text Contrast/Label Strong outlines: off\ntap Contrast\nframes 2\n"
+                      "expect-text Contrast/Label Strong outlines: on\n",
                   "JIGSAW_REDUCED_MOTION=1"))
       << ReadAll(dir / "first" / "run.log");
   // The choice holds over the device's wish from then on.
   ASSERT_TRUE(RunScript(dir, "second",
-                  open + "show-row Calm\nexpect-text Calm/Label Calm motion: off\nshow-row Contrast\n"
-                         "expect-text Contrast/Label Strong outlines: on\nshow-row Calm\ntap Calm\nframes 2\nexpect-text Calm/Label Calm motion: on\n",
+                  open + "expect-text Calm/Label Calm motion: off\ntap Calm\nframes 2\nexpect-text Calm/Label Calm motion: on\n" +
+                      toContrast + "expect-text Contrast/Label Strong outlines: on\n",
                   "JIGSAW_REDUCED_MOTION=1"))
       << ReadAll(dir / "second" / "run.log");
   // Calm again, on a device that does not ask: a whole puzzle won without confetti or stars.
   ASSERT_TRUE(RunScript(dir, "third",
-                  open + "show-row Calm\nexpect-text Calm/Label Calm motion: on\nshow-row Contrast\n"
-                         "expect-text Contrast/Label Strong outlines: on\ntap closeSettings\nframes 2\ntap Picture 1\nframes 2\ntap Start\nwait 0.5\nsolve\n"
+                  open + "expect-text Calm/Label Calm motion: on\n" + toContrast +
+                      "expect-text Contrast/Label Strong outlines: on\n"
+                      "tap closeSettings\nframes 2\ntap Picture 1\nframes 2\ntap Start\nwait 0.5\nsolve\n"
                          "expect-inactive Sparkle\nframes 1\nexpect-active WinPanel\nexpect-inactive Confetti\n"
                          "wait 1\nexpect-inactive Confetti\n",
                   "JIGSAW_REDUCED_MOTION=0"))

@@ -28,7 +28,9 @@ uint64_t ThumbnailOf(int k) {
   Transform* button = page ? page->Find("Picture " + std::to_string(k)) : nullptr;
   Transform* thumb = button ? button->Find("Thumbnail") : nullptr;
   auto* image = thumb ? thumb->gameObject().GetComponent<ui::Image>() : nullptr;
-  return image && image->texture ? image->texture->id() : 0;
+  if (!image) return 0;
+  const TexturePtr& t = image->sprite ? image->sprite->texture : image->texture;
+  return t ? t->id() : 0;
 }
 
 TEST(MenuReturn, TheFirstFrameDrawnShowsOnlyTheFirstPageOfPictures) {

@@ -290,8 +290,9 @@ TEST(CornerRestart, FinishesTimePlayedAndTheBreakSurviveARestartOfTheProgram) {
   fs::remove_all(dir);
   fs::create_directories(dir / "data");
   std::ofstream(dir / "data" / "prefs.json") << R"({"GuideSeen": {"int": 1}, "SoundPlayer": {"int": 1}})";
-  const std::string gate = "tap-row Corner\ntap Year\ntap 1\ntap 9\ntap 8\ntap 0\ntap OK\ntap Confirm\n";
+  const std::string gate = "page-to SettingsNext Corner\ntap Corner\ntap Year\ntap 1\ntap 9\ntap 8\ntap 0\ntap OK\ntap Confirm\n";
   std::ofstream(dir / "first.txt") << "wait 5.5\ntap Picture 1\nframes 2\ntap Start\nwait 0.5\nsolve\nwait 70\n"
+                                      "background 600\n"  // ten minutes away count nothing
                                       "tap Home\nwait 1\ntap settingOpen\n" + gate +
                                       "expect-text Finished1/Counts 4\ntap RestAfter\ntap RestAfter\n"
                                       "expect-text RestAfter/Label 15 minutes\n";

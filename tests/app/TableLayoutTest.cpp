@@ -1,6 +1,7 @@
-// The puzzle table on the screens the game is played on, at every piece count: after the scatter
-// every piece lies on the screen, off the board, clear of every control and all but uncovered
-// by the others; the board is at least as large as the old framing gave; no control overlaps
+// The puzzle table on the screens the game is played on, at every piece count (the larger ones a
+// grown-up can add included): after the scatter every piece lies on the screen, off the board,
+// clear of every control and all but uncovered by the others; the larger counts' pieces are
+// near-square; the board is at least as large as the old framing gave; no control overlaps
 // another or the board; on the win screen neither do the banner, the sticker and the chosen
 // grid, and the finished picture fills the board; a piece dropped out of reach comes back; a
 // press on a pile lifts the piece drawn on top; a control's tap followed by a tap on the table
@@ -32,6 +33,9 @@
 #include "play/CameraController.h"
 #include "play/GameController.h"
 #include "shell/MainAppManager.h"
+#include "shell/OnPuzzleStart.h"
+#include "shell/PieceCounts.h"
+#include "table/LoosePieces.h"
 
 using namespace engine;
 using app::layout::Report;
@@ -45,7 +49,9 @@ struct Shape {
 };
 const Shape kShapes[] = {{"phone", 2532, 1170}, {"tablet", 2048, 1536}, {"desktop", 1920, 1080},
                          {"phone_css", 844, 390},  {"w16_10", 1280, 800},  {"w4_3", 1024, 768}};
-const int kGrids[][2] = {{2, 2}, {2, 3}, {3, 3}, {3, 4}, {3, 5}};
+
+// Every piece count's grid: the five first, then the larger ones.
+const OnPuzzleStart::PieceStep& Grid(int step) { return *OnPuzzleStart::StepFor(step); }
 
 // The board's height on the screen as the earlier framing gave it: both side zones in fixed
 // world units around a 9 × 6.75 board, fitted between the top bar and the banner strip.
@@ -58,9 +64,11 @@ float EarlierBoardPixels(int w, int h, int cols, int rows) {
   return 6.75f * h / (2 * size);
 }
 
-// Boots into the puzzle screen with picture `picture` at piece step `step`.
+// Boots into the puzzle screen with picture `picture` at piece step `step` (a larger count with
+// the grown-ups' choice on).
 void EnterPuzzleScreen(World& world, int picture, int step) {
   Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
+  app::SetLargerCounts(step > OnPuzzleStart::kFirstSteps);
   app::Boot({"", app::kMenuScene});
   world.Step();
   MainAppManager::Instance()->PiecesNumber = step;
@@ -136,7 +144,7 @@ class TableLayoutTest : public ::testing::TestWithParam<Shape> {};
 
 TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfControls) {
   const Shape shape = GetParam();
-  for (int step = 1; step <= 5; ++step)
+  for (int step = 1; step <= OnPuzzleStart::StepCount(); ++step)
     for (int run = 0; run < 3; ++run) {  // a few cuts and scatters each, from seeds of their own
       World world(shape.w, shape.h);
       Random::PinSeed(1 + 7919 * run + 31 * step);
@@ -145,13 +153,22 @@ TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfContr
       Report before = app::layout::Take();
       ASSERT_TRUE(before.board) << where;
       CheckControls(before, where + " before start");
-      float earlier = EarlierBoardPixels(shape.w, shape.h, kGrids[step - 1][0], kGrids[step - 1][1]);
-      EXPECT_GE(before.board->height, earlier - 1) << where;
+      if (step <= OnPuzzleStart::kFirstSteps) {  // the counts the old framing had
+        float earlier = EarlierBoardPixels(shape.w, shape.h, Grid(step).cols, Grid(step).rows);
+        EXPECT_GE(before.board->height, earlier - 1) << where;
+      }
 
       StartAndSettle(world);
       world.StepSeconds(0.5f);  // the spread's glides
       Report r = app::layout::Take();
-      ASSERT_EQ(int(r.pieces.size()), kGrids[step - 1][0] * kGrids[step - 1][1]) << where;
+      ASSERT_EQ(int(r.pieces.size()), Grid(step).cols * Grid(step).rows) << where;
+      if (step > OnPuzzleStart::kFirstSteps) {
+        // A piece's body as cut from this picture, width over height.
+        auto* table = GameObject::FindObjectOfType<app::LoosePieces>();
+        ASSERT_TRUE(table) << where;
+        float aspect = table->cell.x / table->cell.y;
+        EXPECT_TRUE(aspect > 0.85f && aspect < 1.18f) << where << ": pieces " << aspect << " times as wide as tall";
+      }
       float covered = MeanCoveredShare();
       EXPECT_LT(covered, 0.08f) << where << ": the pieces lie in piles";
       CheckControls(r, where + " playing");
@@ -167,11 +184,18 @@ TEST_P(TableLayoutTest, EveryPieceCountScattersInReachOffTheBoardAndClearOfContr
 }
 
 TEST_P(TableLayoutTest, ChooserOpenCoversNeitherBoardNorStart) {
-  World world(GetParam().w, GetParam().h);
-  EnterPuzzleScreen(world, 0, 5);
-  world.Tap(*app::automation::WhereIs("Arrow"));
-  world.StepSeconds(0.7f);
-  CheckControls(app::layout::Take(), std::string(GetParam().name) + " chooser open");
+  // With the five counts, and with the larger ones' row too.
+  for (int step : {OnPuzzleStart::kFirstSteps, OnPuzzleStart::StepCount()}) {
+    World world(GetParam().w, GetParam().h);
+    EnterPuzzleScreen(world, 0, step);
+    world.Tap(*app::automation::WhereIs("Arrow"));
+    world.StepSeconds(0.7f);
+    for (int k = 1; k <= app::HighestStep(); ++k)
+      EXPECT_TRUE(app::automation::WhereIs("Grid " + std::to_string(k))) << "Grid " << k << " cannot be tapped";
+    EXPECT_EQ(bool(app::automation::WhereIs("Grid " + std::to_string(OnPuzzleStart::kFirstSteps + 1))),
+              step > OnPuzzleStart::kFirstSteps);
+    CheckControls(app::layout::Take(), std::string(GetParam().name) + " chooser open at step " + std::to_string(step));
+  }
 }
 
 TEST_P(TableLayoutTest, APieceDroppedOutOfReachComesBack) {
@@ -243,9 +267,9 @@ std::optional<ScreenBox> Shown(const std::string& parent, const std::string& nam
 // Everything the win screen shows: the controls, the banner, the sticker and the chosen grid
 // overlap neither each other nor the board, and stay on the screen.
 TEST_P(TableLayoutTest, TheWinScreenAtEveryPieceCount) {
-  for (int step = 1; step <= 5; ++step) {
+  for (int step = 1; step <= OnPuzzleStart::StepCount(); ++step) {
     World world(GetParam().w, GetParam().h);
-    EnterPuzzleScreen(world, step, step);
+    EnterPuzzleScreen(world, step % 8, step);  // a picture of the first page
     StartAndSettle(world);
     Solve(world);
     ASSERT_TRUE(app::automation::IsActive("WinPanel")) << step;

@@ -220,11 +220,12 @@ TEST_F(PuzzleScreen, EverySliderPositionSetsItsGridLabelAndTheKeepersCount) {
 }
 
 TEST_F(PuzzleScreen, ASliderValueOutsideTheTableKeepsThePreviousGridAndLabel) {
+  const int beyond = OnPuzzleStart::StepCount() + 1;  // past the larger counts too
   sliderMin = 0;
-  sliderMax = 8;
+  sliderMax = static_cast<float>(beyond + 1);
   MainAppManager* keeper = EnterPuzzle(0, 2);
   ExpectGrid(2, 3, "6 Pieces");
-  for (float outside : {7.0f, 0.0f}) {
+  for (float outside : {static_cast<float>(beyond), 0.0f}) {
     SCOPED_TRACE(outside);
     slider->set_value(outside);
     ExpectGrid(2, 3, "6 Pieces");
@@ -233,9 +234,29 @@ TEST_F(PuzzleScreen, ASliderValueOutsideTheTableKeepsThePreviousGridAndLabel) {
     EXPECT_EQ(keeper->PiecesNumber, static_cast<int>(outside));
   }
   // A stored position the slider cannot hold is kept within its range first.
-  screen->OnSetPieces(12);
-  EXPECT_EQ(slider->value(), 8);
+  screen->OnSetPieces(beyond + 5);
+  EXPECT_EQ(slider->value(), beyond + 1);
   ExpectGrid(2, 3, "6 Pieces");
+}
+
+// The larger counts after the five, where the slider's range reaches them: near-square grids.
+TEST_F(PuzzleScreen, TheLargerCountsFollowTheFive) {
+  sliderMax = static_cast<float>(OnPuzzleStart::StepCount());
+  EnterPuzzle(0, 5);
+  ExpectGrid(3, 5, "15 Pieces");
+  struct Case {
+    int position, cols, rows;
+    const char* label;
+  };
+  const Case cases[] = {{6, 5, 4, "20 Pieces"}, {7, 6, 4, "24 Pieces"}, {8, 6, 5, "30 Pieces"},
+                        {9, 7, 5, "35 Pieces"}, {10, 8, 6, "48 Pieces"}};
+  ASSERT_EQ(OnPuzzleStart::StepCount(), 10);
+  for (const Case& c : cases) {
+    slider->set_value(static_cast<float>(c.position));
+    ExpectGrid(c.cols, c.rows, c.label);
+    EXPECT_EQ(entry->cols, c.cols);
+    EXPECT_EQ(entry->rows, c.rows);
+  }
 }
 
 TEST_F(PuzzleScreen, AFractionalSliderValueCountsAsTheWholeStepBelow) {

@@ -1,5 +1,6 @@
 // PressControl: presses the control NAME as a person would, through the real input path: a tap,
-// or, on a press-and-hold control (the grown-ups' gear), a press held until it acts.
+// or, on a press-and-hold control (the grown-ups' gear), a press held until it acts. ShowSettingsRow
+// turns the settings panel's pages to a row.
 #pragma once
 
 #include <string>

@@ -4,7 +4,7 @@
 The play, pause, next and restart glyphs and the slide-in menu's arrow are drawn here rather than
 taken from emoji: one style for every control that means "do" (a bold white shape with a dark ink
 rim, readable on any button colour and by a child who cannot read), in place of grey keycaps.
-The grid pictures show the five piece counts (2x2, 2x3, 3x3, 3x4, 3x5) as a board cut into cells.
+The grid pictures show the piece counts (2x2 ... 3x5, then 5x4 ... 8x6) as a board cut into cells.
 
 - assets/ui/icons/{play,pause,next,restart,menu_arrow,pieces,turn_left,turn_right}.png: 256 x 256 with alpha.
 - assets/ui/icons/grid_CxR.png: 256 x 256 with alpha.
@@ -22,7 +22,8 @@ INK = "#3d2b1f"
 WHITE = "#ffffff"
 RIM = 16  # the dark rim's width around every white shape
 
-GRIDS = [(2, 2), (2, 3), (3, 3), (3, 4), (3, 5)]
+# The five first counts, then the larger ones a grown-up can add (near-square pieces on 4:3).
+GRIDS = [(2, 2), (2, 3), (3, 3), (3, 4), (3, 5), (5, 4), (6, 4), (6, 5), (7, 5), (8, 6)]
 
 
 def shape(d, extra=""):
