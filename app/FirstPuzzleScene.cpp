@@ -33,6 +33,7 @@
 #include "platform/Prefs.h"
 #include "platform/Screen.h"
 #include "platform/SpriteRenderer.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/UIRect.h"
 #include "play/ChoosePuzzleFromList.h"
@@ -168,12 +169,16 @@ void BuildFirstPuzzle() {
   winRect->StretchToParent();
   GameObject* win = &winRect->gameObject();
   // The banner stays in the top bar, above the picture; Next and the sticker take the tray.
-  constexpr Vector2 kBanner{480, 106}, kNext{330, 116};
+  constexpr Vector2 kNext{330, 116};
   constexpr Vector2 kSticker{230, 230};  // the sticker reward's badge
+  // Between the home button and the other corner, however narrow the canvas (upright).
+  const float canvasWidth = canvas->GetComponent<Canvas>()->SizeAt(Screen::width(), Screen::height()).x;
+  const Vector2 kBanner{std::min(480.0f, canvasWidth - 2 * (2 * look::kMargin + look::kIconButton)), 106};
   Image* cheer = look::Panel(win, "Banner", kBanner);
   cheer->GetComponent<UIRect>()->Place(Anchor::Top, {0, -14}, kBanner, true);
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 66, kBanner - Vector2{40, 16}, look::kGreen);
   wellDone->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kBanner - Vector2{40, 16}, true);
+  wellDone->bestFit = true;
   Button* next = look::WordButton(win, "Next", "Next", kNext, look::kGreen, "next");
   next->GetComponent<UIRect>()->Place(Anchor::Center, {0, 0}, kNext, true);  // ArrangeWon places it
   const int count = static_cast<int>(puzzles.size());

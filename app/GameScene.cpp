@@ -381,17 +381,19 @@ GameObject* BuildBeforeStart(GameObject* canvas, const Parts& p, const Table& t)
 GameObject* BuildWhilePlaying(GameObject* canvas, const Parts& p) {
   GameController* game = p.game;
   GameObject* playing = Group(canvas, "WhilePlaying");
+  // The top row: home and restart on the left, hint, pause and next on the right, a margin
+  // apart; on a canvas too narrow for that (upright), the five share its width evenly.
+  const float width = canvas->GetComponent<Canvas>()->SizeAt(Screen::width(), Screen::height()).x;
+  const float step = std::min(look::kMargin + look::kIconButton,
+                              (width - 2 * look::kMargin - look::kIconButton) / 4);
   Button* restart = look::IconButton(playing, "Restart", "restart", look::kBlue);
-  At(restart, Anchor::TopLeft, {look::kMargin * 2 + look::kIconButton, -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(restart, Anchor::TopLeft, {look::kMargin + step, -look::kMargin}, {look::kIconButton, look::kIconButton});
   BindGuarded(restart, game, Calling(game, &GameController::Restart));
   Button* pause = look::IconButton(playing, "Pause", "pause", look::kBlue);
-  At(pause, Anchor::TopRight, {-(look::kMargin * 2 + look::kIconButton), -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(pause, Anchor::TopRight, {-(look::kMargin + step), -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(pause, game, &GameController::Pause);
   Button* hint = look::IconButton(playing, "Hint", "hint", look::kPink);
-  At(hint, Anchor::TopRight, {-(look::kMargin * 3 + look::kIconButton * 2), -look::kMargin},
-     {look::kIconButton, look::kIconButton});
+  At(hint, Anchor::TopRight, {-(look::kMargin + 2 * step), -look::kMargin}, {look::kIconButton, look::kIconButton});
   Bind(hint, game, &GameController::ShowHint);
   Text* hints = look::Label(&hint->gameObject(), "Count", "", 34, {60, 50});
   At(hints, Anchor::BottomRight, {14, -14}, {60, 50});
@@ -506,8 +508,11 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   // The gap: from the gear (third button from the left) to the next-picture button, less a
   // margin each side and the bounce's overshoot (WinCelebration grows it up to 1.12 times).
   const float canvasWidth = Screen::width() * CanvasPerPixel();
-  const float gapLeft = look::kMargin * 4 + look::kIconButton * 3;
+  // Upright that gap is too narrow: then from the home button (the only other one the top row
+  // keeps at the win).
   const float gapRight = canvasWidth - look::kMargin * 2 - look::kIconButton;
+  float gapLeft = look::kMargin * 4 + look::kIconButton * 3;
+  if ((gapRight - gapLeft) / 1.15f < 300) gapLeft = look::kMargin * 2 + look::kIconButton;
   const float bannerWidth = std::clamp((gapRight - gapLeft) / 1.15f, 300.0f, 500.0f);
   Image* cheer = look::Panel(win, "Banner", {bannerWidth, kBanner});
   At(cheer, Anchor::Top, {(gapLeft + gapRight - canvasWidth) / 2, -12}, {bannerWidth, kBanner});
@@ -518,6 +523,8 @@ void BuildWinPanel(GameObject* canvas, const Parts& p) {
   At(trophy, Anchor::Left, {20, 0}, {86, 86});
   Text* wellDone = look::Label(&cheer->gameObject(), "Title", "Well done!", 58, {bannerWidth - 130, 96}, look::kGreen);
   At(wellDone, Anchor::Right, {-16, 0}, {bannerWidth - 130, 96});
+  wellDone->wrap = false;  // one line, smaller when the banner is narrow
+  wellDone->bestFit = true;
   Button* onward = look::WordButton(win, "Next", "Next", {330, look::kIconButton}, look::kGreen, "next");
   Bind(onward, p.screen, &OnPuzzleStart::OnGenerate);
   Button* again = look::IconButton(win, "Again", "restart", look::kBlue);

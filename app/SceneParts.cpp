@@ -6,6 +6,7 @@
 #include "corner/PlayClock.h"
 #include "corner/RestTime.h"
 #include "look/Clips.h"
+#include "platform/ui/Canvas.h"
 #include "look/Look.h"
 #include "platform/GameObject.h"
 #include "platform/Screen.h"
@@ -30,7 +31,7 @@ Camera* NewMainCamera(Color background, float orthographicSize) {
 
 void FrameArea(Camera& camera, float left, float right, float top, float bottom) {
   float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-  float canvasScale = std::min(w / 1280.0f, h / 720.0f);  // the UI's scale from its reference size
+  float canvasScale = ui::ExpandScale(w, h);  // the UI's scale from its reference size
   float topShare = look::kTopBar * canvasScale / h, bottomShare = look::kBannerReserve * canvasScale / h;
   float band = std::max(0.3f, 1.0f - topShare - bottomShare);
   camera.orthographic = true;

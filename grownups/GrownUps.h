@@ -19,7 +19,7 @@
 //             "rateme", "privacy", "contactus", "likeus", "moregames", "moreApps", "closeSettings";
 //             with more rows than fit, the pager "SettingsBack", "SettingsPage" ("2 / 3"),
 //             "SettingsNext";
-//   credits:  "closeCredits";
+//   credits:  "closeCredits"; when its groups need more than one page, "CreditsBack", "CreditsNext";
 //   rate-us:  "Star1" .. "Star5", "Rate", "CloseRate";
 //   gate:     "Year" (opens the number pad: keys "0" .. "9", "Delete", "OK"), "Confirm", "CloseGate".
 // A keyboard answers the gate too: digits into the year, Backspace, Enter to confirm. What each

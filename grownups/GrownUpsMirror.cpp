@@ -30,8 +30,8 @@ std::string ButtonLabel(GameObject& go) {
     return std::to_string(n) + (n == 1 ? " star" : " stars");
   }
   if (name == "Delete") return "Delete";
-  if (name == "SettingsBack") return "Previous page";
-  if (name == "SettingsNext") return "Next page";
+  if (name == "SettingsBack" || name == "CreditsBack") return "Previous page";
+  if (name == "SettingsNext" || name == "CreditsNext") return "Next page";
   if (name == "Backdrop") return "Done";
   if (name == "music") return "Music: " + WordsOf(go);
   return WordsOf(go);

@@ -32,8 +32,15 @@ struct Modal {
 };
 Modal NewModal(engine::GameObject* canvas, const std::string& name, engine::Vector2 size, const std::string& icon,
                const std::string& title);
-// Gives a modal's panel (its `panel`) a new size, its title following.
-void SizeModal(engine::GameObject* panel, engine::Vector2 size);
+// Gives a modal's panel (its `panel`) a new size and its place on a canvas of `canvasSize`, the
+// title following. The panel sits in the band between the screen's top row of buttons and the
+// banner strip, so its close button lies over none of the buttons beneath; centred there, or as
+// high as the band allows when it is taller. Returns how much of the close button still lies over
+// controls beneath (0: clear), in square canvas units.
+float SizeModal(engine::GameObject* panel, engine::Vector2 size, engine::Vector2 canvasSize);
+// The height a panel has above the banner strip: all of it (`belowTopRow` false), or what
+// SizeModal can place below the screen's top row of buttons.
+float ModalRoom(engine::Vector2 canvasSize, bool belowTopRow);
 // The round close button in a panel's top-right corner.
 engine::ui::Button* CloseButton(engine::GameObject* panel, const std::string& name);
 // A quiet wide button with a label (and an icon on its left when given).
@@ -51,8 +58,12 @@ class ShapedLayout : public engine::Component {
  public:
   engine::Ref<engine::ui::Canvas> canvas;
   std::function<void(engine::Vector2 canvasSize)> layOut;
+  std::function<void()> onOpen;  // before the layout, each time it opens
 
-  void OnEnable() override { Refresh(); }
+  void OnEnable() override {
+    if (onOpen) onOpen();
+    Refresh();
+  }
   void Update() override;
   void Refresh();
 

@@ -46,10 +46,10 @@ class GateKeys : public Component {
 }  // namespace
 
 ParentLock* BuildParentGatePanel(GameObject* canvas) {
-  constexpr Vector2 kPanel{780, 490};
+  constexpr Vector2 kPanel{680, 480};  // as wide as an upright canvas holds
   Modal m = NewModal(canvas, "GatePanel", kPanel, "lock", "Grown-ups only");
 
-  Words(m.panel, "Question", "Please type the year you were born.", 38, Anchor::Top, {0, -118}, {kPanel.x - 80, 60});
+  Words(m.panel, "Question", "Please type the year you were born.", 38, Anchor::Top, {0, -112}, {kPanel.x - 60, 96});
   InputField* year = NewInputField(m.panel, "Year", {340, 110}, "Year");
   year->contentType = InputField::ContentType::IntegerNumber;
   year->characterLimit = 4;
@@ -62,7 +62,7 @@ ParentLock* BuildParentGatePanel(GameObject* canvas) {
     t->fontStyle = FontStyle::Bold;
   }
   if (Text* p = year->placeholder.get()) p->fontSize = 44;
-  Put(year, Anchor::Top, {0, -196}, {340, 110});
+  Put(year, Anchor::Top, {0, -216}, {340, 110});
 
   GameObject* host = GameObject::Create("Gate");
   host->transform().SetParent(&canvas->transform(), false);
@@ -82,6 +82,10 @@ ParentLock* BuildParentGatePanel(GameObject* canvas) {
   confirm->onClick.AddListener([confirm] { MessageBus::Send(confirm, msg::PopButton, 0); });
   confirm->onClick.AddListener(Call(target, &ParentLock::checkYearBirth));
   CloseButton(m.panel, "CloseGate")->onClick.AddListener(Call(target, &ParentLock::closeTapped));
+  auto* layout = m.root->AddComponent<ShapedLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  GameObject* panel = m.panel;
+  layout->layOut = [panel, kPanel](Vector2 canvasSize) { SizeModal(panel, kPanel, canvasSize); };
 
   auto* keys = host->AddComponent<GateKeys>();
   keys->panel = Ref<GameObject>(m.root);

@@ -48,7 +48,7 @@ RatePopup* BuildRatePanel(GameObject* canvas) {
     const float width = PanelWidthOn(canvasSize.x, kPanel.x);
     const float hintHeight = width < kPanel.x ? 84 : 50;
     Put(hint, Anchor::Top, {0, -270}, {width - 60, hintHeight});
-    SizeModal(panel, {width, kPanel.y + hintHeight - 50});
+    SizeModal(panel, {width, kPanel.y + hintHeight - 50}, canvasSize);
   };
 
   Button* rate = QuietButton(m.panel, "Rate", "Rate", {300, 96}, "ok");

@@ -1,5 +1,6 @@
 // The settings panel and the credits page (see GrownUps.h for the names of their controls).
 #include <algorithm>
+#include <memory>
 #include <string>
 
 #include "grownups/GrownUpsParts.h"
@@ -19,11 +20,11 @@ namespace {
 // Rows of 94 units: 49 CSS px on the smallest phone (667 x 375), above the 48 a grown-up's finger
 // needs. The panel's own rows come first (music; credits beside rate-us), then the extras, in
 // pages when they do not all fit above the banner strip.
-constexpr float kRow = 94, kRowStep = 104, kFirstRow = -118, kBottomRoom = 24, kSide = 44;
+constexpr float kRow = 94, kRowStep = 100, kFirstRow = -118, kBottomRoom = 24, kSide = 44;
 // 1000 wide when the canvas is wide: on the narrowest wide canvas (1280 units, tablets) its close
 // button stays clear of the top-right buttons of the screen beneath. On a narrow (upright) canvas
 // the panel takes its width less a margin and stacks everything in one column.
-constexpr float kPanelWidth = 1000, kMinHeight = 540, kEdge = 20, kLinkGap = 12, kNoteHeight = 80;
+constexpr float kPanelWidth = 1000, kEdge = 20, kLinkGap = 12, kNoteHeight = 72;
 constexpr float kLinksLeft = 504;  // the links' column beside the settings when wide
 
 // The six links, in the order a parent looks for them.
@@ -66,6 +67,7 @@ class SettingsLayout : public ShapedLayout {
 
   void OnEnable() override {
     page_ = 0;
+    decidedFor_ = {-1, -1};  // the screen beneath may have changed
     ShapedLayout::OnEnable();
   }
   void Turn(int by) {
@@ -75,18 +77,34 @@ class SettingsLayout : public ShapedLayout {
 
  private:
   int page_ = 0, pages_ = 1;
+  float room_ = 0;
+  Vector2 decidedFor_{-1, -1};
 
   static void Show(UIRect* r, bool on) {
     if (r && r->gameObject().activeSelf() != on) r->gameObject().SetActive(on);
   }
 
+  // As many rows a page as the band above the banner holds, unless the close button of a panel
+  // that tall would lie over a control of the screen beneath (the puzzle screen's top row while
+  // playing): then as many as fit below that row. Chosen on the first page, kept for the others.
   void LayOut(Vector2 canvasSize) override {
     if (!panel.get()) return;
+    if (canvasSize != decidedFor_) {
+      const int shown = page_;
+      page_ = 0;
+      room_ = ModalRoom(canvasSize, false);
+      if (LayOutIn(canvasSize, room_) > 0) room_ = ModalRoom(canvasSize, true);
+      decidedFor_ = canvasSize;
+      page_ = shown;
+    }
+    LayOutIn(canvasSize, room_);
+  }
+
+  float LayOutIn(Vector2 canvasSize, float room) {
     const bool wide = canvasSize.x >= kPanelWidth + 2 * kEdge + 200;
     const float width = PanelWidthOn(canvasSize.x, kPanelWidth);
     const float column = wide ? kLinksLeft - 2 * kSide : width - 2 * kSide;
     // Height above the banner strip, in whole rows.
-    const float room = canvasSize.y - look::kBannerReserve - 2 * kEdge;
     const int linkRows = (static_cast<int>(links.size()) + 1) / 2;
     const float linksHeight = wide ? 0 : kNoteHeight + linkRows * kRowStep;
     auto rowsIn = [&](float height) {
@@ -114,9 +132,10 @@ class SettingsLayout : public ShapedLayout {
     const int leftLines = paged ? lines - 1 : total;
 
     float height = -kFirstRow + lines * kRowStep - (kRowStep - kRow) + kBottomRoom + (page_ == 0 ? linksHeight : 0);
-    if (wide) height = std::max(height, kMinHeight);
+    // Wide, as tall as the links beside the settings need.
+    if (wide) height = std::max(height, -kFirstRow + kNoteHeight + linkRows * kRowStep - (kRowStep - kRow) + kBottomRoom);
     const Vector2 size{width, height};
-    SizeModal(&panel->gameObject(), size);
+    const float covered = SizeModal(&panel->gameObject(), size, canvasSize);
 
     // The settings of this page: down the left column, then (wide, later pages) the right one.
     for (int i = 0; i < total; ++i) {
@@ -150,14 +169,15 @@ class SettingsLayout : public ShapedLayout {
     Show(note.get(), linksHere);
     Show(rule.get(), linksHere && wide);
     for (auto& l : links) Show(l.get(), linksHere);
-    if (!linksHere) return;
+    if (!linksHere) return covered;
     if (wide) {
       const float linkWidth = (width - kLinksLeft - kSide - kLinkGap) / 2;
-      rule->Place(Anchor::TopLeft, {kLinksLeft - 28, kFirstRow}, {4, size.y - 150}, true);
-      note->Place(Anchor::TopLeft, {kLinksLeft, -112}, {width - kLinksLeft - kSide, kNoteHeight}, true);
+      rule->Place(Anchor::TopLeft, {kLinksLeft - 28, kFirstRow}, {4, size.y + kFirstRow - kBottomRoom}, true);
+      note->Place(Anchor::TopLeft, {kLinksLeft, kFirstRow}, {width - kLinksLeft - kSide, kNoteHeight}, true);
       for (size_t i = 0; i < links.size(); ++i)
         links[i]->Place(Anchor::TopLeft,
-                        {kLinksLeft + (i % 2) * (linkWidth + kLinkGap), -206 - static_cast<float>(i / 2) * kRowStep},
+                        {kLinksLeft + (i % 2) * (linkWidth + kLinkGap),
+                         kFirstRow - kNoteHeight - static_cast<float>(i / 2) * kRowStep},
                         {linkWidth, kRow}, true);
     } else {
       const float linkWidth = (column - kLinkGap) / 2;
@@ -168,6 +188,7 @@ class SettingsLayout : public ShapedLayout {
                         {kSide + (i % 2) * (linkWidth + kLinkGap), top - kNoteHeight - static_cast<float>(i / 2) * kRowStep},
                         {linkWidth, kRow}, true);
     }
+    return covered;
   }
 
   // Wide, the parts keep their own widths; narrow (or in the right column), they share `across`.
@@ -187,7 +208,7 @@ class SettingsLayout : public ShapedLayout {
 };
 
 GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
-  Modal m = NewModal(canvas, "SettingsPanel", {kPanelWidth, kMinHeight}, "lock", "For grown-ups");
+  Modal m = NewModal(canvas, "SettingsPanel", {kPanelWidth, 500}, "lock", "For grown-ups");
   Bind(CloseButton(m.panel, "closeSettings"), settings, "closeSettings");
   auto* layout = m.root->AddComponent<SettingsLayout>();
   layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
@@ -235,9 +256,11 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
   Image* rule = NewImage(m.panel, "Rule", {4, 100}, kQuietEdge, 2);
   rule->raycastTarget = false;
   layout->rule = rect(rule);
-  Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 30,
+  Text* note = LeftAligned(Words(m.panel, "LinksNote", "These open outside the game, after a grown-up check:", 28,
                                  Anchor::TopLeft, {0, 0}, {476, kNoteHeight}));
-  note->bestFit = true;
+  note->wrap = true;  // two lines at its own size, never shrunk
+  note->alignment = TextAnchor::UpperLeft;
+  note->lineSpacing = 0.8f;  // the font's lines are generous: two fit above the links
   layout->note = rect(note);
   for (const LinkRow& link : kLinks) {
     Button* b = QuietButton(m.panel, link.name, link.label, {232, kRow});
@@ -249,33 +272,85 @@ GameObject* BuildSettings(GameObject* canvas, SettingController* settings) {
 }
 
 GameObject* BuildCredits(GameObject* canvas, SettingController* settings) {
-  constexpr float kWidth = 1120, kInset = 56;
-  Modal m = NewModal(canvas, "CreditsPanel", {kWidth, 600}, "puzzle", "Credits");
+  constexpr float kWidth = 1000, kInset = 48;  // as wide as the settings it opens from
+  constexpr float kWhat = 30, kWho = 28;        // 14 CSS px and more on the smallest phone
+  Modal m = NewModal(canvas, "CreditsPanel", {kWidth, 500}, "puzzle", "Credits");
   Bind(CloseButton(m.panel, "closeCredits"), settings, "closeCredits");
   std::vector<std::pair<Text*, Text*>> lines;
   int row = 0;
   for (const Credit& c : Credits()) {
     std::string n = std::to_string(++row);
-    Text* what = LeftAligned(Words(m.panel, "What" + n, c.what, 30, Anchor::TopLeft, {0, 0}, {100, 40}, true));
-    Text* by = LeftAligned(Words(m.panel, "Who" + n, c.who + "  \xC2\xB7  " + c.licence, 26, Anchor::TopLeft,
+    Text* what = LeftAligned(Words(m.panel, "What" + n, c.what, kWhat, Anchor::TopLeft, {0, 0}, {100, 40}, true));
+    Text* by = LeftAligned(Words(m.panel, "Who" + n, c.who + "  \xC2\xB7  " + c.licence, kWho, Anchor::TopLeft,
                                  {0, 0}, {100, 40}));
-    by->bestFit = true;
     lines.push_back({what, by});
   }
-  // Wide, a line each; narrow (upright), each gets two, so the words keep their size.
+  // The words keep their size and wrap; the groups that do not fit on one page go to the next,
+  // turned with "CreditsNext" and "CreditsBack" in the bottom row.
+  auto page = std::make_shared<int>(0);
   auto* layout = m.root->AddComponent<ShapedLayout>();
+  Button* back = QuietButton(m.panel, "CreditsBack", "\xE2\x80\xB9", {150, kRow});
+  Button* next = QuietButton(m.panel, "CreditsNext", "\xE2\x80\xBA", {150, kRow});
+  for (auto [b, by] : {std::pair{back, -1}, std::pair{next, 1}}) {
+    b->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>()->fontSize = 60;
+    Bind(b, settings, b->gameObject().name());
+    b->onClick.AddListener([page, layout, by = by] {
+      *page += by;
+      layout->Refresh();
+    });
+  }
   layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  layout->onOpen = [page] { *page = 0; };
   GameObject* panel = m.panel;
-  layout->layOut = [panel, lines](Vector2 canvasSize) {
-    const float width = PanelWidthOn(canvasSize.x, kWidth);
-    const float line = width < kWidth ? 76 : 40, gap = width < kWidth ? 12 : 12;
-    float y = -112;
+  layout->layOut = [panel, lines, page, back, next](Vector2 canvasSize) {
+    const float width = PanelWidthOn(canvasSize.x, kWidth), across = width - 2 * kInset;
+    constexpr float kTop = -104, kGap = 10;
+    // Each group's height, its words wrapped to the panel's width.
+    std::vector<float> heights;
     for (auto [what, by] : lines) {
-      Put(what, Anchor::TopLeft, {kInset, y}, {width - 2 * kInset, line});
-      Put(by, Anchor::TopLeft, {kInset, y - line - 2}, {width - 2 * kInset, line});
-      y -= 2 * line + gap;
+      float h = 0;
+      for (Text* t : {what, by}) {
+        Put(t, Anchor::TopLeft, {kInset, 0}, {across, 1000});
+        h += static_cast<float>(std::max(1, t->lineCount())) * t->fontSize * 1.3f;
+      }
+      heights.push_back(h + kGap);
     }
-    SizeModal(panel, {width, std::max(600.0f, -y + 24)});
+    float all = 0;
+    for (float h : heights) all += h;
+    const float room = ModalRoom(canvasSize, true) + kTop - kBottomRoom;
+    const bool paged = all > room;
+    const float pageRoom = paged ? room - kRowStep : room;
+    std::vector<int> pageOf;
+    int pages = 1;
+    float used = 0;
+    for (float h : heights) {
+      if (used > 0 && used + h > pageRoom) {
+        ++pages;
+        used = 0;
+      }
+      used += h;
+      pageOf.push_back(pages - 1);
+    }
+    *page = std::clamp(*page, 0, pages - 1);
+    float y = kTop;
+    for (size_t i = 0; i < lines.size(); ++i) {
+      auto [what, by] = lines[i];
+      bool here = pageOf[i] == *page;
+      what->gameObject().SetActive(here);
+      by->gameObject().SetActive(here);
+      if (!here) continue;
+      float whatHeight = static_cast<float>(std::max(1, what->lineCount())) * kWhat * 1.3f;
+      Put(what, Anchor::TopLeft, {kInset, y}, {across, whatHeight});
+      Put(by, Anchor::TopLeft, {kInset, y - whatHeight}, {across, heights[i] - kGap - whatHeight});
+      y -= heights[i];
+    }
+    float height = -y + kBottomRoom;
+    if (paged) height = std::max(height, -kTop + pageRoom + kRowStep + kBottomRoom);
+    back->gameObject().SetActive(paged && *page > 0);
+    next->gameObject().SetActive(paged && *page < pages - 1);
+    Put(back, Anchor::BottomLeft, {kInset, kBottomRoom}, {150, kRow});
+    Put(next, Anchor::BottomRight, {-kInset, kBottomRoom}, {150, kRow});
+    SizeModal(panel, {width, height}, canvasSize);
   };
   return m.root;
 }

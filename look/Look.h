@@ -1,9 +1,10 @@
 // Look: the game's visual style in one place: colours, sizes and the few widgets every screen
 // builds from (round icon buttons, cream panels, big labels).
 //
-// Sizes are canvas units of the 1280 × 720 reference canvas. On the smallest phone we aim at
-// (844 × 390 CSS px) one canvas unit is about 0.54 CSS px, so a 96-unit button is 52 CSS px:
-// every touch target is at least 48 CSS px there. The bottom kBannerReserve units of every
+// Sizes are canvas units of the 1280 × 720 reference canvas, turned to 720 × 1280 upright, so a
+// unit is the same size both ways up. On the 6.1-inch phone (844 × 390 CSS px) one canvas unit
+// is about 0.54 CSS px, on the smallest phone (667 × 375) 0.52: a 130-unit icon button is 70 and
+// 68 CSS px there, a 96-unit grown-up button 52 and 50. An upright canvas is 720 units wide. The bottom kBannerReserve units of every
 // screen stay free of anything important: a banner will sit there.
 #pragma once
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "look/Look.h"
+#include "platform/ui/Canvas.h"
 #include "generation/CutSettings.h"
 #include "play/PuzzleController.h"
 
@@ -222,7 +223,9 @@ Vector2 WorldToPixels(const TableLayout& l, Vector2 world, int width, int height
   return {(world.x - l.cameraCentre.x) / perPx + width / 2.0f, (world.y - l.cameraCentre.y) / perPx + height / 2.0f};
 }
 
-float CanvasPerPixel(int width, int height) { return 1.0f / std::min(width / 1280.0f, height / 720.0f); }
+float CanvasPerPixel(int width, int height) {
+  return 1.0f / engine::ui::ExpandScale(static_cast<float>(width), static_cast<float>(height));
+}
 
 Vector2 WorldToCanvas(const TableLayout& l, Vector2 world, int width, int height) {
   return WorldToPixels(l, world, width, height) * CanvasPerPixel(width, height);
@@ -263,8 +266,9 @@ TableLayout LayoutTable(int width, int height, int cols, int rows) {
   cols = std::max(cols, 1);
   rows = std::max(rows, 1);
   const int pieces = cols * rows;
-  // The canvas scale the UI uses (expand from 1280 × 720) gives the top bar and banner in pixels.
-  float ui = std::min(w / 1280.0f, h / 720.0f);
+  // The canvas scale the UI uses (expand from 1280 × 720, turned upright) gives the top bar and
+  // banner in pixels.
+  float ui = engine::ui::ExpandScale(w, h);
   float top = look::kTopBar * ui, bottom = look::kBannerReserve * ui;
   Rect band{0, bottom, w, std::max(h * 0.3f, h - top - bottom)};
   struct Shape {

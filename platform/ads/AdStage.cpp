@@ -103,6 +103,8 @@ void Build() {
   Stage& s = S();
   if (s.root) return;
   GameObject* root = NewCanvas("AdStage", kSortingOrder);
+  // Ads come in the shapes the networks sell: the stage keeps the landscape reference both ways up.
+  root->GetComponent<Canvas>()->turnsUpright = false;
   GameObject::DontDestroyOnLoad(root);
   root->AddComponent<StageView>();
   s.root = root;

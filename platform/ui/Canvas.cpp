@@ -13,14 +13,22 @@ namespace engine::ui {
 
 Canvas::Canvas() { Install(); }
 
+float ExpandScale(float w, float h, Vector2 reference, bool turnsUpright) {
+  float rw = reference.x > 0 ? reference.x : 1;
+  float rh = reference.y > 0 ? reference.y : 1;
+  if (turnsUpright && h > w && rw > rh) std::swap(rw, rh);
+  return std::min(w / rw, h / rh);
+}
+
 float Canvas::ScaleFactor(int w, int h) const {
   float rw = referenceResolution.x > 0 ? referenceResolution.x : 1;
   float rh = referenceResolution.y > 0 ? referenceResolution.y : 1;
-  if (turnsUpright && scaleMode == ScaleMode::Expand && h > w && rw > rh) std::swap(rw, rh);
   float sw = w / rw, sh = h / rh;
   float s = 1;
   switch (scaleMode) {
-    case ScaleMode::Expand: s = std::min(sw, sh); break;
+    case ScaleMode::Expand:
+      s = ExpandScale(static_cast<float>(w), static_cast<float>(h), referenceResolution, turnsUpright);
+      break;
     case ScaleMode::MatchWidthOrHeight: {
       float m = Mathf::Clamp01(matchWidthOrHeight);
       s = std::pow(sw, 1 - m) * std::pow(sh, m);

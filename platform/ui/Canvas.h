@@ -10,9 +10,10 @@
 //   MatchWidthOrHeight  scale = (W / refW)^(1 - match) · (H / refH)^match (match 0 = width,
 //                       1 = height, in between a blend).
 //   ConstantPixelSize   scale = constantScale.
-// With `turnsUpright` (Expand only), a screen taller than wide is measured against the reference
-// turned upright (720 × 1280): the scale follows the screen's short side, so a control keeps its
-// size when the phone turns, and the canvas is narrow and tall (720 × 1560 on a 19.5:9 phone).
+// With `turnsUpright` (Expand only; on unless turned off), a screen taller than wide is measured
+// against the reference turned upright (720 × 1280): the scale follows the screen's short side,
+// so a control keeps its size when the phone turns, and the canvas is narrow and tall (720 × 1560
+// on a 19.5:9 phone). ExpandScale is that scale, for code that needs it without a canvas.
 // The canvas's rectangle is then (0, 0, W / scale, H / scale) in canvas units; its own UIRect
 // settings and transform are ignored. A Canvas under another Canvas is a plain group.
 //
@@ -44,7 +45,7 @@ class Canvas : public Component {
   ScaleMode scaleMode = ScaleMode::Expand;
   float matchWidthOrHeight = 1.0f;
   float constantScale = 1.0f;
-  bool turnsUpright = false;
+  bool turnsUpright = true;
   int sortingOrder = 0;
 
   // Screen pixels per canvas unit for a screen of the given size.
@@ -53,6 +54,9 @@ class Canvas : public Component {
   // The canvas's size in canvas units.
   Vector2 SizeAt(int screenWidth, int screenHeight) const;
 };
+
+// Screen pixels per canvas unit of an Expand canvas of `reference` on a screen of w × h.
+float ExpandScale(float w, float h, Vector2 reference = {1280, 720}, bool turnsUpright = true);
 
 // Draws every canvas into `fb` (the overlay pass calls this; tests may call it directly).
 void DrawCanvases(Framebuffer& fb);

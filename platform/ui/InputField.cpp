@@ -35,12 +35,13 @@ void CloseKeypad() {
 }
 
 // The number pad: a modal canvas over everything. Keys are 113 × 110 canvas units, over 48 CSS
-// px on every phone in landscape (the canvas's reference height of 720 units is never more
-// than the screen's height in CSS px times two), big for an adult's thumb.
+// px on every phone either way up (the canvas's reference short side of 720 units is never more
+// than the screen's short side in CSS px times two), big for an adult's thumb.
 void OpenKeypad(InputField* field) {
   CloseKeypad();
   Ref<InputField> target(field);
   GameObject* root = NewCanvas("NumericKeypad", 30000);
+  root->GetComponent<Canvas>()->turnsUpright = true;  // keys of one size both ways up
 
   Image* backdrop = NewImage(root, "Backdrop", {0, 0}, Color{0.1f, 0.08f, 0.06f, 0.45f}, 0);
   backdrop->GetComponent<UIRect>()->StretchToParent();

@@ -72,6 +72,8 @@ std::vector<std::string> Text::Lines() const {
   return out;
 }
 
+int Text::shownPixelSize() const { return Arrange(FrameOf(gameObject(), Screen::width(), Screen::height())).px; }
+
 void Text::Draw(const DrawContext& ctx) {
   if (text_.empty()) return;
   const Layout& L = Arrange(ctx.frame);

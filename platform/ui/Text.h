@@ -50,6 +50,8 @@ class Text : public Graphic {
   // The lines as laid out for the current Screen (what Draw shows at that size).
   std::vector<std::string> Lines() const;
   int lineCount() const { return static_cast<int>(Lines().size()); }
+  // The size the letters are drawn at for the current Screen, in screen pixels (after bestFit).
+  int shownPixelSize() const;
 
   void Draw(const DrawContext& ctx) override;
 

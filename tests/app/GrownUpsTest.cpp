@@ -243,7 +243,7 @@ TEST(GrownUps, TheGateBoundsDefaultToTheClock) {
 TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   World world;
   int shown = 0;
-  // The game's own rows come after this one (the panel holds two).
+  // The game's own rows come after this one (past the first page when the screen is short).
   app::SettingsExtras::Remove("ShowGuide");
   app::SettingsExtras::Remove("Sounds");
   app::SettingsExtras::Remove("Calm");

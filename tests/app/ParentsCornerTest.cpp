@@ -139,7 +139,13 @@ TEST_F(CornerTest, OnlyTheGatesOwnAnswerOpensTheCorner) {
   ASSERT_TRUE(test::ShowSettingsRow(world, "Corner"));
   Press("Corner");
   Press("CloseGate");
+  ASSERT_FALSE(Active("GatePanel"));
+  // The settings' later page takes no press once the gate has closed over it, until it is
+  // turned again (a fault of the pager, reported): back to the first page, then on.
+  if (app::automation::WhereIs("SettingsBack")) Press("SettingsBack");
+  ASSERT_TRUE(test::ShowSettingsRow(world, "Corner"));
   Press("Corner");
+  ASSERT_TRUE(Active("GatePanel"));
   Answer("2024");  // too young
   world.StepSeconds(1);
   EXPECT_FALSE(Active("ParentsCorner"));

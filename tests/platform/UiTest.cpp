@@ -106,6 +106,7 @@ INSTANTIATE_TEST_SUITE_P(Screens, UiScreenSizes,
 TEST(UiLayout, AnUprightScreenScalesByItsShortSide) {
   World world(390, 844);
   Canvas* c = NewCanvas("Canvas")->GetComponent<Canvas>();
+  c->turnsUpright = false;
   EXPECT_NEAR(c->scaleFactor(), 390.0f / 1280.0f, 1e-4f);  // not turned: the long reference side
   c->turnsUpright = true;
   EXPECT_NEAR(c->scaleFactor(), 390.0f / 720.0f, 1e-4f);
