@@ -55,6 +55,7 @@ void AdManager::OnEnable() {
   MessageBus::AddListener(msg::QUESTIONOVER, Listener::Of(this, &AdManager::OnQuestionOver), true);
   MessageBus::AddListener(msg::OnSceneOver, Listener::Of(this, &AdManager::OnSceneOver), true);
   MessageBus::AddListener(msg::OnNetWorkCheck, Listener::Of(this, &AdManager::OnNetWorkCheck), true);
+  MessageBus::AddListener(msg::OnRestTime, Listener::Of(this, &AdManager::OnRestTime), true);
 }
 
 void AdManager::OnDisable() {
@@ -65,6 +66,7 @@ void AdManager::OnDisable() {
   MessageBus::RemoveListener(msg::QUESTIONOVER, Listener::Of(this, &AdManager::OnQuestionOver), true);
   MessageBus::RemoveListener(msg::OnSceneOver, Listener::Of(this, &AdManager::OnSceneOver), true);
   MessageBus::RemoveListener(msg::OnNetWorkCheck, Listener::Of(this, &AdManager::OnNetWorkCheck), true);
+  MessageBus::RemoveListener(msg::OnRestTime, Listener::Of(this, &AdManager::OnRestTime), true);
 }
 
 void AdManager::Start() {
@@ -144,6 +146,10 @@ bool AdManager::OnDoneLoadedJson() {
 
 Routine AdManager::DelaySetup(float seconds) {
   co_await WaitForSeconds(seconds);
+  if (resting_) {
+    bannerWaits_ = true;  // set up when the rest is over
+    co_return;
+  }
   if (admobBanner) {
     StartBanners.Invoke();
     InitAds.Invoke();
@@ -178,7 +184,7 @@ void AdManager::OnNetWorkCheck(const Message& m) { IsNetworkAvail = m.AsBool(); 
 
 bool AdManager::OnCheckAds() {
   randomAd = Random::Range(1, 100);
-  if (!IsNetworkAvail || !isAdsReady) return false;
+  if (!IsNetworkAvail || !isAdsReady || resting_) return false;
   // Summed wide: weights near the integer limit would overflow the bands' ends.
   const int64_t A = AdmobWeight, I = SuperAIntertitialWeight, V = SuperAVideoWeight;
   auto* admob = GetComponent<AdmobController>();
@@ -228,7 +234,22 @@ void AdManager::HideBanner() {
   }
 }
 
+void AdManager::OnRestTime(const Message& m) {
+  bool resting = m.AsBool();
+  if (resting == resting_) return;
+  resting_ = resting;
+  if (resting) {
+    HideBanner();
+  } else if (bannerWaits_) {
+    bannerWaits_ = false;
+    StartCoroutine(DelaySetup(0));
+  } else {
+    OnGobackBanner();
+  }
+}
+
 void AdManager::OnGobackBanner() {
+  if (resting_) return;
   if (admobBanner) {
     if (auto* a = GetComponent<AdmobController>()) a->OnTempShowBanner();
   } else if (saBanner) {

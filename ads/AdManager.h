@@ -35,6 +35,9 @@
 // the music plays again when it is on, the puzzle screen (if loaded) moves on to the next picture
 // ("Reset Game"), both counters are 0 and the banner of its owner shows again.
 //
+// The rest screen (corner/RestTime.h): "OnRestTime" true hides the banner and holds every ad (no
+// try, no banner back after an ad, a banner set-up waits); false brings the banner back.
+//
 // Changes from the rules as first written, each against a fault:
 //  - A cached document that is not JSON is downloaded again instead of being read (it would
 //    stop every later start's reading while the version stays the same).
@@ -99,6 +102,7 @@ class AdManager : public engine::Component {
   void OnQuestionOver(const engine::Message& m);
   void OnSceneOver(const engine::Message& m);
   void OnNetWorkCheck(const engine::Message& m);
+  void OnRestTime(const engine::Message& m);
   bool OnCheckAds();
   void chooseNetwork();
   void OnSaFailToLoadBanner();
@@ -125,4 +129,6 @@ class AdManager : public engine::Component {
   static engine::Ref<AdManager> _instance;
   bool kept_ = false;
   int bannerFallbacks_ = 0;
+  bool resting_ = false;
+  bool bannerWaits_ = false;  // the banner's set-up came during a rest
 };

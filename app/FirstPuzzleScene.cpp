@@ -23,6 +23,7 @@
 #include "table/PieceLook.h"
 #include "pictures/Pictures.h"
 #include "app/SceneParts.h"
+#include "corner/FinishRecord.h"
 #include "stickers/StickerParts.h"
 #include "table/TableLayout.h"
 #include "generation/CutSettings.h"
@@ -190,6 +191,7 @@ void BuildFirstPuzzle() {
   win->SetActive(false);
   game->winUI = win;
   if (!pictureOf.empty()) AddStickerReward(manager, win, pictureOf[turn]);
+  if (!pictureOf.empty()) corner::AddFinishRecord(manager, game, pictureOf[turn]);
   ArrangeWon(win, layout, width, height, kNext, kSticker);
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 
+#include "corner/ParentsCorner.h"
 #include "deployment/Deployment.h"
 #include "guide/FirstLaunchGuide.h"
 #include "pictures/Pictures.h"
@@ -40,6 +41,7 @@ void RegisterScenes(const BootOptions& options) {
   OfferPhotosInSettings();
   OfferBiggerPuzzlesInSettings();
   OfferScanningInSettings();
+  corner::OfferCornerInSettings();
   engine::SceneManager::SetBuildList({
       {"Splash", BuildSplash},
       {std::string(names::scene::MainMenu), BuildMenu},

@@ -26,6 +26,7 @@
 #include "table/StagedHints.h"
 #include "table/WinCelebration.h"
 #include "app/SceneParts.h"
+#include "corner/FinishRecord.h"
 #include "pictures/StandIns.h"
 #include "stickers/StickerParts.h"
 #include "table/TableLayout.h"
@@ -643,6 +644,7 @@ void BuildGameScene() {
     if (Transform* start = beforeStart->transform().Find("Start")) grids->start = &start->gameObject();
   BuildWinPanel(canvas, parts);
   AddStickerReward(parts.manager, parts.game->winUI.get(), keeper ? keeper->levelNumber : 0);
+  corner::AddFinishRecord(parts.manager, parts.game, keeper ? keeper->levelNumber : 0);
   ArrangeWin(parts.game->winUI.get(), table.layout, ClosedChooserPx(chooser));
   parts.game->LoadAudioActivity();  // the menu's sound switch
   BuildModalPanels(canvas, parts);

@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "app/AdsSetup.h"
+#include "corner/PlayClock.h"
+#include "corner/RestTime.h"
 #include "look/Clips.h"
 #include "platform/ui/Canvas.h"
 #include "look/Look.h"
@@ -55,6 +57,11 @@ void BuildKeepers() {
   click->AddComponent<AudioManager>();
 
   BuildAdKeeper();
+
+  // The parents' corner: play time counted, the gentle break kept.
+  GameObject* parents = GameObject::Create("ParentsCornerKeeper");
+  parents->AddComponent<corner::PlayClock>();
+  parents->AddComponent<corner::RestKeeper>();
 }
 
 }  // namespace app

@@ -26,16 +26,20 @@ inline constexpr MessageName<bool> OnNetWorkCheck{"OnNetWorkCheck"};
 // A button was pressed (0 from scene, picture and page buttons; 1 from the settings panel).
 inline constexpr MessageName<int32_t> PopButton{"PopButton"};
 // Ask the parent gate for a target code: "LIKEUS", "MOREGAMES", "PRIVACY", "CONTACTUS", "WXSITE",
-// "RATING", "CROSSPROMO" or "PHOTOS" (the grown-up's photos panel).
+// "RATING", "CROSSPROMO", "PHOTOS" (the grown-up's photos panel), or the game's own grown-up
+// places "CORNER" and "REST".
 inline constexpr MessageName<std::string> PARENTGATE{"PARENTGATE"};
 inline constexpr MessageName<int32_t> PARENTGATEHIDE{"PARENTGATEHIDE"};
 // The gate approved: the link kind "wxsite", "rateme", "privacy", "likeus", "contactus", "moregames",
-// or "photos" (no link: the photos panel opens).
+// or "photos" (no link: the photos panel opens), "corner" (the parents' corner opens) and "rest"
+// (the rest screen ends).
 inline constexpr MessageName<std::string> PARENTGATERETURN{"PARENTGATERETURN"};
 inline constexpr MessageName<int32_t> OnShakeParent{"OnShakeParent"};
 inline constexpr MessageName<int32_t> OnGoToLink{"OnGoToLink"};
 // Opens the rate-us popup; the settings panel's rate-us button sends it.
 inline constexpr MessageName<int32_t> RATEUSPOPUP{"RATEUSPOPUP"};
+// The rest screen came (true) or went (false): no ads, banner included, while it shows.
+inline constexpr MessageName<bool> OnRestTime{"OnRestTime"};
 // No sender in the game; its listener waits for it.
 inline constexpr MessageName<int32_t> OnsetShake{"OnsetShake"};
 // Sent after an ad was shown; nobody listens.
@@ -48,11 +52,12 @@ inline constexpr MessageName<int32_t> SUPERAWESOMEVIDEOSHOWN{"SUPERAWESOMEVIDEOS
 namespace gatecode {
 inline constexpr std::string_view WXSITE = "WXSITE", RATING = "RATING", PRIVACY = "PRIVACY", LIKEUS = "LIKEUS",
                                   CONTACTUS = "CONTACTUS", MOREGAMES = "MOREGAMES", CROSSPROMO = "CROSSPROMO",
-                                  PHOTOS = "PHOTOS";
+                                  PHOTOS = "PHOTOS", CORNER = "CORNER", REST = "REST";
 }  // namespace gatecode
 namespace linkkind {
 inline constexpr std::string_view wxsite = "wxsite", rateme = "rateme", privacy = "privacy", likeus = "likeus",
-                                  contactus = "contactus", moregames = "moregames", photos = "photos";
+                                  contactus = "contactus", moregames = "moregames", photos = "photos",
+                                  corner = "corner", rest = "rest";
 }  // namespace linkkind
 
 }  // namespace msg

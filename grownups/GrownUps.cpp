@@ -168,6 +168,17 @@ Button* QuietButton(GameObject* parent, const std::string& name, const std::stri
   return b;
 }
 
+ParentLock* BuildParentGate() {
+  const Deployment& d = Deployment::Get();
+  GameObject* gateCanvas = NewCanvas("ParentGate", 200);
+  gateCanvas->GetComponent<Canvas>()->turnsUpright = true;
+  ParentLock* gate = BuildParentGatePanel(gateCanvas);
+  gate->AndroidParentGate = d.Bool("parentGate.on", true);
+  gate->oldestYear = d.Int("parentGate.oldestYear", gate->oldestYear);
+  gate->validYear = d.Int("parentGate.validYear", gate->validYear);
+  return gate;
+}
+
 }  // namespace grownups
 
 Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
@@ -187,12 +198,7 @@ Button* BuildGrownUps(GameObject* parent, Anchor anchor, Vector2 offset) {
   settings->contactMail = d.String("links.contactus", "support@happyjigsaw.example");
   grownups::BuildRatePanel(canvas);
 
-  GameObject* gateCanvas = NewCanvas("ParentGate", 200);
-  gateCanvas->GetComponent<Canvas>()->turnsUpright = true;
-  ParentLock* gate = grownups::BuildParentGatePanel(gateCanvas);
-  gate->AndroidParentGate = d.Bool("parentGate.on", true);
-  gate->oldestYear = d.Int("parentGate.oldestYear", gate->oldestYear);
-  gate->validYear = d.Int("parentGate.validYear", gate->validYear);
+  grownups::BuildParentGate();
 
   // The way in: a quiet gear, not a bright button, held to open (look::kHoldSeconds).
   Button* open = look::HoldIconButton(parent, "settingOpen", "settings", grownups::kQuiet);

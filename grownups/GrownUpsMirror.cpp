@@ -87,7 +87,7 @@ GrownUpsView DescribeGrownUps() {
     if (Transform* backdrop = pad->transform().Find("Backdrop")) Walk(backdrop->gameObject(), view);
     return view;
   }
-  for (const char* name : {"GatePanel", "RatePanel", "CreditsPanel", "SettingsPanel"})
+  for (const char* name : {"GatePanel", "CornerPanel", "RatePanel", "CreditsPanel", "SettingsPanel"})
     if (Describe(GameObject::Find(name), "", view)) return view;
   return view;
 }

@@ -6,8 +6,9 @@
 //   app::PressGrownUp(view.items[3]);
 //
 // The screen is the topmost one up: the number pad ("NumericKeypad", titled "Number pad"), the
-// parent gate ("GatePanel"), the rate-us popup ("RatePanel"), the credits ("CreditsPanel") or the
-// settings ("SettingsPanel"), titled by its heading. Its items, in the order they were built
+// parent gate ("GatePanel"), the parents' corner ("CornerPanel", corner/ParentsCorner.h), the
+// rate-us popup ("RatePanel"), the credits ("CreditsPanel") or the settings ("SettingsPanel"),
+// titled by its heading. Its items, in the order they were built
 // (top to bottom): its words, its buttons (labelled by their words; "music" as "Music: On";
 // icon buttons by what they do: "Close", "1 star" .. "5 stars" with the state "chosen" on the
 // stars that show filled, the pad's "Delete" and its backdrop "Done", the settings' pager

@@ -91,5 +91,9 @@ const std::vector<Credit>& Credits();
 SettingController* BuildSettingsPanel(engine::GameObject* canvas);
 RatePopup* BuildRatePanel(engine::GameObject* canvas);
 ParentLock* BuildParentGatePanel(engine::GameObject* canvas);
+// The parent gate on a canvas of its own ("ParentGate", order 200, above every grown-up panel),
+// with the deployment's gate settings: BuildGrownUps makes one, and so does a screen that needs
+// the gate in a scene without the grown-ups' corner.
+ParentLock* BuildParentGate();
 
 }  // namespace app::grownups

@@ -96,7 +96,7 @@ Vector3 GameController::GetPointerPosition(Camera* _camera) const {
 }
 
 void GameController::Update() {
-  if (Input::GetKeyUp(KeyCode::Escape)) Pause();
+  if (!keysTaken && Input::GetKeyUp(KeyCode::Escape)) Pause();
 
   PuzzleController* p = puzzle.get();
   if (p && Time::timeScale() > 0 && !gameFinished) {

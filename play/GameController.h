@@ -5,12 +5,12 @@
 // the background picture to the puzzle's outline and starts the main music. Without a puzzle it
 // logs a warning and disables itself.
 //
-// Every frame (Update): Escape released toggles the pause; while playing it turns the mouse
-// position into a world point (a single touch acts as mouse button 0), feeds the puzzle, plays the
-// grab / drop / assemble sounds, and on PuzzleAssembled shows the win panel, plays the win tune and
-// sends "QUESTIONOVER" with 2.5 — once, since the finished game is no longer fed. The countdown runs
-// only when `timer` > 0. While not playing the background fades in. Last in the frame the camera
-// zoom and pan component is enabled exactly when no piece is held.
+// Every frame (Update): Escape released toggles the pause (unless keysTaken); while playing it
+// turns the mouse position into a world point (a single touch acts as mouse button 0), feeds the
+// puzzle, plays the grab / drop / assemble sounds, and on PuzzleAssembled shows the win panel,
+// plays the win tune and sends "QUESTIONOVER" with 2.5 — once, since the finished game is no
+// longer fed. The countdown runs only when `timer` > 0. While not playing the background fades
+// in. Last in the frame the camera zoom and pan component is enabled exactly when no piece is held.
 //
 // After the updates (LateUpdate) it animates a hint: every piece hidden while the picture's alpha
 // rises to 0.9, then falls to 0.6; the picture ends fully transparent and the pieces come back.
@@ -70,6 +70,8 @@ class GameController : public engine::Component {
   // Whether the pointer moves pieces; one-switch scanning turns it off, since there a tap
   // anywhere places the highlighted piece.
   bool pointerPlay = true;
+  // A screen over the puzzle screen (the rest screen) has the keys: Escape pauses nothing.
+  bool keysTaken = false;
 
   void OnEnable() override;
   void Update() override;

@@ -28,6 +28,8 @@ constexpr Target kTargets[] = {
     {msg::gatecode::MOREGAMES, msg::linkkind::moregames, "opening moregames"},
     {msg::gatecode::CROSSPROMO, "", ""},
     {msg::gatecode::PHOTOS, msg::linkkind::photos, "opening photos"},
+    {msg::gatecode::CORNER, msg::linkkind::corner, "opening the parents' corner"},
+    {msg::gatecode::REST, msg::linkkind::rest, "ending the rest"},
 };
 
 bool IsWhite(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }

@@ -9,6 +9,7 @@
 //   "PRIVACY" -> "PARENTGATERETURN" "privacy"        "MOREGAMES" -> ... "moregames" ("opening moregames")
 //     ("opening rating", "opening privacy")          "CROSSPROMO" -> "OnGoToLink" 0
 //   "PHOTOS" -> ... "photos" ("opening photos": the grown-up's photos panel, nothing leaves the app)
+//   "CORNER" -> ... "corner" ("opening the parents' corner")   "REST" -> ... "rest" ("ending the rest")
 //   any other code (compared exactly) -> nothing.
 //
 // Listens while enabled: "PARENTGATE" (OnShowParentGate: clears the field, remembers the code,

@@ -15,7 +15,10 @@
 //   drag X0 Y0 X1 Y1        press, move, release (pixels from the top-left)
 //   drag-to NAME X Y        press on the object NAME (a control or a sticker), move, release at X Y
 //   expect-at NAME X Y      stop with an error unless the object NAME's centre is within 3 pixels of X Y
-//   key NAME                press and release a key: escape, left, right, up, down, tab, enter, space
+//   key NAME                press and release a key: escape, backspace, left, right, up, down, tab,
+//                           enter, space
+//   background SECONDS      the app goes to the background (the quit step, as a hidden page or a
+//                           minimised window) for SECONDS of frames without input
 //   slider NAME VALUE       tap the slider NAME where its value is VALUE
 //   solve                   drag every loose piece home through the pointer, one by one
 //   hold-piece SHARE        press on the piece solve would take next and carry it SHARE of the
@@ -325,10 +328,21 @@ const Command kCommands[] = {
      [](Runner& r, Line l, std::string& error) {
        static const std::pair<const char*, KeyCode> kKeys[] = {
            {"escape", KeyCode::Escape}, {"left", KeyCode::LeftArrow}, {"right", KeyCode::RightArrow}, {"up", KeyCode::UpArrow},
-           {"down", KeyCode::DownArrow},     {"tab", KeyCode::Tab},   {"enter", KeyCode::Return}, {"space", KeyCode::Space}};
+           {"down", KeyCode::DownArrow},     {"tab", KeyCode::Tab},   {"enter", KeyCode::Return}, {"space", KeyCode::Space}, {"backspace", KeyCode::Backspace}};
        auto k = std::find_if(std::begin(kKeys), std::end(kKeys), [&](const auto& e) { return l.rest == e.first; });
-       if (k == std::end(kKeys)) return Fail(error, "no key named '" + l.rest + "' (escape, left, right, up, down, tab, enter, space)");
+       if (k == std::end(kKeys)) return Fail(error, "no key named '" + l.rest + "' (escape, left, right, up, down, tab, enter, space, backspace)");
        r.world->PressKey(k->second);
+       r.FlushEngineLog();
+       return true;
+     }},
+    {"background",
+     [](Runner& r, Line l, std::string& error) {
+       float s = -1;
+       if (!(l.args >> s) || !(s >= 0 && s <= kMaxWaitSeconds))
+         return Fail(error, "background needs seconds from 0 to " + std::to_string(int(kMaxWaitSeconds)) + ", not '" + l.rest + "'");
+       // As a hidden page or a minimised window: the quit step, then frames with no input.
+       r.world->Quit();
+       r.world->StepSeconds(s);
        r.FlushEngineLog();
        return true;
      }},

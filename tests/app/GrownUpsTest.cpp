@@ -250,6 +250,7 @@ TEST(GrownUps, AnAddedRowShowsClicksAndActs) {
   app::SettingsExtras::Remove("Calm");
   app::SettingsExtras::Remove("Contrast");
   app::SettingsExtras::Remove("BiggerPuzzles");
+  app::SettingsExtras::Remove("Corner");
   app::SettingsExtras::Add({"Guide", "play", "Show the guide", [&shown] { ++shown; }});
   engine::Prefs::SetInt(names::prefs::GuideSeen, 1);  // past the first-launch guide
   app::Boot({"", app::kMenuScene});
@@ -442,9 +443,15 @@ TEST(GrownUps, TheMirrorTurnsTheSettingsPages) {
       if (i.label == label) return true;
     return false;
   };
+  // How many pages there are depends on the rows the game's features add besides these.
+  auto hasPage = [](const std::string& page) {
+    for (const auto& i : app::DescribeGrownUps().items)
+      if (i.label.rfind(page + " / ", 0) == 0) return true;
+    return false;
+  };
   ASSERT_TRUE(has("Next page"));
   EXPECT_FALSE(has("Previous page"));
-  EXPECT_TRUE(has("Page 1 / 2") || has("Page 1 / 3")) << "no page number";
+  EXPECT_TRUE(hasPage("Page 1")) << "no page number";
   EXPECT_FALSE(has("Row 9"));
   for (const auto& i : app::DescribeGrownUps().items) {
     if (i.label == "Next page") {
@@ -453,7 +460,7 @@ TEST(GrownUps, TheMirrorTurnsTheSettingsPages) {
   }
   world.StepSeconds(0.3f);
   EXPECT_TRUE(has("Previous page"));
-  EXPECT_TRUE(has("Page 2 / 2") || has("Page 2 / 3")) << "not turned";
+  EXPECT_TRUE(hasPage("Page 2")) << "not turned";
   for (const auto& e : std::vector(app::SettingsExtras::All())) app::SettingsExtras::Remove(e.name);
 }
 
