@@ -27,6 +27,7 @@
 #include "platform/Runtime.h"
 #include "platform/Scene.h"
 #include "platform/headless/World.h"
+#include "platform/ui/EventRouter.h"
 #include "shell/MainAppManager.h"
 #include "shell/ParentLock.h"
 #include "support/PressControl.h"
@@ -140,10 +141,8 @@ TEST_F(CornerTest, OnlyTheGatesOwnAnswerOpensTheCorner) {
   Press("Corner");
   Press("CloseGate");
   ASSERT_FALSE(Active("GatePanel"));
-  // The settings' later page takes no press once the gate has closed over it, until it is
-  // turned again (a fault of the pager, reported): back to the first page, then on.
-  if (app::automation::WhereIs("SettingsBack")) Press("SettingsBack");
-  ASSERT_TRUE(test::ShowSettingsRow(world, "Corner"));
+  // The gate's close button guards its spot for a moment (a second tap reaches nothing beneath).
+  world.StepSeconds(ui::kTapGuardSeconds + 0.1f);
   Press("Corner");
   ASSERT_TRUE(Active("GatePanel"));
   Answer("2024");  // too young
