@@ -1,6 +1,7 @@
 #include "corner/ParentsCorner.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "catalogue/Messages.h"
 #include "corner/PlayRecord.h"
@@ -9,6 +10,7 @@
 #include "look/Look.h"
 #include "pictures/Pictures.h"
 #include "platform/Log.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/UIRect.h"
 #include "shell/ParentLock.h"
@@ -35,24 +37,31 @@ Text* LeftText(GameObject* parent, const std::string& name, const std::string& t
   return t;
 }
 
-// One picture's cell: its sticker (faded until finished) over the counts it was finished at.
-void Cell(GameObject* panel, int index, const app::PictureInfo& picture, Vector2 at, Vector2 size) {
-  UIRect* cell = NewRect(panel, "Finished" + std::to_string(index + 1), size);
-  cell->Place(Anchor::TopLeft, at, size);
+// One picture's cell: its sticker (faded until finished) over the counts it was finished at;
+// PlaceCell gives it its place and size.
+UIRect* Cell(GameObject* panel, int index, const app::PictureInfo& picture) {
+  UIRect* cell = NewRect(panel, "Finished" + std::to_string(index + 1), {130, 144});
   std::string counts = CountsText(picture.puzzle);
-  const float side = std::max(24.0f, std::min(size.x - 14, size.y - 40));
-  Image* sticker = NewImage(&cell->gameObject(), "Sticker", {side, side}, Color::white(), 0);
+  Image* sticker = NewImage(&cell->gameObject(), "Sticker", {100, 100}, Color::white(), 0);
   sticker->texture = app::StickerTexture(picture.puzzle);
   if (!sticker->texture) sticker->texture = app::PictureLibrary::Get().Thumbnail(index);
   sticker->preserveAspect = true;
   sticker->raycastTarget = false;
   if (counts.empty()) sticker->color = {1, 1, 1, 0.28f};
-  sticker->GetComponent<UIRect>()->Place(Anchor::Top, {0, 0}, {side, side}, true);
-  Text* t = NewText(&cell->gameObject(), "Counts", counts, 26, {size.x, 36}, app::look::kInk);
+  Text* t = NewText(&cell->gameObject(), "Counts", counts, 26, {130, 36}, app::look::kInk);
   t->fontStyle = FontStyle::Bold;
   t->bestFit = true;
   t->raycastTarget = false;
-  t->GetComponent<UIRect>()->Place(Anchor::Bottom, {0, 0}, {size.x, 36}, true);
+  return cell;
+}
+
+void PlaceCell(UIRect* cell, Vector2 at, Vector2 size) {
+  cell->Place(Anchor::TopLeft, at, size);
+  const float side = std::max(24.0f, std::min(size.x - 14, size.y - 40));
+  if (Transform* s = cell->transform().Find("Sticker"))
+    s->gameObject().GetComponent<UIRect>()->Place(Anchor::Top, {0, 0}, {side, side}, true);
+  if (Transform* t = cell->transform().Find("Counts"))
+    t->gameObject().GetComponent<UIRect>()->Place(Anchor::Bottom, {0, 0}, {size.x, 36}, true);
 }
 
 }  // namespace
@@ -129,34 +138,65 @@ void ParentsCorner::Open() {
     if (ParentsCorner* c = self.get()) c->Close();
   });
 
-  float y = -112;
-  LeftText(m.panel, "PlayedToday", "Played today: " + PlayTimeText(SecondsToday()), 36, {kLeft, y}, {520, 58}, true);
-  LeftText(m.panel, "PlayedWeek", "The last 7 days: " + PlayTimeText(SecondsLastDays(7)), 36, {600, y}, {520, 58},
-           true);
-  y -= 80;
-  LeftText(m.panel, "RestLabel", "A rest after", 34, {kLeft, y}, {220, 84});
+  Text* today = LeftText(m.panel, "PlayedToday", "Played today: " + PlayTimeText(SecondsToday()), 36, {}, {520, 58}, true);
+  Text* week = LeftText(m.panel, "PlayedWeek", "The last 7 days: " + PlayTimeText(SecondsLastDays(7)), 36, {}, {520, 58},
+                        true);
+  Text* restWords = LeftText(m.panel, "RestLabel", "A rest after", 34, {}, {220, 84});
   Button* rest = gu::QuietButton(m.panel, "RestAfter", RestChoiceText(RestAfterMinutes()), {320, 84}, "timer");
-  gu::Put(rest, Anchor::TopLeft, {kLeft + 226, y}, {320, 84});
   if (Transform* label = rest->transform().Find("Label")) restLabel_ = label->gameObject().GetComponent<Text>();
   rest->onClick.AddListener([self] {
     if (ParentsCorner* c = self.get()) c->NextRestChoice();
   });
-  LeftText(m.panel, "RestNote", "of play, counted from now: the puzzle under way is finished, then a calm screen rests until a grown-up ends it.",
-           24, {kLeft + 566, y}, {kPage.x - kLeft * 2 - 566, 84});
-  y -= 104;
-  LeftText(m.panel, "FinishedNote", "Finished pictures, with the piece counts:", 30, {kLeft, y}, {kPage.x - 2 * kLeft, 44});
-  y -= 52;
-
+  Text* restNote = LeftText(
+      m.panel, "RestNote",
+      "of play, counted from now: the puzzle under way is finished, then a calm screen rests until a grown-up ends it.", 24,
+      {}, {100, 84});
+  Text* finished = LeftText(m.panel, "FinishedNote", "Finished pictures, with the piece counts:", 30, {}, {100, 44});
   const auto& pictures = app::PictureLibrary::Get().pictures();
-  const int count = static_cast<int>(pictures.size());
-  const int rows = std::max(1, (count + static_cast<int>(kColumns) - 1) / static_cast<int>(kColumns));
-  const float width = (kPage.x - 2 * kLeft) / kColumns;
-  const float height = std::min(150.0f, (kPage.y + y - 24) / rows);
-  for (int i = 0; i < count; ++i) {
-    Vector2 at{kLeft + width * static_cast<float>(i % static_cast<int>(kColumns)),
-               y - height * static_cast<float>(i / static_cast<int>(kColumns))};
-    Cell(m.panel, i, pictures[i], at, {width - 6, height - 6});
-  }
+  std::vector<UIRect*> cells;
+  for (int i = 0; i < static_cast<int>(pictures.size()); ++i) cells.push_back(Cell(m.panel, i, pictures[i]));
+
+  // Wide, two columns of words over a row of eight stickers; on a narrow (upright) canvas, the
+  // words one under another and fewer stickers a row, so nothing is cut off at the screen's edge.
+  auto* layout = m.root->AddComponent<gu::ShapedLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  GameObject* panel = m.panel;
+  layout->layOut = [=](Vector2 canvasSize) {
+    const float width = gu::PanelWidthOn(canvasSize.x, kPage.x);
+    const bool narrow = width < kPage.x;
+    const float inner = width - 2 * kLeft;
+    float y = -112;
+    gu::Put(today, Anchor::TopLeft, {kLeft, y}, {narrow ? inner : 520, 58});
+    if (narrow) y -= 64;
+    gu::Put(week, Anchor::TopLeft, {narrow ? kLeft : 600, y}, {narrow ? inner : 520, 58});
+    y -= 80;
+    gu::Put(restWords, Anchor::TopLeft, {kLeft, y}, {220, 84});
+    gu::Put(rest, Anchor::TopLeft, {kLeft + 226, y}, {320, 84});
+    if (narrow) {
+      y -= 96;
+      gu::Put(restNote, Anchor::TopLeft, {kLeft, y}, {inner, 110});
+      y -= 126;
+    } else {
+      gu::Put(restNote, Anchor::TopLeft, {kLeft + 566, y}, {inner - 566, 84});
+      y -= 104;
+    }
+    gu::Put(finished, Anchor::TopLeft, {kLeft, y}, {inner, 44});
+    y -= 52;
+    const int count = static_cast<int>(cells.size());
+    const int columns = narrow ? std::max(3, static_cast<int>(inner / 150)) : static_cast<int>(kColumns);
+    const int rows = std::max(1, (count + columns - 1) / columns);
+    const float cellWidth = inner / static_cast<float>(columns);
+    const float room = gu::ModalRoom(canvasSize, false);
+    const float wantHeight = narrow ? -y + rows * 150.0f + 24 : kPage.y;
+    const float height = std::min(std::max(wantHeight, kPage.y), room);
+    const float cellHeight = std::min(150.0f, (height + y - 24) / static_cast<float>(rows));
+    for (int i = 0; i < count; ++i) {
+      Vector2 at{kLeft + cellWidth * static_cast<float>(i % columns), y - cellHeight * static_cast<float>(i / columns)};
+      PlaceCell(cells[static_cast<size_t>(i)], at, {cellWidth - 6, cellHeight - 6});
+    }
+    gu::SizeModal(panel, {width, height}, canvasSize);
+  };
+  layout->Refresh();
 }
 
 }  // namespace corner

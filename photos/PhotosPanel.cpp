@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <string>
+#include <vector>
 
 #include "catalogue/Messages.h"
 #include "catalogue/Names.h"
@@ -21,6 +22,7 @@
 #include "platform/PickedFiles.h"
 #include "platform/Scene.h"
 #include "platform/Sprite.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Factory.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/PointerEvents.h"
@@ -279,28 +281,28 @@ PhotosPanel* Build() {
   panel->empty = Ref<Text>(empty);
 
   Text* message = Left(Words(m.panel, "PhotoMessage", "", 28, Anchor::TopLeft, {kRight, kTop}, {kRightWidth, 150}));
+  std::vector<Component*> placed;  // the add buttons and the thumbnails, in the order laid out below
   message->bestFit = true;
   panel->message = Ref<Text>(message);
 
   const bool canAsk = PickedFiles::CanAsk();
   const float buttonWidth = canAsk ? 272 : kRightWidth;
   Button* add = QuietButton(m.panel, "AddPhoto", "Add a photo", {buttonWidth, 90});
-  Put(add, Anchor::TopLeft, {kRight, kTop - 166}, {buttonWidth, 90});
+  placed.push_back(add);
   add->onClick.AddListener([panel = Ref<PhotosPanel>(panel)] {
     if (PhotosPanel* p = panel.get()) p->AskForFile(false);
   });
   if (canAsk) {
     Button* take = QuietButton(m.panel, "TakePhoto", "Take a photo", {buttonWidth, 90});
-    Put(take, Anchor::TopLeft, {kRight + kRightWidth - buttonWidth, kTop - 166}, {buttonWidth, 90});
+    placed.push_back(take);
     take->onClick.AddListener([panel = Ref<PhotosPanel>(panel)] {
       if (PhotosPanel* p = panel.get()) p->AskForFile(true);
     });
   }
 
   for (int i = 0; i < kShownPhotos; ++i) {
-    const int col = i % 4, row = i / 4;
     Image* t = NewImage(m.panel, "Photo " + std::to_string(i + 1), kThumb, Color::white(), 0);
-    Put(t, Anchor::TopLeft, {kRight + col * (kThumb.x + 20), kTop - 262 - row * (kThumb.y + 14)}, kThumb);
+    placed.push_back(t);
     auto* b = t->gameObject().AddComponent<Button>();
     b->onClick.AddListener([panel = Ref<PhotosPanel>(panel), i] {
       if (PhotosPanel* p = panel.get()) p->Pick(i);
@@ -322,6 +324,32 @@ PhotosPanel* Build() {
   });
   panel->remove = Ref<GameObject>(&remove->gameObject());
   panel->removeLabel = Ref<Text>(remove->gameObject().transform().Find("Label")->gameObject().GetComponent<Text>());
+
+  // Wide, the message, the add buttons and the thumbnails right of the crop area; on a narrow
+  // (upright) canvas, under it, so the panel keeps within the screen's sides.
+  auto* layout = m.root->AddComponent<ShapedLayout>();
+  layout->canvas = Ref<Canvas>(canvas->GetComponent<Canvas>());
+  GameObject* sheet = m.panel;
+  layout->layOut = [=](Vector2 canvasSize) {
+    const float width = PanelWidthOn(canvasSize.x, kPanel.x);
+    const bool narrow = width < kPanel.x;
+    const float left = narrow ? kAreaLeft : kRight, columnWidth = narrow ? width - 2 * kAreaLeft : kRightWidth;
+    const float top = narrow ? kTop - kArea.y - 100 : kTop;
+    Put(message, Anchor::TopLeft, {left, top}, {columnWidth, 150});
+    const float buttonWidth = canAsk ? (columnWidth - 16) / 2 : columnWidth;
+    size_t k = 0;
+    Put(placed[k++], Anchor::TopLeft, {left, top - 166}, {buttonWidth, 90});
+    if (canAsk) Put(placed[k++], Anchor::TopLeft, {left + columnWidth - buttonWidth, top - 166}, {buttonWidth, 90});
+    float bottom = 0;
+    for (int i = 0; k < placed.size(); ++i, ++k) {
+      const int col = i % 4, row = i / 4;
+      const float y = top - 262 - row * (kThumb.y + 14);
+      Put(placed[k], Anchor::TopLeft, {left + col * (kThumb.x + 20), y}, kThumb);
+      bottom = std::min(bottom, y - kThumb.y);
+    }
+    SizeModal(sheet, {width, narrow ? -bottom + 40 : kPanel.y}, canvasSize);
+  };
+  layout->Refresh();
   return panel;
 }
 
